@@ -1,0 +1,48 @@
+#pragma once
+
+// Command-line parsing in one place: every command declares its options and gets back either the parsed
+// arguments or a usage error naming what is wrong.
+
+#include "Result.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::cli {
+
+enum class OptionKind { Flag, Value };
+
+struct OptionSpec {
+    std::string_view name;  // with its dashes, e.g. "--size"
+    OptionKind kind;
+};
+
+struct ParsedArguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string, std::less<>> flags;
+
+    bool has(std::string_view name) const { return flags.contains(name) || values.contains(name); }
+    std::optional<std::string> value(std::string_view name) const;
+};
+
+// Accepts "--name value" and "--name=value"; "--" ends the options; a lone "-" is a positional argument.
+// An option given twice, an unknown option or a missing value is a usage error (ErrorKind::Invalid).
+[[nodiscard]] Result<ParsedArguments> parseArguments(std::span<const std::string> args,
+                                                     std::span<const OptionSpec> specs);
+
+// A decimal integer (optional sign) within [min, max]; nothing else, no trailing characters.
+std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min, std::int64_t max);
+// "WxH" (also "W×H" or "WXH"), each in [min, max].
+std::optional<std::pair<int, int>> parseIntPair(std::string_view text, std::string_view separators, int min,
+                                                int max);
+
+Error usageError(std::string message);
+
+} // namespace quillet::cli

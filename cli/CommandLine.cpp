@@ -1,0 +1,76 @@
+#include "Commands.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+namespace quillet::cli {
+
+namespace {
+
+struct CommandEntry {
+    std::string_view name;
+    int (*run)(std::span<const std::string>, CommandStreams&);
+    std::string_view usage;
+    std::string_view summary;
+};
+
+constexpr std::array g_commands{
+    CommandEntry{"generate", runGenerate,
+                 "quillet generate [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
+                 "                 [--weight N | --bold] [--italic] [--underline] [--strikeout] [--jobs N] [-o FILE]",
+                 "生成标准字库 (默认: 宋体24x24UNICODE.bin)"},
+    CommandEntry{"render", runRender,
+                 "quillet render [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
+                 "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
+                 "以 #/. 点阵显示文字在字库中的样子"},
+    CommandEntry{"info", runInfo, "quillet info LIBRARY", "显示字库文件头"},
+    CommandEntry{"extract", runExtract,
+                 "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
+                 "                [--txt FILE] [--bin FILE [--index none|unicode|gb2312]]",
+                 "提取字符点阵 (C 数组文本或二进制文件)"},
+    CommandEntry{"show", runShow, "quillet show LIBRARY (CODE | --gb2312 XXXX)...", "以 #/. 点阵显示字库中的字形"},
+    CommandEntry{"put", runPut, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
+};
+
+void printHelp(std::ostream& out) {
+    out << "Quillet 1.2 — 点阵字库生成、提取与修改\n\n用法:\n";
+    for (const CommandEntry& c : g_commands) {
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
+    }
+    out << "\n不带参数运行 quillet 打开主窗口。\n";
+}
+
+} // namespace
+
+int reportUsage(CommandStreams& io, std::string_view command, std::string_view message) {
+    io.err << "quillet " << command << ": " << message << "\n";
+    auto it = std::find_if(g_commands.begin(), g_commands.end(),
+                           [&](const CommandEntry& c) { return c.name == command; });
+    if (it != g_commands.end()) {
+        io.err << "用法: " << it->usage << "\n";
+    }
+    return kExitUsage;
+}
+
+int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(io.out);
+        return kExitOk;
+    }
+    auto it = std::find_if(g_commands.begin(), g_commands.end(),
+                           [&](const CommandEntry& c) { return c.name == args[0]; });
+    if (it == g_commands.end()) {
+        io.err << "quillet: 未知命令 " << args[0] << "\n";
+        printHelp(io.err);
+        return kExitUsage;
+    }
+    auto rest = args.subspan(1);
+    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        io.out << "用法: " << it->usage << "\n";
+        return kExitOk;
+    }
+    return it->run(rest, io);
+}
+
+} // namespace quillet::cli

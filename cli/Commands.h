@@ -1,0 +1,36 @@
+#pragma once
+
+// One function per command. Each takes its arguments (without the command name) and the streams to use,
+// and returns the process exit status: 0 done, 1 failed (the message printed), 2 usage error.
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace quillet::cli {
+
+struct CommandStreams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;  // progress goes to err only when a person is watching
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int runInfo(std::span<const std::string> args, CommandStreams& io);
+int runGenerate(std::span<const std::string> args, CommandStreams& io);
+int runRender(std::span<const std::string> args, CommandStreams& io);
+int runExtract(std::span<const std::string> args, CommandStreams& io);
+int runShow(std::span<const std::string> args, CommandStreams& io);
+int runPut(std::span<const std::string> args, CommandStreams& io);
+
+// The whole command line: argv without the program name. No arguments prints the help.
+int runCommandLine(std::span<const std::string> args, CommandStreams& io);
+
+// Prints "quillet <command>: <message>" and the command's usage line; returns kExitUsage.
+int reportUsage(CommandStreams& io, std::string_view command, std::string_view message);
+
+} // namespace quillet::cli

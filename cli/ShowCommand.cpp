@@ -1,0 +1,12 @@
+#include "Commands.h"
+
+#include <ostream>
+
+namespace quillet::cli {
+
+int runShow(std::span<const std::string>, CommandStreams& io) {
+    io.err << "quillet: 此命令尚未实现\n";
+    return kExitFailed;
+}
+
+} // namespace quillet::cli

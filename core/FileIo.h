@@ -1,0 +1,83 @@
+#pragma once
+
+// The one module that touches the disk. Every read and write is checked, every error names the path and
+// the system's reason in words the user can read, and whole files are only ever replaced atomically:
+// written to a temporary file beside the target, flushed, closed and renamed over it, so a failure at any
+// point leaves an existing file byte-identical and no temporary file behind.
+
+#include "Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// The bytes asked for, zero-filled past the end of the file; bytesRead says how many the file held.
+struct FileRange {
+    std::vector<std::uint8_t> bytes;
+    std::size_t bytesRead = 0;
+
+    bool complete() const { return bytesRead == bytes.size(); }
+};
+
+[[nodiscard]] Result<std::uint64_t> fileLength(const std::filesystem::path& path);
+
+// Reads `size` bytes at `offset`. A file shorter than that is not an error: the missing bytes are 0.
+[[nodiscard]] Result<FileRange> readFileRange(const std::filesystem::path& path, std::uint64_t offset,
+                                              std::size_t size);
+
+// Reads a whole file, refusing one longer than maxBytes.
+[[nodiscard]] Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path,
+                                                              std::uint64_t maxBytes);
+
+// Overwrites bytes of an existing file in place. The file is never created, truncated or extended: when
+// it is shorter than offset + bytes.size() nothing is written and the error kind is FileTooShort.
+[[nodiscard]] Result<void> writeInPlace(const std::filesystem::path& path, std::uint64_t offset,
+                                        std::span<const std::uint8_t> bytes);
+
+// A whole-file output under construction. Nothing is visible at the target until commit() succeeds;
+// destroying an uncommitted AtomicFile removes its temporary file.
+class AtomicFile {
+public:
+    [[nodiscard]] static Result<AtomicFile> create(const std::filesystem::path& target);
+
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    [[nodiscard]] Result<void> write(std::span<const std::uint8_t> bytes);
+    // Flushes, closes and renames over the target. After a failure the temporary file is gone.
+    [[nodiscard]] Result<void> commit();
+    // Removes the temporary file; the target is untouched.
+    void discard();
+
+    const std::filesystem::path& target() const { return m_target; }
+    const std::filesystem::path& temporaryPath() const { return m_tempPath; }
+
+private:
+    AtomicFile(std::filesystem::path target, std::filesystem::path tempPath, int fd);
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_tempPath;
+    int m_fd = -1;
+};
+
+// Convenience for an output that is already complete in memory.
+[[nodiscard]] Result<void> replaceFileAtomically(const std::filesystem::path& target,
+                                                 std::span<const std::uint8_t> bytes);
+
+// The user-ready text for a failed file operation, e.g. "无法写入文件 /tmp/a.bin：磁盘已满".
+// `action` is one of the verbs below; `errorNumber` an errno value.
+enum class FileAction { Open, Read, Create, Write };
+std::string fileErrorText(FileAction action, const std::filesystem::path& path, int errorNumber);
+Error fileError(FileAction action, const std::filesystem::path& path, int errorNumber);
+
+// A path as UTF-8 text for messages.
+std::string displayPath(const std::filesystem::path& path);
+
+} // namespace quillet

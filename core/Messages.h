@@ -1,0 +1,12 @@
+#pragma once
+
+// Texts that several parts of the program show to the user, kept in one place so they cannot drift.
+
+namespace quillet::msg {
+
+inline constexpr const char* kNotALibrary = "字库文件读取失败，请检查是否本软件生成的标准字库!";
+inline constexpr const char* kSaveSucceeded = "保存成功!";
+inline constexpr const char* kInvalidSave = "无效内容，保存失败!";
+inline constexpr const char* kGenerationDone = "字库生成完毕!";
+
+} // namespace quillet::msg

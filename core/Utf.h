@@ -1,0 +1,16 @@
+#pragma once
+
+// Conversions between the UTF-8 of files, terminals and messages and the UTF-16 code units the library
+// is indexed by. Nothing here throws: what cannot be carried becomes U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// Invalid UTF-8 becomes U+FFFD; characters beyond the BMP become surrogate pairs.
+std::u16string utf8ToUtf16(std::string_view text);
+// A lone surrogate becomes U+FFFD (UTF-8 cannot carry it).
+std::string utf16ToUtf8(std::u16string_view text);
+
+} // namespace quillet

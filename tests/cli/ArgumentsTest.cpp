@@ -1,0 +1,93 @@
+#include "Arguments.h"
+#include "Commands.h"
+#include "LibraryHeader.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quillet::cli {
+namespace {
+
+const OptionSpec kSpecs[] = {{"--size", OptionKind::Value}, {"--bold", OptionKind::Flag}};
+
+TEST(ParseArgumentsTest, OptionsFlagsAndPositionals) {
+    std::vector<std::string> args = {"a", "--size", "17x20", "--bold", "-", "--", "--size"};
+    auto parsed = parseArguments(args, kSpecs);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->positional, (std::vector<std::string>{"a", "-", "--size"}));
+    EXPECT_EQ(parsed->value("--size"), "17x20");
+    EXPECT_TRUE(parsed->has("--bold"));
+}
+
+TEST(ParseArgumentsTest, UsageErrorsNameTheOption) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nope"}, {"--size"}, {"--size", "1", "--size", "2"}, {"--bold=1"}};
+    for (const auto& args : bad) {
+        auto parsed = parseArguments(args, kSpecs);
+        ASSERT_FALSE(parsed.ok()) << args[0];
+        EXPECT_NE(parsed.error().message.find(args[0].substr(0, args[0].find('='))), std::string::npos);
+    }
+    auto inlineValue = parseArguments(std::vector<std::string>{"--size=8x8"}, kSpecs);
+    ASSERT_TRUE(inlineValue.ok());
+    EXPECT_EQ(inlineValue->value("--size"), "8x8");
+}
+
+TEST(ParseNumbersTest, IntegersAndPairs) {
+    EXPECT_EQ(parseInteger("-6", -6, 99), -6);
+    EXPECT_EQ(parseInteger("+7", 0, 9), 7);
+    EXPECT_FALSE(parseInteger("-7", -6, 99));
+    EXPECT_FALSE(parseInteger("1a", 0, 99));
+    EXPECT_FALSE(parseInteger("", 0, 99));
+    EXPECT_EQ(parseIntPair("17x20", "x×X", 0, 64), std::make_pair(17, 20));
+    EXPECT_EQ(parseIntPair("17×20", "x×X", 0, 64), std::make_pair(17, 20));
+    EXPECT_EQ(parseIntPair("-6,-6", ",", -6, 99), std::make_pair(-6, -6));
+    EXPECT_FALSE(parseIntPair("65x1", "x", 0, 64));
+    EXPECT_FALSE(parseIntPair("x1", "x", 0, 64));
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandStreams io{in, out, err, false};
+    int status = runCommandLine(args, io);
+    return {status, out.str(), err.str()};
+}
+
+TEST(InfoCommandTest, PrintsTheHeaderAndWarnsAboutLength) {
+    test::TempDir dir;
+    GlyphParams p;
+    p.setSize(16, 16);
+    p.logFont.lfHeight = 21;
+    p.logFont.setFaceName(u"宋体");
+    HeaderBytes h = makeLibraryHeader(p);
+    test::writeBytes(dir / "lib.bin", std::vector<std::uint8_t>(h.begin(), h.end()));
+    RunResult r = run({"info", (dir / "lib.bin").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("宋体"), std::string::npos);
+    EXPECT_NE(r.out.find("16 × 16"), std::string::npos);
+    EXPECT_NE(r.out.find("2097292"), std::string::npos);
+    EXPECT_NE(r.err.find("警告"), std::string::npos);
+}
+
+TEST(InfoCommandTest, RefusedFileAndUsage) {
+    test::TempDir dir;
+    test::writeBytes(dir / "x.bin", {'N', 'U'});
+    RunResult refused = run({"info", (dir / "x.bin").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "字库文件读取失败，请检查是否本软件生成的标准字库!\n");
+    EXPECT_EQ(run({"info"}).status, 2);
+    EXPECT_EQ(run({"info", "a", "b"}).status, 2);
+    EXPECT_EQ(run({"bogus"}).status, 2);
+    EXPECT_EQ(run({}).status, 0);
+}
+
+} // namespace
+} // namespace quillet::cli

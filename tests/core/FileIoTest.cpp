@@ -1,0 +1,113 @@
+#include "FileIo.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace quillet {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+TEST(AtomicReplaceTest, WritesAndReplacesWholeFiles) {
+    TempDir dir;
+    const std::vector<std::uint8_t> first(1000, 1);
+    const std::vector<std::uint8_t> second = {9, 8, 7};
+    ASSERT_TRUE(replaceFileAtomically(dir / "out.bin", first).ok());
+    EXPECT_EQ(readBytes(dir / "out.bin"), first);
+    ASSERT_TRUE(replaceFileAtomically(dir / "out.bin", second).ok());
+    EXPECT_EQ(readBytes(dir / "out.bin"), second);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.bin"});
+}
+
+TEST(AtomicReplaceTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::vector<std::uint8_t> old(100, 0x42);
+    writeBytes(dir / "lib.bin", old);
+    std::string message;
+    int status = test::runWithFileSizeLimit(4096, [&] {
+        std::vector<std::uint8_t> big(100'000, 0x17);
+        auto result = replaceFileAtomically(dir / "lib.bin", big);
+        if (result.ok()) {
+            return 0;
+        }
+        return result.error().message.find("无法写入文件") != std::string::npos &&
+                       result.error().message.find("文件过大") != std::string::npos
+                   ? 1
+                   : 2;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readBytes(dir / "lib.bin"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.bin"});
+}
+
+TEST(AtomicReplaceTest, UnwritableFolderIsReportedWithItsPath) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write anywhere";
+    }
+    TempDir dir;
+    std::filesystem::create_directory(dir / "ro");
+    ::chmod((dir / "ro").c_str(), 0555);
+    auto result = replaceFileAtomically(dir / "ro" / "x.bin", std::vector<std::uint8_t>{1});
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().message.find("无法创建文件"), std::string::npos);
+    EXPECT_NE(result.error().message.find("x.bin"), std::string::npos);
+}
+
+TEST(AtomicReplaceTest, MissingFolderAndFolderTargetAreFileErrors) {
+    TempDir dir;
+    auto missing = replaceFileAtomically(dir / "no" / "x.bin", std::vector<std::uint8_t>{1});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::FileError);
+    std::filesystem::create_directory(dir / "sub");
+    auto folder = replaceFileAtomically(dir / "sub", std::vector<std::uint8_t>{1});
+    ASSERT_FALSE(folder.ok());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "sub"));
+}
+
+TEST(AtomicReplaceTest, AbandonedOutputLeavesTargetUntouched) {
+    TempDir dir;
+    writeBytes(dir / "a.bin", {1, 2, 3});
+    {
+        auto file = AtomicFile::create(dir / "a.bin");
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file->write(std::vector<std::uint8_t>{4, 5}).ok());
+    }
+    EXPECT_EQ(readBytes(dir / "a.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.bin"});
+}
+
+TEST(AtomicReplaceTest, KeepsThePermissionsOfTheReplacedFile) {
+    TempDir dir;
+    writeBytes(dir / "a.bin", {1});
+    ::chmod((dir / "a.bin").c_str(), 0640);
+    ASSERT_TRUE(replaceFileAtomically(dir / "a.bin", std::vector<std::uint8_t>{2}).ok());
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "a.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(ReadFileRangeTest, ShortReadsAreZeroFilled) {
+    TempDir dir;
+    writeBytes(dir / "f", {1, 2, 3});
+    auto range = readFileRange(dir / "f", 1, 4);
+    ASSERT_TRUE(range.ok());
+    EXPECT_EQ(range->bytesRead, 2u);
+    EXPECT_EQ(range->bytes, (std::vector<std::uint8_t>{2, 3, 0, 0}));
+    auto beyond = readFileRange(dir / "f", 100, 2);
+    ASSERT_TRUE(beyond.ok());
+    EXPECT_EQ(beyond->bytesRead, 0u);
+}
+
+TEST(WriteInPlaceTest, NeverCreatesAFile) {
+    TempDir dir;
+    auto result = writeInPlace(dir / "none", 0, std::vector<std::uint8_t>{1});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ErrorKind::FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none"));
+}
+
+} // namespace
+} // namespace quillet
