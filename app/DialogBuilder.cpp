@@ -1,0 +1,258 @@
+#include "DialogBuilder.h"
+
+#include "Images.h"
+#include "UpDownControl.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+
+namespace quillet {
+
+using res::ControlKind;
+using res::ControlTemplate;
+namespace Style = res::Style;
+
+namespace {
+
+constexpr const char* kIdProperty = "quilletControlId";
+
+int mulDiv(int value, int numerator, int denominator) {
+    // Rounds half away from zero, as the classic conversion does.
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+bool has(const ControlTemplate& c, std::uint32_t bit) {
+    return (c.style & bit) != 0;
+}
+
+bool isStatic(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::Bitmap:
+    case ControlKind::Icon:
+    case ControlKind::BlackFrame:
+    case ControlKind::GreyFrame:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget* makeEdit(const ControlTemplate& c, QWidget* parent) {
+    if (has(c, Style::MultiLine)) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setVerticalScrollBarPolicy(has(c, Style::VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        edit->setTabChangesFocus(true);
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (has(c, Style::Number)) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    }
+    if (!has(c, Style::Border)) {
+        edit->setFrame(false);
+    }
+    return edit;
+}
+
+QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(false);
+        button->setDefault(c.kind == ControlKind::DefPushButton);
+        return button;
+    }
+    case ControlKind::Edit:
+        return makeEdit(c, parent);
+    case ControlKind::Label: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment((has(c, Style::Centered) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        return label;
+    }
+    case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(text, parent);
+        box->setAlignment(has(c, Style::Centered) ? Qt::AlignHCenter : Qt::AlignLeft);
+        box->setFlat(has(c, Style::Flat));
+        return box;
+    }
+    case ControlKind::UpDown:
+        return new UpDownControl(has(c, Style::Horizontal) ? UpDownControl::Orientation::Horizontal
+                                                           : UpDownControl::Orientation::Vertical,
+                                 parent);
+    case ControlKind::Bitmap:
+    case ControlKind::Icon: {
+        auto* picture = new QLabel(parent);
+        const QPixmap pixmap = c.kind == ControlKind::Bitmap
+                                   ? QPixmap::fromImage(res::loadBitmap(c.imageId))
+                                   : res::loadIcon(c.imageId).pixmap(32, 32);
+        picture->setPixmap(pixmap);
+        if (has(c, Style::StaticEdge)) {
+            picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            picture->setLineWidth(1);
+        }
+        return picture;
+    }
+    case ControlKind::AutoRadioButton:
+        return new QRadioButton(text, parent);
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(has(c, Style::DropDown));
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
+    case ControlKind::TabControl: {
+        auto* tabs = new QTabBar(parent);
+        tabs->setDrawBase(false);
+        tabs->setExpanding(false);
+        return tabs;
+    }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        bar->setOrientation(has(c, Style::Vertical) ? Qt::Vertical : Qt::Horizontal);
+        return bar;
+    }
+    case ControlKind::BlackFrame:
+    case ControlKind::GreyFrame: {
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText,
+                         c.kind == ControlKind::BlackFrame ? QColor(Qt::black) : palette.color(QPalette::Mid));
+        frame->setPalette(palette);
+        return frame;
+    }
+    }
+    return new QWidget(parent);
+}
+
+QRect geometryFor(const ControlTemplate& c, const DialogUnits& units, QWidget* widget) {
+    QRect rect = units.toPixels(c.x, c.y, c.width, c.height);
+    if (c.kind == ControlKind::Bitmap || c.kind == ControlKind::Icon) {
+        // Pictures take their image's own size (plus their edge), not the template's.
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
+            const int edge = 2 * label->frameWidth();
+            rect.setSize(label->pixmap().size() + QSize(edge, edge));
+        }
+    }
+    if (c.kind == ControlKind::ComboBox) {
+        // The template height is that of the dropped list; the closed box is one line high.
+        rect.setHeight(std::max(widget->sizeHint().height(), units.toPixelsY(12)));
+    }
+    return rect;
+}
+
+} // namespace
+
+int DialogUnits::toPixelsX(int units) const {
+    return mulDiv(units, baseX, 4);
+}
+
+int DialogUnits::toPixelsY(int units) const {
+    return mulDiv(units, baseY, 8);
+}
+
+QRect DialogUnits::toPixels(int x, int y, int width, int height) const {
+    return QRect(toPixelsX(x), toPixelsY(y), toPixelsX(width), toPixelsY(height));
+}
+
+QFont dialogFont(int pointSize) {
+    QFont font;
+    font.setPointSize(pointSize);
+    return font;
+}
+
+DialogUnits dialogUnitsFor(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    DialogUnits units;
+    units.baseX = std::max(1, (alphabet / 26 + 1) / 2);
+    units.baseY = std::max(1, metrics.height());
+    return units;
+}
+
+BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const ControlFactory& factory) {
+    const QFont font = dialogFont(dialog.pointSize);
+    host->setFont(font);
+    BuiltDialog built;
+    built.units = dialogUnitsFor(font);
+    built.size = QSize(built.units.toPixelsX(dialog.width), built.units.toPixelsY(dialog.height));
+    host->setFixedSize(built.size);
+    if (dialog.kind == res::DialogKind::Popup) {
+        host->setWindowTitle(QString::fromUtf8(dialog.caption));
+    }
+
+    QWidget* previousInTabOrder = nullptr;
+    QList<QWidget*> statics;
+    for (const ControlTemplate& c : dialog.controls) {
+        QWidget* widget = factory ? factory(c, host) : nullptr;
+        if (!widget) {
+            widget = makeStandardControl(c, host);
+        }
+        widget->setParent(host);
+        widget->setProperty(kIdProperty, c.id);
+        if (c.id != res::kNoId) {
+            widget->setObjectName(QStringLiteral("id%1").arg(c.id));
+        }
+        widget->setGeometry(geometryFor(c, built.units, widget));
+        widget->setEnabled(!has(c, Style::Disabled));
+        widget->setVisible(!has(c, Style::Hidden));
+        if (isStatic(c.kind)) {
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget->setFocusPolicy(Qt::NoFocus);
+            statics.append(widget);
+        } else if (widget->focusPolicy() != Qt::NoFocus) {
+            if (previousInTabOrder) {
+                QWidget::setTabOrder(previousInTabOrder, widget);
+            }
+            previousInTabOrder = widget;
+        }
+    }
+    // Statics go to the back in reverse so that their own template order is kept among them.
+    for (auto it = statics.rbegin(); it != statics.rend(); ++it) {
+        (*it)->lower();
+    }
+    return built;
+}
+
+QWidget* findControl(const QWidget* host, int id) {
+    const auto children = host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (controlId(child) == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+int controlId(const QWidget* control) {
+    const QVariant id = control->property(kIdProperty);
+    return id.isValid() ? id.toInt() : res::kNoId;
+}
+
+QRect controlRect(const BuiltDialog& built, const res::ControlTemplate& control) {
+    return built.units.toPixels(control.x, control.y, control.width, control.height);
+}
+
+} // namespace quillet

@@ -1,0 +1,59 @@
+#pragma once
+
+// Builds the widgets of a dialog template onto a host widget, converting dialog units to pixels from the
+// dialog font the way dialog layouts have always been converted: one horizontal unit is a quarter of the
+// font's average character width, one vertical unit an eighth of its character height. Every control
+// carries its numeric id, so code and tests find it again with findControl().
+
+#include "DialogTemplate.h"
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+namespace quillet {
+
+// Pixels per 4 horizontal / 8 vertical dialog units.
+struct DialogUnits {
+    int baseX = 8;
+    int baseY = 16;
+
+    int toPixelsX(int units) const;
+    int toPixelsY(int units) const;
+    QRect toPixels(int x, int y, int width, int height) const;
+};
+
+// The font every dialog of the program is laid out with, at the template's point size.
+QFont dialogFont(int pointSize);
+DialogUnits dialogUnitsFor(const QFont& font);
+
+// Makes the widget for a control when a window wants its own class for it (a hover button, a colour
+// label, …); returning nullptr lets the builder make its standard widget.
+using ControlFactory = std::function<QWidget*(const res::ControlTemplate& control, QWidget* parent)>;
+
+struct BuiltDialog {
+    DialogUnits units;
+    QSize size;  // the host's client size in pixels
+};
+
+// Creates every control of the template as a child of host, in template order (which is the tab order),
+// sets host's font and fixed size, and the caption for a pop-up. Group boxes, frames, labels and pictures
+// let mouse clicks through to the host and stay behind the other controls, as static controls do.
+BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const ControlFactory& factory = {});
+
+// The control with this id among host's own controls (not those of child pages), or nullptr.
+QWidget* findControl(const QWidget* host, int id);
+template <typename T>
+T* findControl(const QWidget* host, int id) {
+    return qobject_cast<T*>(findControl(host, id));
+}
+
+// The id a control was built with (res::kNoId for none).
+int controlId(const QWidget* control);
+
+// The rectangle of a template control in host pixels, whether or not a widget was made for it.
+QRect controlRect(const BuiltDialog& built, const res::ControlTemplate& control);
+
+} // namespace quillet

@@ -1,0 +1,92 @@
+#include "QtPrompter.h"
+
+#include "Strings.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace quillet {
+
+namespace {
+
+QString appTitle() {
+    return QString::fromUtf8(res::kAppTitle);
+}
+
+void runMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+QStringList toQtFileFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts[i];
+        const QString& pattern = parts[i + 1];
+        if (name.isEmpty()) {
+            break;
+        }
+        const QString suffix = QStringLiteral("(%1)").arg(pattern);
+        filters << (name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + QLatin1Char(' ') + suffix);
+    }
+    return filters;
+}
+
+void QtPrompter::showMessage(QWidget* parent, const QString& text, MessageForm form) {
+    switch (form) {
+    case MessageForm::TitleWarning:
+        runMessageBox(parent, QMessageBox::Warning, appTitle(), text);
+        break;
+    case MessageForm::TitleNoIcon:
+        runMessageBox(parent, QMessageBox::NoIcon, appTitle(), text);
+        break;
+    case MessageForm::InfoError:
+        runMessageBox(parent, QMessageBox::Critical, QStringLiteral("信息"), text);
+        break;
+    }
+}
+
+void QtPrompter::showFileError(QWidget* parent, const QString& text) {
+    runMessageBox(parent, QMessageBox::Critical, appTitle(), text);
+}
+
+std::optional<QString> QtPrompter::getOpenFileName(QWidget* parent, const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(toQtFileFilters(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtPrompter::getSaveFileName(QWidget* parent, const QString& initialName,
+                                                   const QString& filter) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(toQtFileFilters(filter));
+    dialog.selectFile(initialName);
+    // No default suffix: a name typed without an extension is used as typed. The dialog itself asks
+    // before overwriting an existing file.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QFont> QtPrompter::getFont(QWidget* parent, const QFont& initial) {
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return font;
+}
+
+} // namespace quillet
