@@ -1,5 +1,6 @@
 #include "FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -174,6 +175,51 @@ Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std:
     }
     range.bytesRead = *done;
     return range;
+}
+
+Result<FileReader> FileReader::open(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fileError(FileAction::Open, path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return fileError(FileAction::Open, path, err);
+    }
+    return FileReader(path, fd);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept : m_path(std::move(other.m_path)), m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_path = std::move(other.m_path);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileReader::~FileReader() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    auto done = readFully(m_fd, offset, out, m_path);
+    if (!done) {
+        return done.error();
+    }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(*done), out.end(), std::uint8_t{0});
+    return *done;
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint64_t maxBytes) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -28,6 +29,28 @@ struct FileRange {
 // Reads `size` bytes at `offset`. A file shorter than that is not an error: the missing bytes are 0.
 [[nodiscard]] Result<FileRange> readFileRange(const std::filesystem::path& path, std::uint64_t offset,
                                               std::size_t size);
+
+// A file held open for reading during one operation that reads it many times (an extraction run reads
+// thousands of records). Reads follow readFileRange's rule: bytes beyond the end of the file are 0.
+class FileReader {
+public:
+    [[nodiscard]] static Result<FileReader> open(const std::filesystem::path& path);
+
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // Fills `out` from `offset`, zero-filling what the file does not hold; returns how many bytes it held.
+    [[nodiscard]] Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out);
+
+private:
+    FileReader(std::filesystem::path path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+
+    std::filesystem::path m_path;
+    int m_fd = -1;
+};
 
 // Reads a whole file, refusing one longer than maxBytes.
 [[nodiscard]] Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path,

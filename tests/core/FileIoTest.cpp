@@ -101,6 +101,26 @@ TEST(ReadFileRangeTest, ShortReadsAreZeroFilled) {
     EXPECT_EQ(beyond->bytesRead, 0u);
 }
 
+TEST(FileReaderTest, ReadsManyTimesFromOneOpenFile) {
+    TempDir dir;
+    writeBytes(dir / "f", {1, 2, 3});
+    auto reader = FileReader::open(dir / "f");
+    ASSERT_TRUE(reader.ok());
+    std::filesystem::remove(dir / "f");  // still open: reads go on
+    std::vector<std::uint8_t> out(4, 9);
+    auto held = reader->readAt(1, out);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 2u);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{2, 3, 0, 0}));
+    out.assign(2, 9);
+    ASSERT_TRUE(reader->readAt(100, out).ok());
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{0, 0}));
+    auto missing = FileReader::open(dir / "f");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::FileError);
+    EXPECT_FALSE(FileReader::open(dir.path()).ok());
+}
+
 TEST(WriteInPlaceTest, NeverCreatesAFile) {
     TempDir dir;
     auto result = writeInPlace(dir / "none", 0, std::vector<std::uint8_t>{1});
