@@ -1,12 +1,111 @@
+#include "Arguments.h"
 #include "Commands.h"
+#include "FileIo.h"
+#include "FontMapper.h"
+#include "Generator.h"
+#include "GlyphOptions.h"
+#include "Messages.h"
 
+#include <atomic>
+#include <csignal>
 #include <ostream>
+#include <string>
 
 namespace quillet::cli {
 
-int runGenerate(std::span<const std::string>, CommandStreams& io) {
-    io.err << "quillet: 此命令尚未实现\n";
-    return kExitFailed;
+namespace {
+
+constexpr int kMaxJobs = 64;
+constexpr int kBarWidth = 30;
+
+// Ctrl-C and SIGTERM stop a run through the generator's cancel flag, so that no temporary file is left
+// behind and an existing library stays as it was.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+
+extern "C" void onInterrupt(int) {
+    g_interrupted.store(true);
+}
+
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted.store(false);
+        struct sigaction action {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~InterruptGuard() {
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+// The window's counter text and a bar with the percentage, rewritten in place on the terminal.
+void showProgress(std::ostream& err, std::uint32_t done) {
+    const std::uint32_t percent = done * 100 / kGlyphCount;
+    const int filled = static_cast<int>(percent * kBarWidth / 100);
+    err << "\r矢量字库生成(" << done << ") [" << std::string(static_cast<std::size_t>(filled), '#')
+        << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent << "%"
+        << std::flush;
+}
+
+} // namespace
+
+int runGenerate(std::span<const std::string> args, CommandStreams& io) {
+    const std::vector<OptionSpec> specs =
+        withGlyphOptions({{"--jobs", OptionKind::Value}, {"-o", OptionKind::Value}});
+    auto parsed = parseArguments(args, specs);
+    if (!parsed) {
+        return reportUsage(io, "generate", parsed.error().message);
+    }
+    if (!parsed->positional.empty()) {
+        return reportUsage(io, "generate", "多余的参数 " + parsed->positional.front());
+    }
+    auto params = glyphParamsFromArguments(*parsed);
+    if (!params) {
+        return reportUsage(io, "generate", params.error().message);
+    }
+    GenerationJob job;
+    job.params = *params;
+    if (auto value = parsed->value("--jobs")) {
+        auto jobs = parseInteger(*value, 1, kMaxJobs);
+        if (!jobs) {
+            return reportUsage(io, "generate", "--jobs 应为 1-64 的整数: " + *value);
+        }
+        job.threads = static_cast<unsigned>(*jobs);
+    }
+    job.target = parsed->value("-o").value_or(defaultLibraryName(job.params).string());
+
+    auto font = mapFont(job.params.logFont);
+    if (!font) {
+        io.err << font.error().message << "\n";
+        return kExitFailed;
+    }
+    if (io.errIsTerminal) {
+        job.onProgress = [&io](std::uint32_t done) { showProgress(io.err, done); };
+    }
+    InterruptGuard interruptGuard;
+    job.cancel = &g_interrupted;
+    auto generated = generateLibrary(job);
+    if (io.errIsTerminal) {
+        io.err << "\n";
+    }
+    if (!generated) {
+        io.err << generated.error().message << "\n";
+        return kExitFailed;
+    }
+    io.out << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
+           << "字体: " << describeFontChoice(*font) << "\n";
+    return kExitOk;
 }
 
 } // namespace quillet::cli

@@ -1,0 +1,111 @@
+#pragma once
+
+// The font and geometry options that `generate` and `render` share, with the window's defaults: 宋体 at
+// 16 points (lfHeight 21 at the 96 pixels per inch the command line assumes), 24 × 24, offsets 0, 0.
+
+#include "Arguments.h"
+#include "LibraryHeader.h"
+#include "Result.h"
+#include "Utf.h"
+
+#include <string>
+#include <vector>
+
+namespace quillet::cli {
+
+inline constexpr OptionSpec kGlyphOptionSpecs[] = {
+    {"--font", OptionKind::Value},        {"--size", OptionKind::Value},
+    {"--offset", OptionKind::Value},      {"--point-size", OptionKind::Value},
+    {"--font-height", OptionKind::Value}, {"--weight", OptionKind::Value},
+    {"--bold", OptionKind::Flag},         {"--italic", OptionKind::Flag},
+    {"--underline", OptionKind::Flag},    {"--strikeout", OptionKind::Flag},
+};
+
+inline constexpr int kPixelsPerInch = 96;
+inline constexpr int kDefaultPointSize = 16;
+// The window keeps sizes in 0..64 and offsets in -6..99.
+inline constexpr int kMaxGlyphSize = 64;
+inline constexpr int kMinOffset = -6;
+inline constexpr int kMaxOffset = 99;
+// Heights beyond this are drawn at it anyway (see the rasteriser); the point size is limited to match.
+inline constexpr int kMaxFontHeight = 1024;
+inline constexpr int kMaxPointSize = 768;
+
+// The point size as the platform turns it into a cell height: round(points × 96 / 72).
+inline std::int32_t cellHeightForPoints(std::int64_t points) {
+    return static_cast<std::int32_t>((points * kPixelsPerInch * 2 + 72) / (72 * 2));
+}
+
+// The glyph parameters the options describe; a usage error names the option that is wrong.
+inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args) {
+    GlyphParams params;
+    params.setSize(24, 24);
+    LogFontW& font = params.logFont;
+    font.lfHeight = cellHeightForPoints(kDefaultPointSize);
+    std::u16string face = u"宋体";
+    if (auto value = args.value("--font")) {
+        face = utf8ToUtf16(*value);
+        if (face.size() >= kFaceNameUnits) {
+            return usageError("--font 的字体名称太长 (最多 31 个 UTF-16 单元)");
+        }
+    }
+    font.setFaceName(face);
+    if (auto value = args.value("--size")) {
+        auto size = parseIntPair(*value, "x×X", 0, kMaxGlyphSize);
+        if (!size) {
+            return usageError("--size 应为 宽x高, 各为 0-64: " + *value);
+        }
+        params.setSize(size->first, size->second);
+    }
+    if (auto value = args.value("--offset")) {
+        auto offset = parseIntPair(*value, ",", kMinOffset, kMaxOffset);
+        if (!offset) {
+            return usageError("--offset 应为 X,Y, 各为 -6-99: " + *value);
+        }
+        params.xOffset = offset->first;
+        params.yOffset = offset->second;
+    }
+    if (args.has("--point-size") && args.has("--font-height")) {
+        return usageError("--point-size 与 --font-height 只能选一个");
+    }
+    if (auto value = args.value("--point-size")) {
+        auto points = parseInteger(*value, 1, kMaxPointSize);
+        if (!points) {
+            return usageError("--point-size 应为 1-768 的整数: " + *value);
+        }
+        font.lfHeight = cellHeightForPoints(*points);
+    }
+    if (auto value = args.value("--font-height")) {
+        auto height = parseInteger(*value, -kMaxFontHeight, kMaxFontHeight);
+        if (!height) {
+            return usageError("--font-height 应为 -1024-1024 的整数: " + *value);
+        }
+        font.lfHeight = static_cast<std::int32_t>(*height);
+    }
+    if (args.has("--weight") && args.has("--bold")) {
+        return usageError("--weight 与 --bold 只能选一个");
+    }
+    if (auto value = args.value("--weight")) {
+        auto weight = parseInteger(*value, 0, 1000);
+        if (!weight) {
+            return usageError("--weight 应为 0-1000 的整数: " + *value);
+        }
+        font.lfWeight = static_cast<std::int32_t>(*weight);
+    }
+    if (args.has("--bold")) {
+        font.lfWeight = 700;
+    }
+    font.lfItalic = args.has("--italic") ? 1 : 0;
+    font.lfUnderline = args.has("--underline") ? 1 : 0;
+    font.lfStrikeOut = args.has("--strikeout") ? 1 : 0;
+    return params;
+}
+
+// The shared specs followed by a command's own.
+inline std::vector<OptionSpec> withGlyphOptions(std::initializer_list<OptionSpec> own) {
+    std::vector<OptionSpec> specs(std::begin(kGlyphOptionSpecs), std::end(kGlyphOptionSpecs));
+    specs.insert(specs.end(), own.begin(), own.end());
+    return specs;
+}
+
+} // namespace quillet::cli

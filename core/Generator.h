@@ -1,0 +1,38 @@
+#pragma once
+
+// Writes a complete standard font library: the header made from one copy of the parameters, then the
+// record of every code unit 0x0000..0xFFFF in code order. Glyphs are rendered on several threads, each
+// with its own Rasteriser; the file is replaced atomically, so a cancelled or failed run leaves an
+// existing file as it was and no temporary file behind.
+
+#include "LibraryHeader.h"
+#include "Result.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace quillet {
+
+struct GenerationJob {
+    GlyphParams params;  // the run's own copy: the header and every glyph are made from it
+    std::filesystem::path target;
+    unsigned threads = 0;  // rendering threads; 0 = one per core
+    // Called on the thread that runs generateLibrary with the number of glyphs written so far, in
+    // increasing steps of at most 256 and finally with 65536 (also for a size of 0, which writes no
+    // records). May be empty.
+    std::function<void(std::uint32_t glyphsDone)> onProgress;
+    // Set from any thread to stop the run soon; the result is then ErrorKind::Cancelled. May be null.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// A code unit that cannot be rendered gets a blank record, so the file is always exactly
+// 140 + 65536 × glyphSize bytes. Fails when no font can be found or opened for params.logFont, when
+// the target cannot be written, or when cancelled.
+[[nodiscard]] Result<void> generateLibrary(const GenerationJob& job);
+
+// "%s%dx%dUNICODE.bin" from the face name, width and height: 宋体24x24UNICODE.bin.
+std::filesystem::path defaultLibraryName(const GlyphParams& params);
+
+} // namespace quillet

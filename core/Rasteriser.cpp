@@ -1,0 +1,426 @@
+#include "Rasteriser.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace quillet {
+
+namespace {
+
+// What the platform gives a LOGFONTW whose height is 0: a cell 16 pixels high.
+constexpr std::int64_t kDefaultCellHeight = 16;
+// Larger sizes are drawn at this size. A cell is at most 255 dots wide, so a bigger em only shows a
+// corner of a glyph while the rasteriser's memory and time grow with its square.
+constexpr std::int64_t kMaxPixelsPerEm = 1024;
+// The slant of a synthetic oblique, tan 12° in 16.16 fixed point (the same slant FreeType uses).
+constexpr FT_Fixed kObliqueShear = 0x0366A;
+
+// value × num / den rounded half away from zero; den > 0.
+std::int64_t scaleRounded(std::int64_t value, std::int64_t num, std::int64_t den) {
+    const std::int64_t product = value * num;
+    return product >= 0 ? (product + den / 2) / den : -((-product + den / 2) / den);
+}
+
+// A horizontal stroke of the font (underline, strike-out): its top edge in pixels above the base line
+// (negative: below) and its thickness.
+struct LineBand {
+    std::int64_t top = 0;
+    std::int64_t thickness = 1;
+};
+
+// The glyph under construction together with the rectangle that drawing is clipped to. All
+// coordinates are 64-bit so that offsets anywhere in the int32 range cannot overflow.
+class Canvas {
+public:
+    Canvas(GlyphBitmap& glyph, std::int64_t left, std::int64_t top)
+        : m_glyph(glyph), m_left(left), m_top(top), m_right(glyph.width()), m_bottom(glyph.height()) {}
+
+    bool empty() const { return m_left >= m_right || m_top >= m_bottom; }
+
+    // ORs a FreeType bitmap into the glyph with its top-left pixel at (originX, originY).
+    void drawBitmap(const FT_Bitmap& bitmap, std::int64_t originX, std::int64_t originY) {
+        const std::int64_t x0 = std::max(m_left, originX);
+        const std::int64_t x1 = std::min(m_right, originX + bitmap.width);
+        const std::int64_t y0 = std::max(m_top, originY);
+        const std::int64_t y1 = std::min(m_bottom, originY + bitmap.rows);
+        if (x0 >= x1 || y0 >= y1 || bitmap.buffer == nullptr) {
+            return;
+        }
+        const std::int64_t pitch = std::abs(bitmap.pitch);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            const std::int64_t sourceRow = y - originY;
+            // A negative pitch means the rows are stored bottom-up.
+            const unsigned char* source =
+                bitmap.buffer + (bitmap.pitch >= 0 ? sourceRow : bitmap.rows - 1 - sourceRow) * pitch;
+            std::uint8_t* target = m_glyph.bytes().data() + y * m_glyph.bytesPerRow();
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                copyMonoRow(source, originX, x0, x1, target);
+            } else {
+                copyGreyRow(bitmap.pixel_mode, source, originX, x0, x1, target);
+            }
+        }
+    }
+
+    // Sets every dot of columns [x0, x1) in rows [y0, y0 + height), within the clip rectangle.
+    void fillRect(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t height) {
+        x0 = std::max(x0, m_left);
+        x1 = std::min(x1, m_right);
+        const std::int64_t y1 = std::min(y0 + height, m_bottom);
+        y0 = std::max(y0, m_top);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            for (std::int64_t x = x0; x < x1; ++x) {
+                m_glyph.setDot(static_cast<int>(x), static_cast<int>(y), true);
+            }
+        }
+    }
+
+private:
+    // The bits of the byte covering columns [first, first + 8) that lie in [x0, x1), high bit first.
+    static std::uint8_t columnMask(std::int64_t first, std::int64_t x0, std::int64_t x1) {
+        const std::int64_t from = std::max<std::int64_t>(x0 - first, 0);
+        const std::int64_t to = std::min<std::int64_t>(x1 - first, 8);
+        if (from >= to) {
+            return 0;
+        }
+        return static_cast<std::uint8_t>((0xFFu >> from) & (0xFFu << (8 - to)));
+    }
+
+    // A 1-bit source row has the same bit order as a record row, so whole bytes are shifted into place.
+    void copyMonoRow(const unsigned char* source, std::int64_t originX, std::int64_t x0, std::int64_t x1,
+                     std::uint8_t* target) const {
+        const std::int64_t firstByte = (x0 - originX) / 8;
+        const std::int64_t endByte = (x1 - originX + 7) / 8;
+        const int bytesPerRow = m_glyph.bytesPerRow();
+        for (std::int64_t i = firstByte; i < endByte; ++i) {
+            const std::int64_t column = originX + 8 * i;
+            const auto bits = static_cast<std::uint8_t>(source[i] & columnMask(column, x0, x1));
+            if (bits == 0) {
+                continue;
+            }
+            if (column < 0) {
+                // Only the columns from 0 on survived the mask; they move to the front of byte 0.
+                target[0] |= static_cast<std::uint8_t>(bits << -column);
+                continue;
+            }
+            const std::int64_t index = column / 8;
+            const int shift = static_cast<int>(column % 8);
+            target[index] |= static_cast<std::uint8_t>(bits >> shift);
+            if (shift != 0 && index + 1 < bytesPerRow) {
+                target[index + 1] |= static_cast<std::uint8_t>(bits << (8 - shift));
+            }
+        }
+    }
+
+    // Embedded bitmaps may carry grey levels or colour; a dot is ink when it is at least half covered.
+    static void copyGreyRow(unsigned char mode, const unsigned char* source, std::int64_t originX,
+                            std::int64_t x0, std::int64_t x1, std::uint8_t* target) {
+        for (std::int64_t x = x0; x < x1; ++x) {
+            const std::int64_t sx = x - originX;
+            bool ink = false;
+            if (mode == FT_PIXEL_MODE_GRAY) {
+                ink = source[sx] >= 128;
+            } else if (mode == FT_PIXEL_MODE_BGRA) {
+                ink = source[sx * 4 + 3] >= 128;
+            }
+            if (ink) {
+                target[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+            }
+        }
+    }
+
+    GlyphBitmap& m_glyph;
+    std::int64_t m_left;
+    std::int64_t m_top;
+    std::int64_t m_right;
+    std::int64_t m_bottom;
+};
+
+template <typename Table>
+const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) {
+    return static_cast<const Table*>(FT_Get_Sfnt_Table(face, tag));
+}
+
+Error fontFileError(const FontChoice& choice) {
+    return makeError(ErrorKind::FileError, "无法打开字体文件 " + choice.file.string() + " (字体索引 " +
+                                               std::to_string(choice.faceIndex) + ")");
+}
+
+} // namespace
+
+struct Rasteriser::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FontChoice font;                  // the font `face` was opened from
+    std::optional<LogFontW> logFont;  // set when the face is sized for it
+    FontSizing sizing;
+    LineBand underline;
+    LineBand strikeOut;
+    int boldPixels = 0;  // how far a synthetic bold smears each dot to the right
+    FT_Int32 loadFlags = 0;
+
+    Impl() {
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+        }
+    }
+    ~Impl() {
+        closeFace();
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void closeFace() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+            face = nullptr;
+        }
+        logFont.reset();
+    }
+
+    Result<void> open(const FontChoice& choice) {
+        if (face != nullptr && font.file == choice.file && font.faceIndex == choice.faceIndex) {
+            font = choice;
+            return {};
+        }
+        closeFace();
+        if (library == nullptr ||
+            FT_New_Face(library, choice.file.c_str(), static_cast<FT_Long>(choice.faceIndex), &face) != 0) {
+            face = nullptr;
+            return fontFileError(choice);
+        }
+        font = choice;
+        return {};
+    }
+
+    Result<void> size(const LogFontW& request);
+    void sizeBitmapFace(std::int64_t cellHeight);
+};
+
+// Sizes the face the way the platform reads a LOGFONTW. A positive lfHeight is the cell height
+// (ascent + descent as usWinAscent + usWinDescent of the OS/2 table, or the hhea ascender − descender
+// when there is none), a negative one the em height, 0 a 16-pixel cell. lfWidth, when set, is the
+// wanted average character width and scales the em horizontally against the font's xAvgCharWidth.
+Result<void> Rasteriser::Impl::size(const LogFontW& request) {
+    const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2);
+    if (os2 != nullptr && os2->version == 0xFFFF) {
+        os2 = nullptr;
+    }
+    const auto* hhea = sfntTable<TT_HoriHeader>(face, FT_SFNT_HHEA);
+    const auto* post = sfntTable<TT_Postscript>(face, FT_SFNT_POST);
+    const std::int64_t unitsPerEm = face->units_per_EM;
+
+    std::int64_t ascentUnits = 0;
+    std::int64_t descentUnits = 0;
+    if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+        ascentUnits = os2->usWinAscent;
+        descentUnits = os2->usWinDescent;
+    } else if (hhea != nullptr && hhea->Ascender - hhea->Descender > 0) {
+        ascentUnits = hhea->Ascender;
+        descentUnits = -hhea->Descender;
+    } else if (face->ascender - face->descender > 0) {
+        ascentUnits = face->ascender;
+        descentUnits = -face->descender;
+    }
+    const std::int64_t cellUnits = ascentUnits + descentUnits;
+    const std::int64_t lfHeight = request.lfHeight == 0 ? kDefaultCellHeight : request.lfHeight;
+
+    if (!FT_IS_SCALABLE(face) || unitsPerEm <= 0) {
+        sizeBitmapFace(std::abs(lfHeight));
+    } else {
+        std::int64_t ppem = lfHeight < 0 ? -lfHeight : lfHeight;
+        if (lfHeight > 0 && cellUnits > 0) {
+            ppem = scaleRounded(lfHeight, unitsPerEm, cellUnits);
+        }
+        ppem = std::clamp<std::int64_t>(ppem, 1, kMaxPixelsPerEm);
+        std::int64_t ppemX = ppem;
+        if (request.lfWidth != 0 && os2 != nullptr && os2->xAvgCharWidth > 0) {
+            ppemX =
+                std::clamp<std::int64_t>(scaleRounded(std::abs(static_cast<std::int64_t>(request.lfWidth)),
+                                                      unitsPerEm, os2->xAvgCharWidth),
+                                         1, kMaxPixelsPerEm);
+        }
+        // Whole pixels per em, as the platform uses: hinting and embedded bitmaps both need them.
+        if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppem)) != 0) {
+            return fontFileError(font);
+        }
+        sizing.pixelWidth = static_cast<int>(ppemX);
+        sizing.pixelHeight = static_cast<int>(ppem);
+        sizing.ascent = static_cast<int>(cellUnits > 0 ? scaleRounded(ascentUnits, ppem, unitsPerEm) : ppem);
+
+        // The font's own stroke positions: post for the underline, OS/2 for the strike-out, both giving
+        // the top of the stroke. Fonts without them get a thin line below the base line and one at
+        // about half the x-height.
+        if (post != nullptr && post->underlineThickness > 0) {
+            underline.top = scaleRounded(post->underlinePosition, ppem, unitsPerEm);
+            underline.thickness =
+                std::max<std::int64_t>(1, scaleRounded(post->underlineThickness, ppem, unitsPerEm));
+        } else {
+            underline = LineBand{-std::max<std::int64_t>(1, ppem / 10), 1};
+        }
+        if (os2 != nullptr && os2->yStrikeoutSize > 0) {
+            strikeOut.top = scaleRounded(os2->yStrikeoutPosition, ppem, unitsPerEm);
+            strikeOut.thickness =
+                std::max<std::int64_t>(1, scaleRounded(os2->yStrikeoutSize, ppem, unitsPerEm));
+        } else {
+            strikeOut = LineBand{scaleRounded(ppem, 3, 10), underline.thickness};
+        }
+    }
+
+    const bool faceIsBold =
+        (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 || (os2 != nullptr && os2->usWeightClass >= 600);
+    sizing.syntheticBold = request.lfWeight >= 600 && !faceIsBold;
+    sizing.syntheticOblique = request.lfItalic != 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+    // FreeType's own emboldening strength, em / 24, in whole pixels and at least one.
+    boldPixels = sizing.syntheticBold ? std::max(1, sizing.pixelHeight / 24) : 0;
+    // Hinted for 1-bit output. Embedded bitmaps are used where the face has a strike at exactly this
+    // size, except when the glyph must be slanted, which needs the outline.
+    loadFlags = FT_LOAD_TARGET_MONO | (sizing.syntheticOblique ? FT_LOAD_NO_BITMAP : 0);
+    return {};
+}
+
+// A face with bitmaps only: the strike whose height is nearest the wanted one.
+void Rasteriser::Impl::sizeBitmapFace(std::int64_t cellHeight) {
+    int best = -1;
+    std::int64_t bestDistance = 0;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const std::int64_t distance = std::abs(face->available_sizes[i].height - cellHeight);
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best >= 0 && FT_Select_Size(face, best) == 0) {
+        sizing.pixelWidth = static_cast<int>(face->size->metrics.x_ppem);
+        sizing.pixelHeight = static_cast<int>(face->size->metrics.y_ppem);
+        sizing.ascent = static_cast<int>((face->size->metrics.ascender + 32) / 64);
+    } else {
+        sizing = FontSizing{};
+    }
+    underline = LineBand{-1, 1};
+    strikeOut = LineBand{scaleRounded(sizing.pixelHeight, 3, 10), 1};
+}
+
+Rasteriser::Rasteriser() : m_impl(std::make_unique<Impl>()) {}
+Rasteriser::~Rasteriser() = default;
+Rasteriser::Rasteriser(Rasteriser&& other) noexcept = default;
+Rasteriser& Rasteriser::operator=(Rasteriser&& other) noexcept = default;
+
+Result<FontChoice> Rasteriser::selectFont(const LogFontW& logFont) {
+    if (m_impl && m_impl->logFont == logFont) {
+        return m_impl->font;
+    }
+    auto choice = mapFont(logFont);
+    if (!choice) {
+        if (m_impl) {
+            m_impl->closeFace();
+        }
+        return choice.error();
+    }
+    if (auto selected = selectFont(logFont, *choice); !selected) {
+        return selected.error();
+    }
+    return *choice;
+}
+
+Result<void> Rasteriser::selectFont(const LogFontW& logFont, const FontChoice& choice) {
+    if (!m_impl) {
+        m_impl = std::make_unique<Impl>();
+    }
+    Impl& impl = *m_impl;
+    if (impl.logFont == logFont && impl.font == choice) {
+        return {};
+    }
+    impl.logFont.reset();
+    if (auto opened = impl.open(choice); !opened) {
+        return opened;
+    }
+    if (auto sized = impl.size(logFont); !sized) {
+        return sized;
+    }
+    impl.logFont = logFont;
+    return {};
+}
+
+const FontChoice* Rasteriser::currentFont() const {
+    return m_impl && m_impl->logFont ? &m_impl->font : nullptr;
+}
+
+const FontSizing* Rasteriser::currentSizing() const {
+    return m_impl && m_impl->logFont ? &m_impl->sizing : nullptr;
+}
+
+GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params) {
+    GlyphBitmap glyph(params.width, params.height);
+    // The character cell starts at the offsets; nothing is drawn left of or above it.
+    Canvas canvas(glyph, std::max<std::int64_t>(0, params.xOffset),
+                  std::max<std::int64_t>(0, params.yOffset));
+    if (canvas.empty() || code < 0x20 || (code >= 0xD800 && code <= 0xDFFF)) {
+        return glyph;
+    }
+    if (auto selected = selectFont(params.logFont); !selected) {
+        return glyph;
+    }
+    Impl& impl = *m_impl;
+    const FT_UInt index = FT_Get_Char_Index(impl.face, code);
+    if (index == 0 || FT_Load_Glyph(impl.face, index, impl.loadFlags) != 0) {
+        return glyph;
+    }
+    FT_GlyphSlot slot = impl.face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (impl.sizing.syntheticOblique) {
+            FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
+            FT_Outline_Transform(&slot->outline, &shear);
+        }
+        // The hinter marks outlines of fonts that never ask for dropout control as "ignore dropouts",
+        // and the 1-bit rasteriser then loses strokes thinner than a pixel (the top bar of 宀 at 21 px
+        // in some faces). Smart dropout control with stubs keeps them, as the platform's rasteriser does.
+        slot->outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
+        slot->outline.flags |= FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+            return glyph;
+        }
+    }
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+        return glyph;
+    }
+
+    const std::int64_t penX = params.xOffset;
+    const std::int64_t baseline = static_cast<std::int64_t>(params.yOffset) + impl.sizing.ascent;
+    const std::int64_t left = penX + slot->bitmap_left;
+    const std::int64_t top = baseline - slot->bitmap_top;
+    // A synthetic bold overstrikes the glyph shifted right by one pixel at a time.
+    for (int shift = 0; shift <= impl.boldPixels; ++shift) {
+        canvas.drawBitmap(slot->bitmap, left + shift, top);
+    }
+    const std::int64_t advance = (slot->advance.x + 32) / 64 + impl.boldPixels;
+    if (params.logFont.lfUnderline != 0) {
+        canvas.fillRect(penX, penX + advance, baseline - impl.underline.top, impl.underline.thickness);
+    }
+    if (params.logFont.lfStrikeOut != 0) {
+        canvas.fillRect(penX, penX + advance, baseline - impl.strikeOut.top, impl.strikeOut.thickness);
+    }
+    return glyph;
+}
+
+bool writeGlyphRows(std::vector<std::uint8_t>& out, const GlyphBitmap& glyph, const GlyphParams& params) {
+    if (glyph.width() != (params.width & 0xFF) || glyph.height() != (params.height & 0xFF)) {
+        return false;
+    }
+    if (params.scanMode != 0) {
+        return true;
+    }
+    const auto bytes = glyph.bytes();
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+} // namespace quillet
