@@ -1,0 +1,90 @@
+#include "CodeFields.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet::editor {
+namespace {
+
+struct FieldCase {
+    std::u16string text;
+    std::u16string box;
+    std::uint16_t code;
+};
+
+void expectLoads(const CodeFieldOutcome& outcome, const FieldCase& c) {
+    ASSERT_TRUE(outcome.ok()) << outcome.message->text;
+    EXPECT_EQ(outcome.characterBox, c.box);
+    EXPECT_EQ(outcome.code, c.code);
+}
+
+TEST(UnicodeCodeFieldTest, AcceptedTexts) {
+    const FieldCase cases[] = {
+        {u"4E00", u"一", 0x4E00},
+        {u"0x41", u"A", 0x41},
+        {u"41", u"A", 0x41},
+        {u"0", u"", 0},
+        {u"", u"", 0},
+        {u"4#1", u"\u0004", 4},
+        {u"@41", u"A", 0x41},
+        {u"#", u"", 0},
+        {u"FFFF", u"\uFFFF", 0xFFFF},
+        {u"\u4E34\u4E31", u"A", 0x41}, // each unit keeps its low byte: "41"
+        {u"4\u4E00", u"\u0004", 4},    // U+4E00 narrows to NUL and ends the text
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        expectLoads(unicodeCodeChange(c.text), c);
+    }
+}
+
+TEST(UnicodeCodeFieldTest, RefusedTexts) {
+    const EditorMessage tooLong{msg::kCodeTooLong, MessageForm::InfoError};
+    const EditorMessage illegal{msg::kIllegalCode, MessageForm::TitleWarning};
+    EXPECT_EQ(unicodeCodeChange(u"12345").message, tooLong);
+    EXPECT_EQ(unicodeCodeChange(u"0x414").message, tooLong);
+    for (std::u16string text : {u"12G", u" 41", u"4@", u"x"}) {
+        EXPECT_EQ(unicodeCodeChange(text).message, illegal);
+    }
+    // The length limit counts UTF-16 units, not what is left after narrowing.
+    EXPECT_EQ(gb2312CodeChange(u"12345").message, tooLong);
+    EXPECT_EQ(gb2312CodeChange(u"12G").message, illegal);
+}
+
+TEST(Gb2312CodeFieldTest, DecodesThroughCodePage936) {
+    const FieldCase cases[] = {
+        {u"A1B0", u"啊", 0x554A},
+        {u"B0A1", u"\u201C", 0x201C}, // bytes A1 B0
+        {u"4241", u"AB", 0x41},       // two single-byte characters: the first is loaded
+        {u"41", u"A", 0x41},
+        {u"0", u"", 0},
+        {u"", u"", 0},
+        {u"4100", u"", 0}, // bytes 00 41: the box ends at the NUL, the first unit is 0
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        expectLoads(gb2312CodeChange(c.text), c);
+    }
+}
+
+TEST(TextWalkTest, NextSkipsOnlyCarriageReturns) {
+    const std::u16string text = u"ab\r\ncd";
+    EXPECT_EQ(nextCharacter(text, 0), (WalkStep{0, 1, u'a', u"0061"}));
+    EXPECT_EQ(nextCharacter(text, 2), (WalkStep{3, 4, u'\n', u"000a"})); // on the CR: the LF follows
+    EXPECT_EQ(nextCharacter(text, 4), (WalkStep{4, 5, u'c', u"0063"}));
+    EXPECT_EQ(nextCharacter(text, 6), std::nullopt); // after the last character
+    EXPECT_EQ(nextCharacter(u"ab\r", 2), std::nullopt);
+    EXPECT_EQ(nextCharacter(u"", 0), std::nullopt);
+    EXPECT_EQ(nextCharacter(u"字", 0)->unicodeFieldText, u"5b57");
+}
+
+TEST(TextWalkTest, PreviousWalksBackwards) {
+    const std::u16string text = u"ab\r\ncd";
+    EXPECT_EQ(previousCharacter(text, 0), std::nullopt);
+    EXPECT_EQ(previousCharacter(text, 1), (WalkStep{1, 0, u'a', u"0061"}));
+    EXPECT_EQ(previousCharacter(text, 3), (WalkStep{3, 2, u'\r', u"000d"})); // going back, CR is not skipped
+    EXPECT_EQ(previousCharacter(text, 6), (WalkStep{6, 5, u'd', u"0064"}));
+    EXPECT_EQ(previousCharacter(text, 99), (WalkStep{6, 5, u'd', u"0064"}));
+}
+
+} // namespace
+} // namespace quillet::editor
