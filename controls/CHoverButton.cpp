@@ -16,8 +16,6 @@ namespace quillet {
 namespace {
 
 constexpr ColorRef kBlack = rgb(0, 0, 0);
-constexpr std::uint32_t kDefaultPushButtonType = 1;
-constexpr std::uint32_t kToggleBit = 2;
 constexpr int kCaptionFlags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic;
 
 } // namespace
@@ -32,16 +30,6 @@ CHoverButton::CHoverButton(QWidget* parent) : QPushButton(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Connected first, so the focus has moved before the owner's handler runs.
     connect(this, &QAbstractButton::clicked, this, &CHoverButton::OnClicked);
-}
-
-void CHoverButton::AdoptTemplateStyle(std::uint32_t style) {
-    const std::uint32_t type = style & 0x1F;
-    if ((style & kToggleBit) != 0) {
-        setCheckable(true);
-    }
-    if (type == kDefaultPushButtonType) {
-        setDefault(true);
-    }
 }
 
 int CHoverButton::EnableFlatLook(bool flat, bool repaint) {
@@ -139,7 +127,8 @@ void CHoverButton::paintRaisedEdge(QPainter& painter, const QRect& rect) const {
     const int r = rect.x() + rect.width();
     const int b = rect.y() + rect.height();
     drawPolyline(painter, {{l, b - 1}, {l, t}, {r, t}}, systemColor(*this, SystemColor::ButtonHighlight));
-    drawPolyline(painter, {{l + 1, b - 1}, {l + 1, t + 1}, {r, t + 1}}, systemColor(*this, SystemColor::Light3d));
+    drawPolyline(painter, {{l + 1, b - 1}, {l + 1, t + 1}, {r, t + 1}},
+                 systemColor(*this, SystemColor::Light3d));
     drawPolyline(painter, {{l, b - 1}, {r - 1, b - 1}, {r - 1, t - 1}},
                  systemColor(*this, SystemColor::DarkShadow3d));
     drawPolyline(painter, {{l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t}},
@@ -179,6 +168,10 @@ void CHoverButton::OnClicked() {
 }
 
 bool CHoverButton::event(QEvent* event) {
+    // A window passes its deactivation on to every visible child.
+    if (event->type() == QEvent::WindowDeactivate) {
+        resetHot();
+    }
     if (event->type() == QEvent::ToolTip && m_tipHasTool) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (m_tipActive && m_tipRect.contains(help->pos())) {
@@ -223,9 +216,7 @@ void CHoverButton::focusOutEvent(QFocusEvent* event) {
 
 void CHoverButton::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        resetHot();
-    } else if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         // Only a button disabled by itself hands the focus on, not one whose parent was disabled; and
         // only once its window is up, since a dialog chooses its first focus when it is shown.
         if (testAttribute(Qt::WA_ForceDisabled) && window()->isVisible()) {
@@ -249,7 +240,8 @@ void CHoverButton::moveFocusPastSelf() {
     }
     // The tab chain runs through the whole window; the first tab stop after this button that lies in
     // its parent is the parent's next tab item, wrapping round at the end.
-    for (QWidget* next = nextInFocusChain(); next != nullptr && next != this; next = next->nextInFocusChain()) {
+    for (QWidget* next = nextInFocusChain(); next != nullptr && next != this;
+         next = next->nextInFocusChain()) {
         const bool tabStop = (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
         if (tabStop && parent->isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(parent) &&
             next->focusProxy() == nullptr) {

@@ -12,8 +12,11 @@
 //
 // The button states of the drawing come from QPushButton itself: "default" is isDefault(), which a
 // dialog moves to the focused push button and back to its own default button when the focus leaves
-// the push buttons (autoDefault is on); a checkable button is a toggle, drawn pressed while checked.
-// Clicks reach the owner through clicked(); a double click counts as two clicks.
+// the push buttons (autoDefault is on; a template's default push button calls setDefault(true)). A
+// checkable button is a toggle: drawn pressed while checked, its caption never moves. Clicks reach the
+// owner through clicked(), after the button has taken the focus; a double click counts as two clicks.
+// Disabling the button hands the focus to the next tab stop after it in its parent, wherever the focus
+// was.
 
 #include "ColorRef.h"
 
@@ -22,7 +25,6 @@
 #include <QString>
 
 #include <array>
-#include <cstdint>
 
 class QPainter;
 
@@ -36,11 +38,6 @@ public:
 
     explicit CHoverButton(QWidget* parent = nullptr);
 
-    // Takes over the button style of a dialog template item: any style with the bit of value 2 set
-    // (the check box types among them) makes a toggle, type 1 (the default push button) makes it the
-    // default button. Other bits are ignored; the button always paints itself.
-    void AdoptTemplateStyle(std::uint32_t style);
-
     // Flat look on or off; with repaint the button is repainted. Returns 0.
     int EnableFlatLook(bool flat, bool repaint);
     // Returns 3 and changes nothing for a slot outside 0..5; otherwise stores the colour, repaints
@@ -51,7 +48,7 @@ public:
     // 400 pixels wrap.
     void SetHoverTip(const QString& text, bool activate);
 
-    ColorRef stateColor(int slot) const;  // slot in 0..5
+    ColorRef stateColor(int slot) const; // slot in 0..5
     bool isFlatLook() const { return m_flatLook; }
     bool isHot() const { return m_hot; }
     QString hoverTip() const { return m_tipText; }
@@ -79,13 +76,13 @@ private:
     void moveFocusPastSelf();
 
     bool m_flatLook = true;
-    bool m_hot = false;       // only ever set in the flat look
-    bool m_pressed = false;   // these three are taken afresh at every paint
+    bool m_hot = false;     // only ever set in the flat look
+    bool m_pressed = false; // these three are taken afresh at every paint
     bool m_focused = false;
     bool m_disabled = false;
     std::array<ColorRef, ColorSlotCount> m_colors{};
 
-    bool m_tipHasTool = false;  // the tip has its one tool; until then it stays switched off
+    bool m_tipHasTool = false; // the tip has its one tool; until then it stays switched off
     bool m_tipActive = false;
     QString m_tipText;
     QRect m_tipRect;

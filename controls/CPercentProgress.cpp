@@ -33,11 +33,17 @@ void CPercentProgress::SetGradient(ColorRef start, ColorRef end) {
     m_gradientEnd = end;
 }
 
-void CPercentProgress::SetTrackColor(ColorRef color) { m_trackColor = color; }
+void CPercentProgress::SetTrackColor(ColorRef color) {
+    m_trackColor = color;
+}
 
-void CPercentProgress::SetPercentColor(ColorRef color) { m_percentColor = color; }
+void CPercentProgress::SetPercentColor(ColorRef color) {
+    m_percentColor = color;
+}
 
-void CPercentProgress::ShowPercent(bool show) { m_showPercent = show; }
+void CPercentProgress::ShowPercent(bool show) {
+    m_showPercent = show;
+}
 
 void CPercentProgress::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -53,8 +59,8 @@ void CPercentProgress::paintEvent(QPaintEvent* event) {
         const int filled = filledWidth(m_position, kUpperBound, client.width());
         // With equal gradient colours there are no bands; the buffer's track colour then fills the bar.
         COffscreenDC offscreen(painter, event->rect(), toQColor(m_trackColor));
-        for (const SolidRect& solid :
-             gradientRects(m_gradientStart, m_gradientEnd, m_trackColor, client.width(), client.height(), filled)) {
+        for (const SolidRect& solid : gradientRects(m_gradientStart, m_gradientEnd, m_trackColor,
+                                                    client.width(), client.height(), filled)) {
             fillSolid(offscreen.painter(),
                       QRect(solid.left, solid.top, solid.right - solid.left, solid.bottom - solid.top),
                       solid.color);

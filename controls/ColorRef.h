@@ -18,8 +18,14 @@ constexpr ColorRef rgb(int red, int green, int blue) {
            static_cast<ColorRef>(blue & 0xFF) << 16;
 }
 
-constexpr int redOf(ColorRef color) { return static_cast<int>(color & 0xFF); }
-constexpr int greenOf(ColorRef color) { return static_cast<int>(color >> 8 & 0xFF); }
-constexpr int blueOf(ColorRef color) { return static_cast<int>(color >> 16 & 0xFF); }
+constexpr int redOf(ColorRef color) {
+    return static_cast<int>(color & 0xFF);
+}
+constexpr int greenOf(ColorRef color) {
+    return static_cast<int>(color >> 8 & 0xFF);
+}
+constexpr int blueOf(ColorRef color) {
+    return static_cast<int>(color >> 16 & 0xFF);
+}
 
 } // namespace quillet

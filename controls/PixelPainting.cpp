@@ -10,8 +10,12 @@ namespace quillet {
 
 namespace {
 
-int rightOf(const QRect& rect) { return rect.x() + rect.width(); }
-int bottomOf(const QRect& rect) { return rect.y() + rect.height(); }
+int rightOf(const QRect& rect) {
+    return rect.x() + rect.width();
+}
+int bottomOf(const QRect& rect) {
+    return rect.y() + rect.height();
+}
 
 // Right and bottom exclusive; an empty or inverted span paints nothing.
 void fillSpan(QPainter& painter, int left, int top, int right, int bottom, ColorRef color) {

@@ -41,7 +41,7 @@ private:
     QRegion bandedRegion() const {
         std::vector<QRect> bands;
         bands.reserve(m_runs.size());
-        std::size_t bandStart = 0;  // first rectangle of the last band in 'bands'
+        std::size_t bandStart = 0; // first rectangle of the last band in 'bands'
         std::size_t row = 0;
         while (row < m_runs.size()) {
             std::size_t rowEnd = row;
@@ -96,8 +96,8 @@ ToleranceBox toleranceBoxFor(ColorRef key) {
     return {low(red), high(red), low(green), high(green), low(blue), high(blue)};
 }
 
-std::optional<QRegion> makeRegionFromBitmap(const QImage& bitmap, ColorRef keyColor, CollectOpaque collectOpaque,
-                                            int rectsPerBatch) {
+std::optional<QRegion> makeRegionFromBitmap(const QImage& bitmap, ColorRef keyColor,
+                                            CollectOpaque collectOpaque, int rectsPerBatch) {
     if (bitmap.isNull()) {
         return std::nullopt;
     }

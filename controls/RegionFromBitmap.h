@@ -42,7 +42,7 @@ inline constexpr int kRectsPerBatch = 3000;
 
 // A null bitmap gives none. Only red, green and blue are compared; alpha is ignored. Should memory
 // for the rectangles run out, the result is none as well.
-std::optional<QRegion> makeRegionFromBitmap(const QImage& bitmap, ColorRef keyColor, CollectOpaque collectOpaque,
-                                            int rectsPerBatch = kRectsPerBatch);
+std::optional<QRegion> makeRegionFromBitmap(const QImage& bitmap, ColorRef keyColor,
+                                            CollectOpaque collectOpaque, int rectsPerBatch = kRectsPerBatch);
 
 } // namespace quillet

@@ -27,7 +27,11 @@ enum class SystemColor { ButtonFace, ButtonText, ButtonHighlight, Light3d, Butto
 // The colour as it stands in the widget's palette now.
 ColorRef systemColor(const QWidget& widget, SystemColor which);
 
-inline QColor toQColor(ColorRef color) { return QColor(redOf(color), greenOf(color), blueOf(color)); }
-inline ColorRef toColorRef(const QColor& color) { return rgb(color.red(), color.green(), color.blue()); }
+inline QColor toQColor(ColorRef color) {
+    return QColor(redOf(color), greenOf(color), blueOf(color));
+}
+inline ColorRef toColorRef(const QColor& color) {
+    return rgb(color.red(), color.green(), color.blue());
+}
 
 } // namespace quillet
