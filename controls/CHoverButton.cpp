@@ -56,7 +56,10 @@ int CHoverButton::SetStateColor(int slot, ColorRef color, bool repaint) {
 }
 
 ColorRef CHoverButton::stateColor(int slot) const {
-    return m_colors.at(static_cast<std::size_t>(slot));
+    if (slot < 0 || slot >= ColorSlotCount) {
+        return 0;
+    }
+    return m_colors[static_cast<std::size_t>(slot)];
 }
 
 void CHoverButton::SetHoverTip(const QString& text, bool activate) {

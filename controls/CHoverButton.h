@@ -48,7 +48,7 @@ public:
     // 400 pixels wrap.
     void SetHoverTip(const QString& text, bool activate);
 
-    ColorRef stateColor(int slot) const; // slot in 0..5
+    ColorRef stateColor(int slot) const; // 0 for a slot outside 0..5
     bool isFlatLook() const { return m_flatLook; }
     bool isHot() const { return m_hot; }
     QString hoverTip() const { return m_tipText; }
