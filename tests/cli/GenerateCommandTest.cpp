@@ -1,0 +1,160 @@
+#include "Commands.h"
+#include "LibraryFile.h"
+#include "Messages.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace quillet::cli {
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult run(std::vector<std::string> args, bool terminal = false) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandStreams io{in, out, err, terminal};
+    int status = runCommandLine(args, io);
+    return {status, out.str(), err.str()};
+}
+
+// Runs in the given folder and returns to the previous one afterwards.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder)
+        : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(m_previous); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+// The window's defaults: 宋体 at 16 points (cell height 21), 24 × 24, offsets 0, written beside us
+// under the default name.
+TEST(GenerateCommandTest, DefaultsWriteTheSongLibraryHere) {
+    test::TempDir dir;
+    RunResult result;
+    {
+        CurrentFolder here(dir.path());
+        result = run({"generate"});
+    }
+    ASSERT_EQ(result.status, kExitOk) << result.err;
+    const auto path = dir / "宋体24x24UNICODE.bin";
+    EXPECT_EQ(std::filesystem::file_size(path), 4'718'732u);
+    auto header = readLibraryHeader(path);
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header->params.logFont.faceName(), u"宋体");
+    EXPECT_EQ(header->params.logFont.lfHeight, 21);
+    EXPECT_EQ(header->params.width, 24);
+    EXPECT_EQ(header->params.xOffset, 0);
+    EXPECT_NE(result.out.find(msg::kGenerationDone), std::string::npos);
+    EXPECT_NE(result.out.find("宋体24x24UNICODE.bin"), std::string::npos);
+    EXPECT_NE(result.out.find("uming.ttc"), std::string::npos) << "the font file used is named";
+}
+
+// Offsets at the glyph's width make every glyph blank, which keeps these runs quick.
+TEST(GenerateCommandTest, OptionsReachTheHeader) {
+    test::TempDir dir;
+    struct Case {
+        std::vector<std::string> options;
+        std::int32_t lfHeight;
+        std::int32_t lfWeight;
+        std::uint8_t styled;  // italic, underline and strike-out
+    };
+    const Case cases[] = {
+        {{"--font", "黑体", "--font-height", "-14", "--bold", "--italic", "--underline", "--strikeout",
+          "--jobs", "2"},
+         -14,
+         700,
+         1},
+        {{"--font=黑体", "--point-size", "12", "--weight", "300"}, 16, 300, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{
+            "generate", "--size", "16x12", "--offset", "16,-2", "-o", (dir / "a.bin").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult result = run(args);
+        ASSERT_EQ(result.status, kExitOk) << result.err;
+        EXPECT_EQ(std::filesystem::file_size(dir / "a.bin"), 140u + 65536u * 24u);
+        auto header = readLibraryHeader(dir / "a.bin");
+        ASSERT_TRUE(header.ok());
+        const GlyphParams& p = header->params;
+        EXPECT_EQ(p.logFont.faceName(), u"黑体");
+        EXPECT_EQ(p.width, 16);
+        EXPECT_EQ(p.height, 12);
+        EXPECT_EQ(p.xOffset, 16);
+        EXPECT_EQ(p.yOffset, -2);
+        EXPECT_EQ(p.logFont.lfHeight, c.lfHeight);
+        EXPECT_EQ(p.logFont.lfWeight, c.lfWeight);
+        EXPECT_EQ(p.logFont.lfItalic, c.styled);
+        EXPECT_EQ(p.logFont.lfUnderline, c.styled);
+        EXPECT_EQ(p.logFont.lfStrikeOut, c.styled);
+        EXPECT_NE(result.out.find("wqy-zenhei.ttc"), std::string::npos);
+    }
+}
+
+TEST(GenerateCommandTest, UsageErrorsNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--size", "65x1"}, "--size"},
+        {{"--size", "8"}, "--size"},
+        {{"--offset", "-7,0"}, "--offset"},
+        {{"--offset", "0,100"}, "--offset"},
+        {{"--point-size", "0"}, "--point-size"},
+        {{"--font-height", "x"}, "--font-height"},
+        {{"--point-size", "12", "--font-height", "-16"}, "--font-height"},
+        {{"--weight", "1001"}, "--weight"},
+        {{"--weight", "400", "--bold"}, "--bold"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--font", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二"}, "--font"},
+        {{"extra"}, "extra"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"generate", "-o", "/nonexistent/never.bin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult result = run(args);
+        EXPECT_EQ(result.status, kExitUsage) << c.named;
+        EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    }
+}
+
+TEST(GenerateCommandTest, UnwritableTargetFailsWithTheFileError) {
+    test::TempDir dir;
+    const auto target = dir / "missing" / "lib.bin";
+    RunResult result = run({"generate", "--size", "8x8", "--offset", "8,0", "-o", target.string()});
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_NE(result.err.find(target.string()), std::string::npos) << result.err;
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+// The counter and the bar only when a person watches the terminal.
+TEST(GenerateCommandTest, ProgressOnlyOnATerminal) {
+    test::TempDir dir;
+    const std::vector<std::string> args{
+        "generate", "--size", "8x8", "--offset", "8,0", "-o", (dir / "a.bin").string()};
+    RunResult watched = run(args, true);
+    ASSERT_EQ(watched.status, kExitOk);
+    EXPECT_NE(watched.err.find("矢量字库生成(65536)"), std::string::npos);
+    EXPECT_NE(watched.err.find("100%"), std::string::npos);
+    RunResult piped = run(args, false);
+    ASSERT_EQ(piped.status, kExitOk);
+    EXPECT_TRUE(piped.err.empty()) << piped.err;
+}
+
+} // namespace
+} // namespace quillet::cli

@@ -1,0 +1,164 @@
+#include "Generator.h"
+#include "Rasteriser.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quillet {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+// The sanitizer build renders several times slower; there the largest full run is left out, the others
+// take the same paths.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+GlyphParams makeParams(int width, int height, int xOffset = 0) {
+    GlyphParams params;
+    params.setSize(width, height);
+    params.xOffset = xOffset;
+    params.logFont.lfHeight = 21;
+    params.logFont.setFaceName(u"宋体");
+    return params;
+}
+
+// Every size of the format, on one thread, on more threads than cores and on one per core. The records
+// compared cover every chunk of the run, so an ordering mistake between threads shows.
+TEST(GeneratorTest, WritesHeaderAndEveryRecordInCodeOrder) {
+    struct Case {
+        int width;
+        int height;
+        unsigned threads;
+        std::uint64_t fileSize;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 140},
+        {1, 1, 1, 65'676},
+        {17, 20, 3, 3'932'300},
+        {24, 24, 0, 4'718'732},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        if (kSanitized && c.width == 24) {
+            continue;
+        }
+        GenerationJob job;
+        job.params = makeParams(c.width, c.height);
+        job.target = dir / "lib.bin";
+        job.threads = c.threads;
+        auto generated = generateLibrary(job);
+        ASSERT_TRUE(generated.ok()) << generated.error().message;
+        const std::vector<std::uint8_t> file = readBytes(job.target);
+        ASSERT_EQ(file.size(), c.fileSize) << c.width << "x" << c.height;
+        const HeaderBytes header = makeLibraryHeader(job.params);
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+
+        const std::size_t glyphSize = job.params.glyphSize;
+        Rasteriser rasteriser;
+        for (std::uint32_t code = 0; code < kGlyphCount && glyphSize > 0; code += 61) {
+            std::vector<std::uint8_t> expected;
+            ASSERT_TRUE(
+                writeGlyphRows(expected, rasteriser.renderGlyph(char16_t(code), job.params), job.params));
+            const auto record = file.begin() + static_cast<std::ptrdiff_t>(glyphOffset(code, glyphSize));
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), record))
+                << c.width << "x" << c.height << " code " << code;
+        }
+        if (c.width == 17) {
+            for (std::size_t i = kHeaderSize + 2; i < file.size(); i += 3) {
+                ASSERT_EQ(file[i] & 0x7F, 0) << "padding bits of row byte " << i;
+            }
+        }
+    }
+}
+
+// The counter only grows, in steps of at most 256, and ends at 65536 (100 %), also when the records
+// are empty or every glyph is blank.
+TEST(GeneratorTest, ProgressRisesToTheLastGlyph) {
+    TempDir dir;
+    for (const GlyphParams& params : {makeParams(0, 0), makeParams(8, 8, 8)}) {
+        std::vector<std::uint32_t> reports;
+        GenerationJob job;
+        job.params = params;
+        job.target = dir / "lib.bin";
+        job.onProgress = [&](std::uint32_t done) { reports.push_back(done); };
+        ASSERT_TRUE(generateLibrary(job).ok());
+        ASSERT_FALSE(reports.empty());
+        std::uint32_t previous = 0;
+        for (std::uint32_t done : reports) {
+            EXPECT_GT(done, previous);
+            EXPECT_LE(done - previous, 256u);
+            previous = done;
+        }
+        EXPECT_EQ(reports.back(), kGlyphCount);
+        EXPECT_EQ(reports.back() * 100 / kGlyphCount, 100u);
+    }
+}
+
+TEST(GeneratorTest, CancelKeepsTheOldFile) {
+    TempDir dir;
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    writeBytes(dir / "lib.bin", old);
+    std::atomic<bool> cancel{false};
+    GenerationJob job;
+    job.params = makeParams(24, 24);
+    job.target = dir / "lib.bin";
+    job.cancel = &cancel;
+    job.onProgress = [&](std::uint32_t done) {
+        if (done >= 1024) {
+            cancel = true;
+        }
+    };
+    auto generated = generateLibrary(job);
+    ASSERT_FALSE(generated.ok());
+    EXPECT_EQ(generated.error().kind, ErrorKind::Cancelled);
+    EXPECT_EQ(readBytes(dir / "lib.bin"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.bin"});
+}
+
+// A disk that fills up part-way (a file-size limit in a child process) fails the run with the file
+// error and leaves the old file and no temporary file.
+TEST(GeneratorTest, FailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    writeBytes(dir / "lib.bin", old);
+    const int status = test::runWithFileSizeLimit(1'000'000, [&] {
+        GenerationJob job;
+        job.params = makeParams(24, 24, 24);  // blank glyphs: the write, not the rendering, is under test
+        job.target = dir / "lib.bin";
+        auto generated = generateLibrary(job);
+        return !generated.ok() && generated.error().kind == ErrorKind::FileError &&
+                       generated.error().message.find("lib.bin") != std::string::npos
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readBytes(dir / "lib.bin"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.bin"});
+}
+
+TEST(GeneratorTest, TargetInAMissingFolderIsAFileError) {
+    TempDir dir;
+    GenerationJob job;
+    job.params = makeParams(8, 8);
+    job.target = dir / "missing" / "lib.bin";
+    auto generated = generateLibrary(job);
+    ASSERT_FALSE(generated.ok());
+    EXPECT_EQ(generated.error().kind, ErrorKind::FileError);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(GeneratorTest, DefaultNameFromFaceAndSize) {
+    EXPECT_EQ(defaultLibraryName(makeParams(24, 24)), std::filesystem::path("宋体24x24UNICODE.bin"));
+    EXPECT_EQ(defaultLibraryName(makeParams(17, 0)), std::filesystem::path("宋体17x0UNICODE.bin"));
+}
+
+} // namespace
+} // namespace quillet
