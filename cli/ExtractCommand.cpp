@@ -77,6 +77,22 @@ void showProgress(std::ostream& err, int percent) {
     err << "\r提取中 " << percent << "%" << std::flush;
 }
 
+// The array text as UTF-8, converted a slice at a time so that the text of a whole Unicode extraction
+// never exists twice. A unit that UTF-8 cannot carry (a lone surrogate half) shows as U+FFFD here; the
+// files keep it.
+void printText(std::ostream& out, std::u16string_view text) {
+    constexpr std::size_t kSlice = 64 * 1024;
+    while (!text.empty()) {
+        std::size_t size = std::min(kSlice, text.size());
+        // Never cut a surrogate pair in two.
+        if (size < text.size() && text[size - 1] >= 0xD800 && text[size - 1] <= 0xDBFF) {
+            ++size;
+        }
+        out << utf16ToUtf8(text.substr(0, size));
+        text.remove_prefix(size);
+    }
+}
+
 int fail(CommandStreams& io, const Error& error) {
     io.err << error.message << "\n";
     return kExitFailed;
@@ -148,8 +164,7 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
     const auto txtPath = parsed->value("--txt");
     const auto binPath = parsed->value("--bin");
     if (!txtPath && !binPath) {
-        // A unit that UTF-8 cannot carry (a lone surrogate half) shows as U+FFFD here; the files keep it.
-        io.out << utf16ToUtf8(result->text);
+        printText(io.out, result->text);
         return kExitOk;
     }
     if (txtPath) {

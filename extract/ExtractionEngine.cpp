@@ -3,6 +3,7 @@
 #include "CodePage936.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "LargeBuffer.h"
 #include "LibraryFile.h"
 
 #include <array>
@@ -15,6 +16,9 @@ namespace quillet {
 namespace {
 
 constexpr char16_t kInputPrompt[] = u"请输入需要转换的字符！";
+
+// The most a run reads from the library in one call.
+constexpr std::size_t kMaxReadBytes = 256 * 1024;
 
 std::u16string decimal(std::int32_t value) {
     std::string digits = std::to_string(value);
@@ -129,19 +133,32 @@ Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16s
         result.codes = selectCharacters(text);
         const std::size_t glyphSize = result.geometry.glyphSize;
         const std::size_t count = result.codes.size();
+        result.glyphs.reserve(count * glyphSize);
+        adviseHugePages(result.glyphs.data(), count * glyphSize);
         result.glyphs.resize(count * glyphSize);
 
         ProgressReset reset(progress);
         std::span<std::uint8_t> glyphs(result.glyphs);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (progress) {
-                progress(static_cast<int>(i * 100 / count));
+        for (std::size_t first = 0; first < count;) {
+            // Records of consecutive codes lie next to each other in the library and in the buffer, so a
+            // run of them (every code of the Unicode source, for one) is read at once, a bounded chunk at
+            // a time; the progress still hears of every record before its read.
+            std::size_t end = first + 1;
+            while (end < count && result.codes[end] == result.codes[end - 1] + 1 &&
+                   (end - first) * glyphSize < kMaxReadBytes) {
+                ++end;
             }
-            auto read = reader->readAt(glyphOffset(result.codes[i], result.geometry.glyphSize),
-                                       glyphs.subspan(i * glyphSize, glyphSize));
+            if (progress) {
+                for (std::size_t i = first; i < end; ++i) {
+                    progress(static_cast<int>(i * 100 / count));
+                }
+            }
+            auto read = reader->readAt(glyphOffset(result.codes[first], result.geometry.glyphSize),
+                                       glyphs.subspan(first * glyphSize, (end - first) * glyphSize));
             if (!read) {
                 return read.error();
             }
+            first = end;
         }
         result.text = buildExtractionText(result);
         return result;

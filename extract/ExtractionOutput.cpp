@@ -2,6 +2,7 @@
 
 #include "FileIo.h"
 #include "Gb2312.h"
+#include "LargeBuffer.h"
 
 #include <algorithm>
 #include <array>
@@ -93,7 +94,10 @@ std::u16string buildExtractionText(const ExtractionResult& result) {
         total += blockUnits(shownBytes(result.record(i), g.height, g.bytesPerRow), g.height);
     }
     // One allocation for the whole text; for every character of a 24 × 24 library it is 27 million units.
-    std::u16string text(total, u'\0');
+    std::u16string text;
+    text.reserve(total);
+    adviseHugePages(text.data(), total * sizeof(char16_t));
+    text.resize(total);
     char16_t* out = text.data();
     for (std::size_t i = 0; i < result.codes.size(); ++i) {
         out = writeBlock(out, result.codes[i], result.record(i), g.height, g.bytesPerRow);

@@ -112,6 +112,14 @@ TEST(RunExtractionTest, ReadsTheRecordsOfTheSelectedCharacters) {
     // The text is built with the run: five blocks of 13 + 10 × (2 × 5 + 2) units.
     EXPECT_EQ(result->text.size(), 5u * 133);
     EXPECT_EQ(result->text.substr(0, 11), u"//554a    啊");
+
+    // Every character but U+0000: the records are the library's from the second one on.
+    auto all = runExtraction(library, buildCharacterSet(ExtractSource::Unicode));
+    ASSERT_TRUE(all.ok());
+    const std::vector<std::uint8_t> file = test::readBytes(dir / "lib.bin");
+    EXPECT_TRUE(std::equal(all->glyphs.begin(), all->glyphs.end(), file.begin() + kHeaderSize + 20,
+                           file.end()));
+    EXPECT_EQ(all->glyphs.size(), 65535u * 20);
 }
 
 TEST(RunExtractionTest, RefusesWithoutLibraryOrTextAndReportsAMissingFile) {
