@@ -1,0 +1,180 @@
+// How fast a whole library is generated, against the floor of what FreeType itself needs: one thread
+// loading and rendering (1-bit, hinted) every code unit the face maps, on the same face at the same
+// pixel size, with nothing else around it. The generator includes everything a user waits for: font
+// mapping, opening a face per thread, placing and packing every glyph, writing and committing the file.
+//
+// At the end the generator's times are printed as multiples of the floor of the same font height.
+
+#include "Generator.h"
+#include "Rasteriser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace quillet;
+
+// The window's default font, 宋体 (AR PL UMing CN here), at 16 points (cell height 21) for a 24 × 24
+// library and at a cell height of 56 for 64 × 64.
+GlyphParams benchParams(int lfHeight, int size) {
+    GlyphParams params;
+    params.setSize(size, size);
+    params.logFont.lfHeight = lfHeight;
+    params.logFont.setFaceName(u"宋体");
+    return params;
+}
+
+// CPU seconds of the whole process, all threads: on a busy machine this still shows the work done when
+// the wall clock does not.
+double processCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A folder for the output, removed at exit.
+const std::filesystem::path& outputFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillet-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+void floorLoop(benchmark::State& state) {
+    const GlyphParams params = benchParams(static_cast<int>(state.range(0)), 24);
+    Rasteriser rasteriser;
+    auto font = rasteriser.selectFont(params.logFont);
+    if (!font) {
+        state.SkipWithError(font.error().message.c_str());
+        return;
+    }
+    const FontSizing sizing = *rasteriser.currentSizing();
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 ||
+        FT_New_Face(library, font->file.c_str(), font->faceIndex, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(sizing.pixelWidth),
+                           static_cast<FT_UInt>(sizing.pixelHeight)) != 0) {
+        state.SkipWithError("FreeType could not open the face");
+        return;
+    }
+    std::uint64_t mapped = 0;
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        mapped = 0;
+        for (FT_ULong code = 0; code < kGlyphCount; ++code) {
+            const FT_UInt index = FT_Get_Char_Index(face, code);
+            if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
+                benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+                ++mapped;
+            }
+        }
+    }
+    state.counters["cpu_s"] = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["ppem"] = sizing.pixelHeight;
+    state.counters["mapped"] = static_cast<double>(mapped);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+void generate(benchmark::State& state) {
+    GenerationJob job;
+    job.params = benchParams(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    job.threads = static_cast<unsigned>(state.range(2));
+    job.target = outputFolder() / "bench.bin";
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        auto generated = generateLibrary(job);
+        if (!generated) {
+            state.SkipWithError(generated.error().message.c_str());
+            return;
+        }
+    }
+    state.counters["cpu_s"] = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["threads"] = job.threads != 0 ? job.threads : std::thread::hardware_concurrency();
+    state.counters["MB"] = static_cast<double>(libraryFileSize(job.params.glyphSize)) / 1e6;
+}
+
+BENCHMARK(floorLoop)
+    ->ArgName("lfHeight")
+    ->Arg(21)
+    ->Arg(56)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(generate)
+    ->ArgNames({"lfHeight", "size", "threads"})
+    ->Args({21, 24, 1})
+    ->Args({21, 24, 0})
+    ->Args({56, 64, 1})
+    ->Args({56, 64, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The console report plus, at the end, each generator run as a multiple of its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred) {
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf(
+            "\nRelative to the single-thread FreeType floor (goals: 1 thread <= 1.15, all threads <= 0.55 "
+            "on 2 cores):\n");
+        for (const auto& [name, time] : m_times) {
+            if (name.rfind("generate/", 0) != 0) {
+                continue;
+            }
+            const std::string height =
+                name.substr(name.find(':') + 1, name.find('/', 9) - name.find(':') - 1);
+            auto floor = m_times.find("floorLoop/lfHeight:" + height + "/iterations:3/real_time");
+            if (floor != m_times.end()) {
+                std::printf("  %-60s %.2f\n", name.c_str(), time / floor->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(outputFolder(), ec);
+    return 0;
+}
