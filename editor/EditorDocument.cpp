@@ -71,19 +71,19 @@ LoadOutcome EditorDocument::loadGlyph(std::uint16_t code) {
     return {std::nullopt, true, record->complete};
 }
 
-EditorMessage EditorDocument::saveGlyph(std::u16string_view characterBox) {
+SaveOutcome EditorDocument::saveGlyph(std::u16string_view characterBox) {
     return saveGlyphAt(characterBox.empty() ? 0 : static_cast<std::uint16_t>(characterBox.front()));
 }
 
-EditorMessage EditorDocument::saveGlyphAt(std::uint16_t code) {
+SaveOutcome EditorDocument::saveGlyphAt(std::uint16_t code) {
     if (!m_libraryOpen) {
-        return {msg::kChooseLibrary, MessageForm::TitleWarning};
+        return {{msg::kChooseLibrary, MessageForm::TitleWarning}, false};
     }
     auto written = writeGlyphInPlace(m_libraryPath, m_header, code, packDots());
     if (!written) {
-        return messageFor(written.error());
+        return {messageFor(written.error()), false};
     }
-    return {quillet::msg::kSaveSucceeded, MessageForm::TitleWarning};
+    return {{quillet::msg::kSaveSucceeded, MessageForm::TitleWarning}, true};
 }
 
 PressOutcome EditorDocument::press(GridPoint point) {

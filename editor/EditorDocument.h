@@ -57,6 +57,11 @@ struct PressOutcome {
     bool passOn = true;        // false after the message: the press is not handed on
 };
 
+struct SaveOutcome {
+    EditorMessage message; // always shown: success, refusal or the file error
+    bool saved = false;
+};
+
 struct ShiftOutcome {
     bool repaint = false;       // the grid, its dots
     bool resetSteppers = false; // and both step controls back to 0
@@ -91,9 +96,9 @@ public:
     LoadOutcome loadGlyph(std::uint16_t code);
 
     // Packs the dots and writes them over the record of the first unit of the character box (code 0
-    // for an empty box). Always returns the message to show.
-    EditorMessage saveGlyph(std::u16string_view characterBox);
-    EditorMessage saveGlyphAt(std::uint16_t code);
+    // for an empty box).
+    SaveOutcome saveGlyph(std::u16string_view characterBox);
+    SaveOutcome saveGlyphAt(std::uint16_t code);
 
     // The mouse: a press picks a swatch or starts painting, a move while dragging paints, a release
     // ends the drag. The page captures the mouse between press and release.

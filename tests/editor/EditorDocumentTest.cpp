@@ -98,7 +98,7 @@ TEST_F(EditorDocumentTest, RefusedOpenClosesTheLibraryButKeepsWhatIsShown) {
         EXPECT_EQ(d.grid().gridRect(), rect);
         EXPECT_TRUE(d.dot(0, 0));
         EXPECT_FALSE(d.loadGlyph('B').repaint);
-        EXPECT_EQ(d.saveGlyph(u"A"), kChooseLibrary);
+        EXPECT_EQ(d.saveGlyph(u"A").message, kChooseLibrary);
         EXPECT_FALSE(d.shift(ShiftAxis::X, 1).repaint);
     }
 }
@@ -169,17 +169,17 @@ TEST_F(EditorDocumentTest, SaveWritesOneRecordInPlace) {
     record[11] = 0x02;
     putRecord(expected, 12, 12, 0xFFFF, record);
 
-    EXPECT_EQ(doc.saveGlyph(u"\uFFFF"), kSaved);
+    EXPECT_EQ(doc.saveGlyph(u"\uFFFF").message, kSaved);
     EXPECT_EQ(readBytes(path), expected);
-    EXPECT_EQ(doc.saveGlyph(u"\uFFFF"), kSaved); // again: the same bytes
+    EXPECT_EQ(doc.saveGlyph(u"\uFFFF").message, kSaved); // again: the same bytes
     EXPECT_EQ(readBytes(path), expected);
 
     // An empty character box saves code 0; only the first unit of the box counts.
     putRecord(expected, 12, 12, 0, record);
-    EXPECT_EQ(doc.saveGlyph(u""), kSaved);
+    EXPECT_EQ(doc.saveGlyph(u"").message, kSaved);
     EXPECT_EQ(readBytes(path), expected);
     putRecord(expected, 12, 12, 'A', record);
-    EXPECT_EQ(doc.saveGlyph(u"AB"), kSaved);
+    EXPECT_EQ(doc.saveGlyph(u"AB").message, kSaved);
     EXPECT_EQ(readBytes(path), expected);
 }
 
@@ -189,18 +189,18 @@ TEST_F(EditorDocumentTest, SaveBeyondTheEndIsRefusedAndWritesNothing) {
     auto path = write("short.bin", bytes);
     ASSERT_TRUE(doc.openLibrary(path).opened());
     doc.setDot(3, 3, true);
-    EXPECT_EQ(doc.saveGlyph(u"\uFFFF"), kInvalidSave);
+    EXPECT_EQ(doc.saveGlyph(u"\uFFFF").message, kInvalidSave);
     EXPECT_EQ(readBytes(path), bytes);
-    EXPECT_EQ(doc.saveGlyph(u"\uFFFE"), kSaved);
+    EXPECT_EQ(doc.saveGlyph(u"\uFFFE").message, kSaved);
     EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
 }
 
 TEST_F(EditorDocumentTest, SaveWithoutALibraryOrToARemovedOne) {
-    EXPECT_EQ(doc.saveGlyph(u"A"), kChooseLibrary);
+    EXPECT_EQ(doc.saveGlyph(u"A").message, kChooseLibrary);
     auto path = library(8, 8);
     ASSERT_TRUE(doc.openLibrary(path).opened());
     std::filesystem::remove(path);
-    EditorMessage message = doc.saveGlyph(u"A");
+    EditorMessage message = doc.saveGlyph(u"A").message;
     EXPECT_EQ(message.form, MessageForm::TitleWarning);
     EXPECT_NE(message.text.find("lib.bin"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path)); // a save never creates the file
