@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace quillet::cli {
 namespace {
@@ -154,6 +157,29 @@ TEST(GenerateCommandTest, ProgressOnlyOnATerminal) {
     RunResult piped = run(args, false);
     ASSERT_EQ(piped.status, kExitOk);
     EXPECT_TRUE(piped.err.empty()) << piped.err;
+}
+
+// Ctrl-C while the library is being written stops the run: the old file stays and the temporary file
+// goes. The interrupt is sent as soon as the temporary file appears; a stray late one is ignored.
+TEST(GenerateCommandTest, InterruptKeepsTheOldFile) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    test::writeBytes(dir / "a.bin", old);
+    auto previous = std::signal(SIGINT, SIG_IGN);
+    std::thread interrupter([&] {
+        for (int i = 0; i < 5000 && dir.entries().size() < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::raise(SIGINT);
+    });
+    RunResult result =
+        run({"generate", "--size", "64x64", "--font-height", "56", "-o", (dir / "a.bin").string()});
+    interrupter.join();
+    std::signal(SIGINT, previous);
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_NE(result.err.find("取消"), std::string::npos) << result.err;
+    EXPECT_EQ(test::readBytes(dir / "a.bin"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.bin"});
 }
 
 } // namespace
