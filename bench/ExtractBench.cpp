@@ -1,0 +1,132 @@
+// Speed of extracting every character of the Unicode source from 16 × 16 and 24 × 24 libraries: reading
+// the records, building the array text (27 million code units for 24 × 24) and writing both files.
+// The goal is well under a second for the whole extraction. Built with -DQUILLET_BENCH=ON.
+
+#include "ExtractionEngine.h"
+#include "ExtractionOutput.h"
+#include "LibraryHeader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillet;
+
+// A complete library of random dots in a folder removed at exit, one per size.
+class BenchLibraries {
+public:
+    BenchLibraries() {
+        std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        m_dir = pattern;
+    }
+    ~BenchLibraries() {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    const SelectedLibrary& library(int size) {
+        auto it = m_libraries.find(size);
+        if (it != m_libraries.end()) {
+            return it->second;
+        }
+        GlyphParams params;
+        params.setSize(size, size);
+        HeaderBytes header = makeLibraryHeader(params);
+        std::vector<char> bytes(header.begin(), header.end());
+        std::mt19937 random(size);
+        bytes.resize(libraryFileSize(params.glyphSize));
+        for (std::size_t i = kHeaderSize; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>(random());
+        }
+        const fs::path path = m_dir / ("lib" + std::to_string(size) + ".bin");
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        SelectedLibrary selected;
+        if (!selectLibrary(selected, path)) {
+            std::abort();
+        }
+        return m_libraries.emplace(size, selected).first->second;
+    }
+
+    fs::path output(const std::string& name) const { return m_dir / name; }
+
+private:
+    fs::path m_dir;
+    std::map<int, SelectedLibrary> m_libraries;
+};
+
+BenchLibraries& libraries() {
+    static BenchLibraries instance;
+    return instance;
+}
+
+long maxResidentKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The whole extraction as the page does it: run (records and text), then both saves.
+void BM_ExtractUnicodeSource(benchmark::State& state) {
+    const SelectedLibrary& library = libraries().library(static_cast<int>(state.range(0)));
+    const std::u16string text = buildCharacterSet(ExtractSource::Unicode);
+    std::size_t units = 0;
+    for (auto _ : state) {
+        auto result = runExtraction(library, text, [](int percent) { benchmark::DoNotOptimize(percent); });
+        if (!result) {
+            state.SkipWithError(result.error().message.c_str());
+            return;
+        }
+        units = result->text.size();
+        if (!writeTxtFile(libraries().output("FontLib.txt"), *result) ||
+            !writeBinFile(libraries().output("FontLib.bin"), *result, IndexEncoding::Gb2312)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+    state.counters["text_units"] = static_cast<double>(units);
+    state.counters["max_rss_MiB"] = static_cast<double>(maxResidentKiB()) / 1024.0;
+}
+BENCHMARK(BM_ExtractUnicodeSource)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// The parts on their own: reading the records with the text, and building the text alone.
+void BM_RunExtraction(benchmark::State& state) {
+    const SelectedLibrary& library = libraries().library(static_cast<int>(state.range(0)));
+    const std::u16string text = buildCharacterSet(ExtractSource::Unicode);
+    for (auto _ : state) {
+        auto result = runExtraction(library, text);
+        benchmark::DoNotOptimize(result.ok());
+    }
+}
+BENCHMARK(BM_RunExtraction)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_BuildExtractionText(benchmark::State& state) {
+    const SelectedLibrary& library = libraries().library(static_cast<int>(state.range(0)));
+    auto result = runExtraction(library, buildCharacterSet(ExtractSource::Unicode));
+    if (!result) {
+        state.SkipWithError(result.error().message.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::u16string text = buildExtractionText(*result);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * result->text.size() * 2));
+}
+BENCHMARK(BM_BuildExtractionText)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
