@@ -18,6 +18,8 @@ EditorMessage messageFor(const Error& error) {
         return {error.message, MessageForm::TitlePlain};
     case ErrorKind::FileTooShort:
         return {error.message, MessageForm::InfoError};
+    case ErrorKind::FileError:
+        return {error.message, MessageForm::TitleWarning, true};
     default:
         return {error.message, MessageForm::TitleWarning};
     }

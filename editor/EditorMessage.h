@@ -19,6 +19,9 @@ inline constexpr const char* kInfoCaption = "信息";
 struct EditorMessage {
     std::string text; // UTF-8, shown as it stands
     MessageForm form = MessageForm::TitleWarning;
+    // A file could not be opened, read or written: the text names the file and the reason, and the
+    // page shows it in its standard file error box rather than as one of the forms above.
+    bool fileError = false;
 
     bool operator==(const EditorMessage&) const = default;
 };

@@ -106,7 +106,7 @@ TEST_F(EditorDocumentTest, RefusedOpenClosesTheLibraryButKeepsWhatIsShown) {
 TEST_F(EditorDocumentTest, MissingFileIsAFileError) {
     OpenOutcome outcome = doc.openLibrary(dir / "missing.bin");
     ASSERT_FALSE(outcome.opened());
-    EXPECT_EQ(outcome.message->form, MessageForm::TitleWarning);
+    EXPECT_TRUE(outcome.message->fileError);
     EXPECT_NE(outcome.message->text.find("missing.bin"), std::string::npos);
     EXPECT_FALSE(doc.libraryOpen());
 }
@@ -153,7 +153,7 @@ TEST_F(EditorDocumentTest, LoadFromARemovedLibraryKeepsTheDots) {
     std::filesystem::remove(path);
     LoadOutcome outcome = doc.loadGlyph('A');
     ASSERT_TRUE(outcome.message);
-    EXPECT_EQ(outcome.message->form, MessageForm::TitleWarning);
+    EXPECT_TRUE(outcome.message->fileError);
     EXPECT_FALSE(outcome.repaint);
     EXPECT_TRUE(doc.dot(2, 3));
 }
@@ -200,8 +200,10 @@ TEST_F(EditorDocumentTest, SaveWithoutALibraryOrToARemovedOne) {
     auto path = library(8, 8);
     ASSERT_TRUE(doc.openLibrary(path).opened());
     std::filesystem::remove(path);
-    EditorMessage message = doc.saveGlyph(u"A").message;
-    EXPECT_EQ(message.form, MessageForm::TitleWarning);
+    SaveOutcome outcome = doc.saveGlyph(u"A");
+    const EditorMessage& message = outcome.message;
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(message.fileError);
     EXPECT_NE(message.text.find("lib.bin"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path)); // a save never creates the file
 }
