@@ -227,12 +227,7 @@ void CModifyDlg::OnOpenLibrary() {
     const editor::OpenOutcome outcome =
         m_document.openLibrary(std::filesystem::path(QFile::encodeName(*chosen).toStdString()));
     if (!outcome.opened()) {
-        // A refused file is told plainly; anything else kept the file from being read at all.
-        if (outcome.message->form == editor::MessageForm::TitlePlain) {
-            showMessage(*outcome.message);
-        } else {
-            showFileError(*outcome.message);
-        }
+        showMessage(*outcome.message);
         return;
     }
     update();
@@ -325,22 +320,13 @@ void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
 
 void CModifyDlg::OnSaveGlyph() {
     const editor::SaveOutcome outcome = m_document.saveGlyph(toU16(m_characterBox->text()));
-    // Success, the refusal of a short file and the missing library have their own boxes; what is left
-    // is a file that could not be opened or written.
-    const bool fileError = !outcome.saved && outcome.message.form == editor::MessageForm::TitleWarning &&
-                           outcome.message.text != editor::msg::kChooseLibrary;
-    if (fileError) {
-        showFileError(outcome.message);
-    } else {
-        showMessage(outcome.message);
-    }
+    showMessage(outcome.message);
 }
 
 void CModifyDlg::loadGlyph(std::uint16_t code) {
     const editor::LoadOutcome outcome = m_document.loadGlyph(code);
     if (outcome.message) {
-        // A load fails only when the library can no longer be read.
-        showFileError(*outcome.message);
+        showMessage(*outcome.message);
         return;
     }
     if (outcome.repaint) {
@@ -349,11 +335,12 @@ void CModifyDlg::loadGlyph(std::uint16_t code) {
 }
 
 void CModifyDlg::showMessage(const editor::EditorMessage& message) {
-    m_prompter.showMessage(this, QString::fromUtf8(message.text), promptForm(message.form));
-}
-
-void CModifyDlg::showFileError(const editor::EditorMessage& message) {
-    m_prompter.showFileError(this, QString::fromUtf8(message.text));
+    const QString text = QString::fromUtf8(message.text);
+    if (message.fileError) {
+        m_prompter.showFileError(this, text);
+    } else {
+        m_prompter.showMessage(this, text, promptForm(message.form));
+    }
 }
 
 void CModifyDlg::mousePressEvent(QMouseEvent* event) {

@@ -65,8 +65,8 @@ private:
     void loadGlyph(std::uint16_t code);
     void showWalkStep(const std::optional<editor::WalkStep>& step);
     void shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy);
+    // A file that could not be read or written gets the file error box, every other message its form.
     void showMessage(const editor::EditorMessage& message);
-    void showFileError(const editor::EditorMessage& message);
 
     void paintGrid(QPainter& painter, const editor::GridPicture& picture) const;
     void paintDots(QPainter& painter, const editor::GridPicture& picture) const;

@@ -500,6 +500,14 @@ void ModifyPageTest::paintEraseAndSave() {
     QVERIFY(test::readBytes(path) == expected);
     // The glyph stays on screen after the save.
     QCOMPARE(t.inkCount(), 3);
+
+    // Shown again (another tab was chosen meanwhile), the page paints afresh: only the selected swatch
+    // is framed.
+    t.page->hide();
+    t.page->show();
+    image = t.grab();
+    QCOMPARE(pixel(image, black.topLeft() - QPoint(2, 2)), kRed);
+    QCOMPARE(pixel(image, grey.topLeft() - QPoint(2, 2)), t.page->palette().color(QPalette::Window));
 }
 
 void ModifyPageTest::pressOnGridLinesAndEdges_data() {
