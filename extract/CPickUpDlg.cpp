@@ -1,14 +1,302 @@
 #include "CPickUpDlg.h"
 
+#include "CColorLabel.h"
+#include "CHoverButton.h"
+#include "CLargeTextEdit.h"
 #include "DialogBuilder.h"
+#include "ExtractionOutput.h"
+#include "Messages.h"
+#include "Prompter.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+#include <filesystem>
 
 namespace quillet {
 
-CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
-    buildDialog(*res::findDialogTemplate(res::kPickUpDialog), this);
-    OnInitDialog();
+namespace {
+
+enum ControlId {
+    kIdSelectLibrary = 1,
+    kIdSaveTxt = 2,
+    kIdSaveBin = 3,
+    kIdGenerate = 1019,
+    kIdInputBox = 1029,
+    kIdSourceCombo = 1035,
+    kIdIndexCombo = 1036,
+    kIdDisplayBox = 1039,
+    kIdClear = 1042,
+    kIdFontLabel = 1043,
+    kIdCountLabel = 1044,
+    kIdProgress = 1045,
+    kIdInputCaption = 1062,
+    kIdDisplayCaption = 1065,
+};
+
+constexpr ColorRef kSelectFace = rgb(251, 170, 251);
+constexpr ColorRef kSelectFocusFace = rgb(235, 170, 251);
+constexpr ColorRef kButtonFace = rgb(176, 196, 236);
+constexpr ColorRef kButtonFocusFace = rgb(160, 196, 236);
+constexpr ColorRef kCaptionText = rgb(24, 45, 231);
+constexpr ColorRef kFontLabelText = rgb(245, 48, 245);
+
+const QString kLibraryFilter = QStringLiteral("字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||");
+const QString kTxtFilter = QStringLiteral("点阵文件 (*.Txt)|*.txt|所有文件 (*.*)|*.*||");
+const QString kBinFilter = QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||");
+
+QString toQString(std::u16string_view units) {
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
-void CPickUpDlg::OnInitDialog() {}
+std::filesystem::path toPath(const QString& fileName) {
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+// The document keeps every line break as one paragraph separator; a break the user typed is CR LF.
+std::u16string unitsWithCrLf(const QString& raw) {
+    std::u16string units;
+    units.reserve(static_cast<std::size_t>(raw.size()));
+    for (QChar c : raw) {
+        if (c == QChar::ParagraphSeparator) {
+            units += u"\r\n";
+        } else {
+            units.push_back(c.unicode());
+        }
+    }
+    return units;
+}
+
+} // namespace
+
+CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
+    buildDialog(
+        *res::findDialogTemplate(res::kPickUpDialog), this,
+        [this](const res::ControlTemplate& control, QWidget* host) { return makeControl(control, host); });
+    m_sourceCombo = findControl<QComboBox>(this, kIdSourceCombo);
+    m_inputBox = findControl<QPlainTextEdit>(this, kIdInputBox);
+    m_indexCombo = findControl<QComboBox>(this, kIdIndexCombo);
+    m_progress = findControl<QProgressBar>(this, kIdProgress);
+    m_countLabel = findControl<QLabel>(this, kIdCountLabel);
+
+    OnInitDialog();
+
+    connect(m_btnSelectLibrary, &QPushButton::clicked, this, &CPickUpDlg::OnSelectLibrary);
+    connect(m_btnSaveTxt, &QPushButton::clicked, this, &CPickUpDlg::OnSaveTxt);
+    connect(m_btnSaveBin, &QPushButton::clicked, this, &CPickUpDlg::OnSaveBin);
+    connect(m_sourceCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnSourceChange);
+    connect(m_btnGenerate, &QPushButton::clicked, this, &CPickUpDlg::OnGenerate);
+    connect(m_btnClear, &QPushButton::clicked, this, &CPickUpDlg::OnClear);
+    connect(m_inputBox, &QPlainTextEdit::textChanged, this, &CPickUpDlg::OnInputChange);
+}
+
+QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* parent) {
+    const QString text = QString::fromUtf8(control.text);
+    const auto button = [&](CHoverButton*& member) {
+        member = new CHoverButton(parent);
+        member->setText(text);
+        return member;
+    };
+    const auto label = [&](CColorLabel*& member) {
+        member = new CColorLabel(parent);
+        member->setText(text);
+        member->setTextFormat(Qt::PlainText);
+        member->setWordWrap(true);
+        member->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return member;
+    };
+    switch (control.id) {
+    case kIdSelectLibrary:
+        return button(m_btnSelectLibrary);
+    case kIdSaveTxt:
+        return button(m_btnSaveTxt);
+    case kIdSaveBin:
+        return button(m_btnSaveBin);
+    case kIdGenerate:
+        return button(m_btnGenerate);
+    case kIdClear:
+        return button(m_btnClear);
+    case kIdInputCaption:
+        return label(m_inputCaption);
+    case kIdDisplayCaption:
+        return label(m_displayCaption);
+    case kIdFontLabel:
+        return label(m_fontLabel);
+    case kIdDisplayBox:
+        m_displayBox = new CLargeTextEdit(parent);
+        return m_displayBox;
+    default:
+        return nullptr;
+    }
+}
+
+void CPickUpDlg::OnInitDialog() {
+    m_library = SelectedLibrary{};
+    m_result.clear();
+
+    struct ButtonLook {
+        CHoverButton* button;
+        ColorRef face;
+        ColorRef focusFace;
+        const char* tip;
+    };
+    const ButtonLook looks[] = {
+        {m_btnSelectLibrary, kSelectFace, kSelectFocusFace, "选择本软件生成好的标准UNICODE字库文件!"},
+        {m_btnSaveTxt, kButtonFace, kButtonFocusFace, "保存点阵信息到TXT文本文件!"},
+        {m_btnSaveBin, kButtonFace, kButtonFocusFace, "保存点阵信息到BIN文件!"},
+        {m_btnGenerate, kButtonFace, kButtonFocusFace, "根据输入框的字符生成点阵信息!"},
+        {m_btnClear, kButtonFace, kButtonFocusFace, "清空输入框、显示框和转换结果!"},
+    };
+    for (const ButtonLook& look : looks) {
+        look.button->SetStateColor(CHoverButton::NormalFace, look.face, true);
+        look.button->SetStateColor(CHoverButton::FocusFace, look.focusFace, true);
+        look.button->EnableFlatLook(false, true);
+        look.button->SetHoverTip(QString::fromUtf8(look.tip), true);
+    }
+
+    m_inputCaption->SetForeColor(kCaptionText);
+    m_displayCaption->SetForeColor(kCaptionText);
+    m_fontLabel->SetForeColor(kFontLabelText);
+
+    // The items go to fixed positions, so the list keeps this order whatever its sorting.
+    {
+        const QSignalBlocker blocker(m_sourceCombo);
+        const char* sources[] = {"UNICODE", "ASCII", "GB2312", "输入框输入"};
+        for (int i = 0; i < 4; ++i) {
+            m_sourceCombo->insertItem(i, QString::fromUtf8(sources[i]));
+        }
+        m_sourceCombo->setCurrentIndex(static_cast<int>(ExtractSource::Ascii));
+    }
+    setInputText(buildCharacterSet(ExtractSource::Ascii));
+
+    const char* indexes[] = {"不用索引", "UNICODE", "GB2312"};
+    for (int i = 0; i < 3; ++i) {
+        m_indexCombo->insertItem(i, QString::fromUtf8(indexes[i]));
+    }
+    m_indexCombo->setCurrentIndex(static_cast<int>(IndexEncoding::NoIndex));
+}
+
+std::u16string CPickUpDlg::inputText() const {
+    // Undoing every edit brings the document back to unmodified, and then to exactly the text we set.
+    if (!m_inputBox->document()->isModified()) {
+        return m_inputText;
+    }
+    return unitsWithCrLf(m_inputBox->document()->toRawText());
+}
+
+void CPickUpDlg::setInputText(std::u16string text) {
+    const QSignalBlocker blocker(m_inputBox);
+    m_inputBox->setPlainText(toQString(text));
+    m_inputBox->document()->setModified(false);
+    m_inputText = std::move(text);
+}
+
+void CPickUpDlg::report(const Error& error, MessageForm form) {
+    const QString text = QString::fromUtf8(error.message);
+    if (error.kind == ErrorKind::FileError) {
+        m_prompter.showFileError(this, text);
+    } else {
+        m_prompter.showMessage(this, text, form);
+    }
+}
+
+void CPickUpDlg::OnSelectLibrary() {
+    const std::optional<QString> fileName = m_prompter.getOpenFileName(this, kLibraryFilter);
+    if (!fileName) {
+        return;
+    }
+    if (auto selected = selectLibrary(m_library, toPath(*fileName)); !selected) {
+        report(selected.error(), MessageForm::TitleNoIcon);
+        return;
+    }
+    m_fontLabel->setText(toQString(libraryLabel(m_library.header)));
+}
+
+void CPickUpDlg::OnSaveTxt() {
+    if (m_result.empty()) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.txt"), kTxtFilter);
+    if (!fileName) {
+        return;
+    }
+    // The file gets the text of the result, never what the display box shows after the user's edits.
+    if (auto written = writeTxtFile(toPath(*fileName), m_result); !written) {
+        report(written.error(), MessageForm::TitleWarning);
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+}
+
+void CPickUpDlg::OnSaveBin() {
+    if (m_result.empty()) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.bin"), kBinFilter);
+    if (!fileName) {
+        return;
+    }
+    // The index is the one chosen when the file is written, not when the result was made.
+    IndexEncoding index = IndexEncoding::NoIndex;
+    switch (m_indexCombo->currentIndex()) {
+    case static_cast<int>(IndexEncoding::Unicode):
+        index = IndexEncoding::Unicode;
+        break;
+    case static_cast<int>(IndexEncoding::Gb2312):
+        index = IndexEncoding::Gb2312;
+        break;
+    default:
+        break;
+    }
+    if (auto written = writeBinFile(toPath(*fileName), m_result, index); !written) {
+        report(written.error(), MessageForm::TitleWarning);
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+}
+
+void CPickUpDlg::OnSourceChange() {
+    m_inputBox->setEnabled(false);
+    const int selection = m_sourceCombo->currentIndex();
+    m_countLabel->setText(QStringLiteral("正在获取%1字库信息...").arg(m_sourceCombo->itemText(selection)));
+    if (selection >= static_cast<int>(ExtractSource::Unicode) &&
+        selection <= static_cast<int>(ExtractSource::InputBox)) {
+        m_inputBox->setEnabled(true);
+        setInputText(buildCharacterSet(static_cast<ExtractSource>(selection)));
+    }
+    OnInputChange();
+}
+
+void CPickUpDlg::OnGenerate() {
+    auto extracted =
+        runExtraction(m_library, inputText(), [this](int percent) { m_progress->setValue(percent); });
+    if (!extracted) {
+        report(extracted.error(), MessageForm::TitleWarning);
+        return;
+    }
+    m_result = std::move(*extracted);
+    m_displayBox->setText(m_result.text);
+    m_progress->setValue(0);
+}
+
+void CPickUpDlg::OnClear() {
+    m_progress->setValue(0);
+    setInputText({});
+    m_displayBox->clear();
+    m_result.clear();
+}
+
+void CPickUpDlg::OnInputChange() {
+    m_countLabel->setText(QStringLiteral("总共字符%1").arg(inputText().size()));
+}
 
 } // namespace quillet

@@ -1,22 +1,84 @@
 #pragma once
 
-// The extraction page: the tab " 提取字库 " of the main window, built on template 129.
+// The extraction page: the tab " 提取字库 " of the main window, built on template 129. The user selects a
+// standard font library, fills the input box (by typing or from a character source), generates the
+// array text and saves it as a text or binary file. The page owns the selected library and the
+// extraction result; the work itself is done by the extraction engine and the output writers.
+//
+// The input box holds exact code units. A character source puts its text in unchanged, control
+// characters included, while the box's document turns CR, LF and CR LF alike into paragraph breaks. So
+// the page keeps its own copy of the text it put in and reads the box back (each paragraph break as
+// CR LF, the line break a user types) only once the user has edited it.
+
+#include "ExtractionEngine.h"
 
 #include <QWidget>
 
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+
 namespace quillet {
 
+class CColorLabel;
+class CHoverButton;
+class CLargeTextEdit;
 class Prompter;
+struct Error;
+enum class MessageForm;
+
+namespace res {
+struct ControlTemplate;
+}
 
 class CPickUpDlg : public QWidget {
     Q_OBJECT
+
 public:
     explicit CPickUpDlg(Prompter& prompter, QWidget* parent = nullptr);
 
+    const SelectedLibrary& library() const { return m_library; }
+    const ExtractionResult& result() const { return m_result; }
+    // The input box's text as the code units a generation takes.
+    std::u16string inputText() const;
+
 private:
+    QWidget* makeControl(const res::ControlTemplate& control, QWidget* parent);
     void OnInitDialog();
 
+    void OnSelectLibrary();
+    void OnSaveTxt();
+    void OnSaveBin();
+    void OnSourceChange();
+    void OnGenerate();
+    void OnClear();
+    void OnInputChange();
+
+    // Text the program puts into the input box: kept exactly, and no count update follows.
+    void setInputText(std::u16string text);
+    void report(const Error& error, MessageForm form);
+
     Prompter& m_prompter;
+    QComboBox* m_sourceCombo = nullptr;
+    SelectedLibrary m_library;
+    QPlainTextEdit* m_inputBox = nullptr;
+    std::u16string m_inputText; // what the program last put into the input box
+    QComboBox* m_indexCombo = nullptr;
+    CLargeTextEdit* m_displayBox = nullptr;
+    ExtractionResult m_result;
+    QProgressBar* m_progress = nullptr;
+    CHoverButton* m_btnSelectLibrary = nullptr;
+    CHoverButton* m_btnSaveTxt = nullptr;
+    CHoverButton* m_btnSaveBin = nullptr;
+    CHoverButton* m_btnGenerate = nullptr;
+    CHoverButton* m_btnClear = nullptr;
+    CColorLabel* m_inputCaption = nullptr;
+    CColorLabel* m_displayCaption = nullptr;
+    CColorLabel* m_fontLabel = nullptr;
+    QLabel* m_countLabel = nullptr;
 };
 
 } // namespace quillet

@@ -1,0 +1,453 @@
+#include "CColorLabel.h"
+#include "CHoverButton.h"
+#include "CLargeTextEdit.h"
+#include "CPickUpDlg.h"
+#include "DialogBuilder.h"
+#include "ExtractTests.h"
+#include "FakePrompter.h"
+#include "LibraryHeader.h"
+#include "TestFiles.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+
+namespace quillet::test {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Kind = FakePrompter::Kind;
+
+// The glyphs of the worked example of an 8 × 8 library.
+const Bytes kGlyphA = {0x18, 0x24, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x00};
+const Bytes kGlyphAh = {0x00, 0x7E, 0x42, 0x7E, 0x42, 0x7E, 0x00, 0x00};
+
+// The array text of A and 啊 from that library: two blocks of 69 units.
+const QString kExampleText = QStringLiteral(
+    "//0041    A\r\n0x18,\r\n0x24,\r\n0x42,\r\n0x42,\r\n0x7e,\r\n0x42,\r\n0x42,\r\n0x00,\r\n"
+    "//554a    啊\r\n0x00,\r\n0x7e,\r\n0x42,\r\n0x7e,\r\n0x42,\r\n0x7e,\r\n0x00,\r\n0x00,\r\n");
+
+QString qs(const std::u16string& units) {
+    return QString::fromStdU16String(units);
+}
+
+// A complete library of size × size glyphs, all blank but the given records.
+std::filesystem::path writeLibrary(const TempDir& dir, const std::string& name, int size,
+                                   const std::map<char16_t, Bytes>& records = {}) {
+    GlyphParams params;
+    params.setSize(size, size);
+    params.logFont.setFaceName(u"宋体");
+    const HeaderBytes header = makeLibraryHeader(params);
+    Bytes bytes(header.begin(), header.end());
+    bytes.resize(libraryFileSize(params.glyphSize));
+    for (const auto& [code, record] : records) {
+        std::copy(record.begin(), record.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(glyphOffset(code, params.glyphSize)));
+    }
+    const std::filesystem::path path = dir / name;
+    writeBytes(path, bytes);
+    return path;
+}
+
+QString qpath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// The page with its controls found by id, as the main window shows it.
+struct Page {
+    FakePrompter prompter;
+    QWidget window;
+    CPickUpDlg* page = new CPickUpDlg(prompter, &window);
+
+    Page() { window.show(); }
+
+    template <typename T = QWidget> T* control(int id) const {
+        T* found = findControl<T>(page, id);
+        if (!found) {
+            qFatal("control %d missing", id);
+        }
+        return found;
+    }
+    QPushButton* button(int id) const { return control<QPushButton>(id); }
+    QPlainTextEdit* input() const { return control<QPlainTextEdit>(1029); }
+    QComboBox* sources() const { return control<QComboBox>(1035); }
+    QComboBox* indexes() const { return control<QComboBox>(1036); }
+    CLargeTextEdit* display() const { return control<CLargeTextEdit>(1039); }
+    QString fontLabel() const { return control<QLabel>(1043)->text(); }
+    QString countLabel() const { return control<QLabel>(1044)->text(); }
+    QProgressBar* progress() const { return control<QProgressBar>(1045); }
+
+    void selectLibrary(const std::filesystem::path& path) {
+        prompter.openAnswers.enqueue(qpath(path));
+        button(1)->click();
+    }
+    void generate() { button(1019)->click(); }
+    void clearAll() { button(1042)->click(); }
+    void saveTxt(const std::filesystem::path& path) {
+        prompter.saveAnswers.enqueue(qpath(path));
+        button(2)->click();
+    }
+    void saveBin(const std::filesystem::path& path) {
+        prompter.saveAnswers.enqueue(qpath(path));
+        button(3)->click();
+    }
+    // Empties the box with "<-清空->" and types the text in, as a user would.
+    void typeInput(const QString& text) {
+        clearAll();
+        input()->setFocus();
+        typeText(input(), text);
+    }
+};
+
+} // namespace
+
+class PickUpDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithTheAsciiSetAndNoCount() {
+        Page p;
+        QCOMPARE(p.page->inputText(), buildCharacterSet(ExtractSource::Ascii));
+        QCOMPARE(p.page->inputText().size(), std::size_t{126});
+        QCOMPARE(p.input()->toPlainText().front(), QChar(1));
+        QCOMPARE(p.countLabel(), QString());
+        QCOMPARE(p.fontLabel(), QString());
+        QCOMPARE(qs(p.display()->text()), QString());
+        QCOMPARE(p.progress()->value(), 0);
+        QVERIFY(p.progress()->orientation() == Qt::Vertical);
+
+        const QStringList sources{"UNICODE", "ASCII", "GB2312", "输入框输入"};
+        const QStringList indexes{"不用索引", "UNICODE", "GB2312"};
+        for (int i = 0; i < sources.size(); ++i) {
+            QCOMPARE(p.sources()->itemText(i), sources[i]);
+        }
+        for (int i = 0; i < indexes.size(); ++i) {
+            QCOMPARE(p.indexes()->itemText(i), indexes[i]);
+        }
+        QCOMPARE(p.sources()->currentText(), QStringLiteral("ASCII"));
+        QCOMPARE(p.indexes()->currentText(), QStringLiteral("不用索引"));
+        QVERIFY(!p.page->library().selected);
+        QVERIFY(p.page->result().empty());
+        QVERIFY(p.prompter.calls.isEmpty());
+    }
+
+    void buttonsAndLabelsHaveTheirColoursAndTips() {
+        Page p;
+        struct Look {
+            int id;
+            ColorRef face;
+            ColorRef focusFace;
+            const char* tip;
+        };
+        const Look looks[] = {
+            {1, rgb(251, 170, 251), rgb(235, 170, 251), "选择本软件生成好的标准UNICODE字库文件!"},
+            {2, rgb(176, 196, 236), rgb(160, 196, 236), "保存点阵信息到TXT文本文件!"},
+            {3, rgb(176, 196, 236), rgb(160, 196, 236), "保存点阵信息到BIN文件!"},
+            {1019, rgb(176, 196, 236), rgb(160, 196, 236), "根据输入框的字符生成点阵信息!"},
+            {1042, rgb(176, 196, 236), rgb(160, 196, 236), "清空输入框、显示框和转换结果!"},
+        };
+        for (const Look& look : looks) {
+            auto* button = p.control<CHoverButton>(look.id);
+            QCOMPARE(button->stateColor(CHoverButton::NormalFace), look.face);
+            QCOMPARE(button->stateColor(CHoverButton::FocusFace), look.focusFace);
+            QVERIFY(!button->isFlatLook());
+            QCOMPARE(button->hoverTip(), QString::fromUtf8(look.tip));
+            QVERIFY(button->isHoverTipActive());
+        }
+        QCOMPARE(p.control<CColorLabel>(1062)->foreColor(), rgb(24, 45, 231));
+        QCOMPARE(p.control<CColorLabel>(1065)->foreColor(), rgb(24, 45, 231));
+        QCOMPARE(p.control<CColorLabel>(1043)->foreColor(), rgb(245, 48, 245));
+        QCOMPARE(p.control<CColorLabel>(1062)->text(), QStringLiteral("需要转换的汉字输入框:"));
+        QVERIFY(!qobject_cast<CColorLabel*>(p.control(1044)));
+    }
+
+    void sourcesFillTheInputBox_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("units");
+        QTest::newRow("UNICODE") << 0 << 65535;
+        QTest::newRow("GB2312") << 2 << 8178;
+        QTest::newRow("输入框输入") << 3 << 11;
+    }
+    void sourcesFillTheInputBox() {
+        QFETCH(int, source);
+        QFETCH(int, units);
+        Page p;
+        p.sources()->setCurrentIndex(source);
+        const std::u16string expected = buildCharacterSet(static_cast<ExtractSource>(source));
+        QCOMPARE(p.page->inputText(), expected);
+        QCOMPARE(static_cast<int>(expected.size()), units);
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符%1").arg(units));
+        QVERIFY(p.input()->isEnabled());
+        // Back to ASCII: the control characters come back as they are, CR and LF apart.
+        p.sources()->setCurrentIndex(1);
+        QCOMPARE(p.page->inputText(), buildCharacterSet(ExtractSource::Ascii));
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符126"));
+    }
+
+    void promptTextIsExtractedUnlessReplaced() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        p.sources()->setCurrentIndex(3);
+        p.generate();
+        QCOMPARE(p.page->result().count(), 11);
+        QCOMPARE(p.page->result().codes.front(), u'请');
+        QCOMPARE(p.page->result().codes.back(), u'！');
+    }
+
+    void typedLineBreakCountsTwoUnits() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        p.prompter.clear();
+        p.typeInput(QStringLiteral("啊字"));
+        QTest::keyClick(p.input(), Qt::Key_Return);
+        typeText(p.input(), QStringLiteral("A"));
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符5"));
+        QCOMPARE(qs(p.page->inputText()), QStringLiteral("啊字\r\nA"));
+        // Return went into the box and clicked no button.
+        QVERIFY(p.prompter.calls.isEmpty());
+
+        p.generate();
+        QCOMPARE(p.page->result().codes, (std::vector<char16_t>{u'啊', u'字', u'\r', u'\n', u'A'}));
+        const QString shown = qs(p.display()->text());
+        QVERIFY(shown.contains(QStringLiteral("//000d    \r\r\n")));
+        QVERIFY(shown.contains(QStringLiteral("//000a    \n\r\n")));
+        QCOMPARE(qs(p.page->result().text), shown);
+    }
+
+    // Undoing the user's edits brings back the exact units the source put in.
+    void undoingEditsRestoresTheExactSource() {
+        Page p;
+        p.input()->setFocus();
+        p.input()->moveCursor(QTextCursor::End);
+        typeText(p.input(), QStringLiteral("x"));
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符129")); // CR and LF now read as one break
+        p.input()->undo();
+        QCOMPARE(p.page->inputText(), buildCharacterSet(ExtractSource::Ascii));
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符126"));
+    }
+
+    void generateIsRefusedWithoutLibraryOrText() {
+        TempDir dir;
+        Page p;
+        p.generate();
+        QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先选择好标准的UNICODE字库!")});
+        QCOMPARE(p.prompter.lastMessage()->form, MessageForm::TitleWarning);
+
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        p.clearAll();
+        p.prompter.clear();
+        p.generate();
+        QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请输入需要转换的字符!")});
+        QCOMPARE(p.prompter.lastMessage()->form, MessageForm::TitleWarning);
+        QVERIFY(p.page->result().empty());
+        QCOMPARE(qs(p.display()->text()), QString());
+    }
+
+    void selectingLibraries() {
+        TempDir dir;
+        Page p;
+        // Cancelled: nothing happens.
+        button1Cancelled(p);
+
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        QVERIFY(p.page->library().selected);
+        QCOMPARE(p.fontLabel(), QStringLiteral("UNICODE:宋体 [宽高:8X8]"));
+        QCOMPARE(p.prompter.calls.last().filter,
+                 QStringLiteral("字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||"));
+        QVERIFY(p.prompter.messages().isEmpty());
+
+        // A file that is not a library: refused without an icon, and no library stays selected.
+        Bytes notLibrary(200, 0);
+        notLibrary[0] = 'N';
+        notLibrary[1] = 'U';
+        writeBytes(dir / "nu.bin", notLibrary);
+        p.selectLibrary(dir / "nu.bin");
+        QCOMPARE(p.prompter.lastMessage()->text,
+                 QStringLiteral("字库文件读取失败，请检查是否本软件生成的标准字库!"));
+        QCOMPARE(p.prompter.lastMessage()->form, MessageForm::TitleNoIcon);
+        QVERIFY(!p.page->library().selected);
+        QCOMPARE(p.fontLabel(), QStringLiteral("UNICODE:宋体 [宽高:8X8]"));
+        p.generate();
+        QCOMPARE(p.prompter.lastMessage()->text, QStringLiteral("请先选择好标准的UNICODE字库!"));
+
+        // A file that cannot be opened goes to the file-error box.
+        p.prompter.clear();
+        p.selectLibrary(dir / "missing.bin");
+        QCOMPARE(p.prompter.calls.last().kind, Kind::FileError);
+        QVERIFY(p.prompter.calls.last().text.contains(QStringLiteral("missing.bin")));
+        QVERIFY(!p.page->library().selected);
+    }
+
+    void generateAndSaveTheWorkedExample_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Bytes>("head");
+        QTest::newRow("不用索引") << 0 << Bytes{};
+        QTest::newRow("UNICODE") << 1 << Bytes{0x50, 0x41, 0x55, 0x4E, 8, 0, 0, 0, 8,    0,    0,    0,
+                                               8,    0,    0,    0,    2, 0, 0, 0, 0x41, 0x00, 0x4A, 0x55};
+        QTest::newRow("GB2312") << 2 << Bytes{0x50, 0x41, 0x47, 0x42, 8, 0, 0, 0, 8,    0,    0,    0,
+                                              8,    0,    0,    0,    2, 0, 0, 0, 0x41, 0x00, 0xB0, 0xA1};
+    }
+    void generateAndSaveTheWorkedExample() {
+        QFETCH(int, index);
+        QFETCH(Bytes, head);
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}}));
+        p.typeInput(QStringLiteral("A啊A"));
+        QSignalSpy progress(p.progress(), &QProgressBar::valueChanged);
+        p.generate();
+        QCOMPARE(qs(p.display()->text()), kExampleText);
+        QCOMPARE(progress.size(), 2); // 0 is where it starts; then 50 and back to 0, never 100
+        QCOMPARE(progress.at(0).at(0).toInt(), 50);
+        QCOMPARE(p.progress()->value(), 0);
+
+        p.indexes()->setCurrentIndex(index);
+        p.prompter.clear();
+        p.saveTxt(dir / "FontLib.txt");
+        p.saveBin(dir / "FontLib.bin");
+        QCOMPARE(p.prompter.calls.size(), 4);
+        QCOMPARE(p.prompter.calls[0].text, QStringLiteral("FontLib.txt"));
+        QCOMPARE(p.prompter.calls[0].filter, QStringLiteral("点阵文件 (*.Txt)|*.txt|所有文件 (*.*)|*.*||"));
+        QCOMPARE(p.prompter.calls[2].text, QStringLiteral("FontLib.bin"));
+        QCOMPARE(p.prompter.calls[2].filter, QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||"));
+        for (int i : {1, 3}) {
+            QCOMPARE(p.prompter.calls[i].text, QStringLiteral("保存成功!"));
+            QCOMPARE(p.prompter.calls[i].form, MessageForm::TitleWarning);
+        }
+
+        const Bytes txt = readBytes(dir / "FontLib.txt");
+        QCOMPARE(txt.size(), std::size_t{276});
+        QCOMPARE(Bytes(txt.begin(), txt.begin() + 14),
+                 (Bytes{0x2F, 0, 0x2F, 0, 0x30, 0, 0x30, 0, 0x34, 0, 0x31, 0, 0x20, 0}));
+        Bytes bin = head;
+        bin.insert(bin.end(), kGlyphA.begin(), kGlyphA.end());
+        bin.insert(bin.end(), kGlyphAh.begin(), kGlyphAh.end());
+        QCOMPARE(readBytes(dir / "FontLib.bin"), bin);
+
+        // Saving again, in either order, writes the same files.
+        p.saveBin(dir / "again.bin");
+        p.saveTxt(dir / "again.txt");
+        QCOMPARE(readBytes(dir / "again.bin"), bin);
+        QCOMPARE(readBytes(dir / "again.txt"), txt);
+    }
+
+    void clearEmptiesBoxesAndResultButKeepsLabels() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        p.sources()->setCurrentIndex(2);
+        p.indexes()->setCurrentIndex(2);
+        p.generate();
+        QVERIFY(!p.page->result().empty());
+
+        p.clearAll();
+        QCOMPARE(qs(p.page->inputText()), QString());
+        QCOMPARE(p.input()->toPlainText(), QString());
+        QCOMPARE(qs(p.display()->text()), QString());
+        QCOMPARE(p.progress()->value(), 0);
+        QVERIFY(p.page->result().empty());
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符8178"));
+        QCOMPARE(p.fontLabel(), QStringLiteral("UNICODE:宋体 [宽高:8X8]"));
+        QCOMPARE(p.sources()->currentIndex(), 2);
+        QCOMPARE(p.indexes()->currentIndex(), 2);
+        QVERIFY(p.page->library().selected);
+
+        p.prompter.clear();
+        p.saveTxt(dir / "t.txt");
+        p.saveBin(dir / "b.bin");
+        QCOMPARE(p.prompter.messages(), QStringList(2, QStringLiteral("请先转换好字库!")));
+        for (const FakePrompter::Call& call : p.prompter.calls) {
+            QCOMPARE(call.kind, Kind::Message);
+            QCOMPARE(call.form, MessageForm::TitleWarning);
+        }
+        QVERIFY(!std::filesystem::exists(dir / "t.txt"));
+
+        typeText(p.input(), QStringLiteral("字"));
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符1"));
+    }
+
+    void editsInTheDisplayBoxAreNotSaved() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}}));
+        p.typeInput(QStringLiteral("A啊A"));
+        p.generate();
+        p.display()->setFocus();
+        QTest::keyClick(p.display(), Qt::Key_A, Qt::ControlModifier);
+        typeText(p.display(), QStringLiteral("改过的"));
+        QCOMPARE(qs(p.display()->text()), QStringLiteral("改过的"));
+        p.saveTxt(dir / "FontLib.txt");
+        const Bytes txt = readBytes(dir / "FontLib.txt");
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(txt.data()),
+                                    static_cast<qsizetype>(txt.size() / 2)),
+                 kExampleText);
+    }
+
+    void failedSaveReportsTheFileErrorAndKeepsTheOldFile() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        p.typeInput(QStringLiteral("A"));
+        p.generate();
+        p.prompter.clear();
+        p.saveTxt(dir / "no-such-folder" / "FontLib.txt");
+        QCOMPARE(p.prompter.calls.size(), 2);
+        QCOMPARE(p.prompter.calls[1].kind, Kind::FileError);
+
+        // A write that fails part-way leaves the file that was there before.
+        const Bytes old{1, 2, 3};
+        writeBytes(dir / "old.bin", old);
+        const int status = runWithFileSizeLimit(4, [&] {
+            p.prompter.clear();
+            p.saveBin(dir / "old.bin");
+            return p.prompter.calls.size() == 2 && p.prompter.calls[1].kind == Kind::FileError ? 0 : 1;
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(readBytes(dir / "old.bin"), old);
+        QVERIFY(!p.page->result().empty());
+    }
+
+    // The whole Unicode source of a 24 × 24 library: 27 million units of array text that still scroll.
+    void wholeUnicodeSourceOfA24x24Library() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib24.bin", 24));
+        p.sources()->setCurrentIndex(0);
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符65535"));
+        p.generate();
+        QCOMPARE(p.page->result().count(), 65535);
+        QVERIFY(p.display()->text().size() > 27'000'000);
+        QCOMPARE(p.display()->lineCount(), std::size_t{65535 * 25 + 1});
+        QScrollBar* bar = p.display()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(!p.display()->grab().isNull());
+        QCOMPARE(p.display()->text(), p.page->result().text);
+    }
+
+private:
+    static void button1Cancelled(Page& p) {
+        p.button(1)->click();
+        QCOMPARE(p.prompter.calls.size(), 1);
+        QCOMPARE(p.prompter.calls[0].kind, Kind::OpenFile);
+        QVERIFY(!p.page->library().selected);
+        QCOMPARE(p.fontLabel(), QString());
+    }
+};
+
+std::unique_ptr<QObject> makePickUpDlgTest() {
+    return std::make_unique<PickUpDlgTest>();
+}
+
+} // namespace quillet::test
+
+#include "PickUpDlgTest.moc"
