@@ -1,0 +1,86 @@
+// The '#'/'.' text form of a glyph that `quillet put` reads, and the code argument of `show` and `put`.
+// Input: the glyph's width and height, a byte choosing the row stride, then the text.
+
+#include "FuzzSupport.h"
+#include "GlyphDrawing.h"
+#include "LibraryHeader.h"
+#include "Utf.h"
+
+namespace {
+
+using namespace quillet;
+using namespace quillet::editor;
+
+// The editor never has a glyph 0 dots wide; the stride is what a record gives (whole bytes) or, to try
+// the reader's rule on its own, anything from the width up.
+struct Geometry {
+    int width;
+    int height;
+    int rowStride;
+};
+
+Geometry geometryFrom(fuzz::ByteReader& input) {
+    const int width = 1 + input.byte() % 255;
+    const int height = input.byte();
+    const std::uint8_t mode = input.byte();
+    const int rowStride = (mode & 1) != 0 ? width + (mode >> 1) % 9 : calcBytesPerRow(width) * 8;
+    return {width, height, rowStride};
+}
+
+// A drawing written out reads back as the same dots, with or without the code line above it.
+void checkRoundTrip(const std::vector<std::uint8_t>& dots, const Geometry& g, std::uint16_t code) {
+    const std::string drawing = formatDrawing(dots, g.width, g.height, g.rowStride);
+    auto again = parseDrawing(drawing, g.width, g.height, g.rowStride);
+    FUZZ_CHECK(again.ok() && *again == dots);
+    auto withCodeLine =
+        parseDrawing(formatCodeLine(code) + "\r\n" + drawing + "\n\n", g.width, g.height, g.rowStride);
+    FUZZ_CHECK(withCodeLine.ok() && *withCodeLine == dots);
+}
+
+void checkCode(std::string_view text) {
+    auto code = parseGlyphCode(text);
+    if (!code) {
+        FUZZ_CHECK(code.error().kind == ErrorKind::Invalid && !code.error().message.empty());
+        return;
+    }
+    const std::string line = formatCodeLine(*code);
+    // The line is valid UTF-8 and starts with the code in a form the reader takes back.
+    FUZZ_CHECK(utf16ToUtf8(utf8ToUtf16(line)) == line);
+    FUZZ_CHECK(line.size() >= 6 && line.starts_with("U+"));
+    auto again = parseGlyphCode(std::string_view(line).substr(0, 6));
+    FUZZ_CHECK(again.ok() && *again == *code);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::ByteReader input(data, size);
+    const Geometry g = geometryFrom(input);
+    const std::span<const std::uint8_t> textBytes = input.rest();
+    const std::string text = fuzz::textFromBytes(textBytes);
+
+    auto parsed = parseDrawing(text, g.width, g.height, g.rowStride);
+    if (parsed) {
+        FUZZ_CHECK(parsed->size() ==
+                   static_cast<std::size_t>(g.height) * static_cast<std::size_t>(g.rowStride));
+        for (std::uint8_t dot : *parsed) {
+            FUZZ_CHECK(dot == 0 || dot == 1);
+        }
+        checkRoundTrip(*parsed, g, 0x41);
+    } else {
+        FUZZ_CHECK(parsed.error().kind == ErrorKind::Invalid);
+        // Every refusal names the line.
+        FUZZ_CHECK(parsed.error().message.starts_with("第 "));
+    }
+
+    // Any dots at all, taken bit by bit from the text, survive the round trip.
+    std::vector<std::uint8_t> dots(static_cast<std::size_t>(g.height) *
+                                   static_cast<std::size_t>(g.rowStride));
+    for (std::size_t i = 0; i < dots.size() && !textBytes.empty(); ++i) {
+        dots[i] = (textBytes[(i / 8) % textBytes.size()] >> (i % 8)) & 1;
+    }
+    checkRoundTrip(dots, g, static_cast<std::uint16_t>(textBytes.empty() ? 0 : textBytes[0] * 257));
+
+    checkCode(text);
+    return 0;
+}
