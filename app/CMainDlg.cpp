@@ -1,0 +1,406 @@
+#include "CMainDlg.h"
+
+#include "CAboutDlg.h"
+#include "CHoverButton.h"
+#include "CModifyDlg.h"
+#include "CPercentProgress.h"
+#include "CPickUpDlg.h"
+#include "DialogBuilder.h"
+#include "FontDialogMapping.h"
+#include "Images.h"
+#include "Messages.h"
+#include "ParamFields.h"
+#include "PreviewGeometry.h"
+#include "PreviewPane.h"
+#include "Prompter.h"
+#include "RegionFromBitmap.h"
+#include "Strings.h"
+#include "UpDownControl.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+
+namespace quillet {
+
+namespace {
+
+// Control ids of template 102.
+enum ControlId {
+    kIdOk = 1,
+    kIdWidthEdit = 1000,
+    kIdHeightEdit = 1001,
+    kIdYOffsetEdit = 1002,
+    kIdXOffsetEdit = 1003,
+    kIdWidthSpin = 1006,
+    kIdXOffsetSpin = 1007,
+    kIdYOffsetSpin = 1008,
+    kIdHeightSpin = 1009,
+    kIdChooseFont = 1016,
+    kIdTabs = 1018,
+    kIdGenerate = 1019,
+    kIdPreviewFrame = 1020,
+    kIdHorizontalScan = 1021,
+    kIdFaceLabel = 1023,
+    kIdSizeLabel = 1024,
+    kIdProgress = 1025,
+    kIdPageArea = 1027,
+    kIdCounterLabel = 1063,
+};
+
+constexpr char16_t kPreviewCharacter = u'字';
+constexpr ColorRef kButtonFace = rgb(176, 196, 236);
+constexpr ColorRef kButtonFocusFace = rgb(160, 196, 236);
+constexpr ColorRef kSkinKey = rgb(0, 255, 0);
+// The counter and the bar follow a run at least this often.
+constexpr int kGenerationRefreshMs = 50;
+const char* const kLibraryFilter = "字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||";
+
+} // namespace
+
+CMainDlg::CMainDlg(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_prompter(prompter), m_hIcon(res::loadIcon(res::kIconMain)) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    buildDialog(*res::findDialogTemplate(res::kMainDialog), this,
+                [this](const res::ControlTemplate& c, QWidget*) { return makeControl(c.id, c.text); });
+
+    m_previewPane = new PreviewPane(this, [this](QPainter& painter) { OnPaint(painter); });
+    m_previewPane->setGeometry(previewFrameInterior(previewFrameRect()));
+    m_previewPane->raise();
+
+    m_spinHeight = findControl<UpDownControl>(this, kIdHeightSpin);
+    m_spinWidth = findControl<UpDownControl>(this, kIdWidthSpin);
+    m_spinYOffset = findControl<UpDownControl>(this, kIdYOffsetSpin);
+    m_spinXOffset = findControl<UpDownControl>(this, kIdXOffsetSpin);
+
+    m_params.setSize(24, 24);
+    m_params.xOffset = 0;
+    m_params.yOffset = 0;
+    m_params.scanMode = 0;
+    m_previewRect = QRect();
+    m_curTab = 0;
+
+    m_skinBitmap = res::loadBitmap(res::kBitmapSkin);
+    m_windowRgn = makeRegionFromBitmap(m_skinBitmap, kSkinKey, CollectOpaque::No);
+
+    // Every handler is bound before initialisation, which runs them as it fills the fields.
+    connect(edit(kIdHeightEdit), &QLineEdit::textChanged, this, &CMainDlg::OnHeightChange);
+    connect(edit(kIdWidthEdit), &QLineEdit::textChanged, this, &CMainDlg::OnWidthChange);
+    connect(edit(kIdYOffsetEdit), &QLineEdit::textChanged, this, &CMainDlg::OnYOffsetChange);
+    connect(edit(kIdXOffsetEdit), &QLineEdit::textChanged, this, &CMainDlg::OnXOffsetChange);
+    connect(m_btnChooseFont, &QPushButton::clicked, this, &CMainDlg::OnChooseFont);
+    connect(m_btnGenerate, &QPushButton::clicked, this, &CMainDlg::OnGenerateLibrary);
+    connect(findControl<QPushButton>(this, kIdOk), &QPushButton::clicked, this, &CMainDlg::OnOK);
+    connect(findControl<QTabBar>(this, kIdTabs), &QTabBar::currentChanged, this, &CMainDlg::OnTabSelChange);
+    connect(&m_run, &GenerationRun::finished, this, &CMainDlg::OnGenerationFinished);
+    m_generationTimer.setInterval(kGenerationRefreshMs);
+    connect(&m_generationTimer, &QTimer::timeout, this, &CMainDlg::OnGenerationTick);
+
+    OnInitDialog();
+}
+
+CMainDlg::~CMainDlg() {
+    m_generationTimer.stop();
+    m_run.cancelAndWait();
+}
+
+QWidget* CMainDlg::makeControl(int id, const char* text) {
+    switch (id) {
+    case kIdChooseFont:
+    case kIdGenerate: {
+        auto* button = new CHoverButton(this);
+        button->setText(QString::fromUtf8(text));
+        (id == kIdChooseFont ? m_btnChooseFont : m_btnGenerate) = button;
+        return button;
+    }
+    case kIdProgress:
+        m_progress = new CPercentProgress(this);
+        return m_progress;
+    case kIdPreviewFrame: {
+        // A border only: the interior belongs to the preview pane laid over it.
+        auto* frame = new QFrame(this);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Mid));
+        frame->setPalette(palette);
+        return frame;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+QLineEdit* CMainDlg::edit(int id) const {
+    return findControl<QLineEdit>(this, id);
+}
+
+QWidget* CMainDlg::pageWindow(int index) const {
+    return index >= 0 && index < static_cast<int>(m_pageWindows.size()) ? m_pageWindows[index] : nullptr;
+}
+
+int CMainDlg::fontDpi() const {
+    return logicalDpiY();
+}
+
+bool CMainDlg::OnInitDialog() {
+    // There is no window menu to extend here; the About item goes into the window's context menu.
+    const QString aboutText = QString::fromUtf8(res::kAboutMenuText);
+    if (!aboutText.isEmpty()) {
+        m_aboutAction = new QAction(aboutText, this);
+        connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(res::kAboutCommandId); });
+        addAction(m_aboutAction);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    setWindowIcon(m_hIcon);
+    // A region that covers the whole window cuts nothing away (the skin bitmap has no key colour), and
+    // not every platform can shape a window, so only a region that cuts is applied.
+    if (m_windowRgn && !m_windowRgn->contains(rect())) {
+        setMask(*m_windowRgn);
+    }
+    if (const QScreen* desktop = screen()) {
+        move(desktop->availableGeometry().center() - rect().center());
+    }
+    setWindowTitle(QStringLiteral("QuilletV1.2..."));
+    initTabs();
+
+    for (CHoverButton* button : {m_btnChooseFont, m_btnGenerate}) {
+        button->SetStateColor(CHoverButton::NormalFace, kButtonFace, true);
+        button->SetStateColor(CHoverButton::FocusFace, kButtonFocusFace, true);
+        button->EnableFlatLook(false, true);
+    }
+    m_btnChooseFont->SetHoverTip(QStringLiteral("选择其他的windows样式字体!"), true);
+    m_btnGenerate->SetHoverTip(QStringLiteral("保存当前样式下的unicode标准字库!"), true);
+
+    m_progress->SetPercentColor(rgb(0, 0, 0));
+    m_progress->SetGradient(rgb(208, 99, 238), rgb(248, 99, 238));
+    m_progress->SetTrackColor(rgb(206, 217, 181));
+    m_progress->SetPosition(0);
+    m_progress->ShowPercent(true);
+
+    m_params.logFont = defaultLogFont(fontDpi());
+    m_glyphBitmap = GlyphBitmap(m_params.width, m_params.height);
+
+    // Setting a position writes it into the coupled edit, whose change handler then reads it.
+    m_spinWidth->SetBuddy(edit(kIdWidthEdit));
+    m_spinWidth->SetRange(0, kMaxGlyphDots);
+    m_spinWidth->SetPos(m_params.width);
+    m_spinHeight->SetBuddy(edit(kIdHeightEdit));
+    m_spinHeight->SetRange(0, kMaxGlyphDots);
+    m_spinHeight->SetPos(m_params.height);
+    edit(kIdXOffsetEdit)->setMaxLength(2);
+    m_spinXOffset->SetBuddy(edit(kIdXOffsetEdit));
+    m_spinXOffset->SetRange(kMinGlyphOffset, kMaxGlyphDots);
+    m_spinXOffset->SetPos(m_params.xOffset);
+    edit(kIdYOffsetEdit)->setMaxLength(2);
+    m_spinYOffset->SetBuddy(edit(kIdYOffsetEdit));
+    m_spinYOffset->SetRange(kMinGlyphOffset, kMaxGlyphDots);
+    m_spinYOffset->SetPos(m_params.yOffset);
+
+    m_progress->SetPosition(0);
+    findControl<QRadioButton>(this, kIdHorizontalScan)->setChecked(true);
+    showFontInfo();
+    refreshPreview();
+    return true;
+}
+
+void CMainDlg::initTabs() {
+    auto* tabs = findControl<QTabBar>(this, kIdTabs);
+    {
+        // The items are set up before the selection handler may run.
+        const QSignalBlocker blocker(tabs);
+        tabs->addTab(QStringLiteral(" 提取字库 "));
+        tabs->addTab(QStringLiteral(" 字库修改 "));
+        tabs->setCurrentIndex(m_curTab);
+    }
+    m_pickUpPage = new CPickUpDlg(m_prompter, this);
+    m_modifyPage = new CModifyDlg(m_prompter, this);
+    m_pageWindows = {m_pickUpPage, m_modifyPage};
+    const QRect area = findControl(this, kIdPageArea)->geometry();
+    for (QWidget* page : m_pageWindows) {
+        page->hide();
+        // A page takes the area's rectangle, whatever size its own template has.
+        page->setMinimumSize(0, 0);
+        page->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        page->setGeometry(area);
+    }
+    m_pageWindows[m_curTab]->show();
+}
+
+void CMainDlg::OnTabSelChange(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pageWindows.size())) {
+        return;
+    }
+    if (index != m_curTab) {
+        m_pageWindows[m_curTab]->hide();
+        m_pageWindows[index]->show();
+    }
+    m_curTab = index;
+}
+
+void CMainDlg::OnOK() {}
+
+void CMainDlg::accept() {
+    OnOK();
+}
+
+void CMainDlg::reject() {
+    OnClose();
+}
+
+void CMainDlg::OnClose() {
+    // Closing during a run stops it; the file it was writing is only replaced by a complete library.
+    m_generationTimer.stop();
+    m_run.cancelAndWait();
+    QDialog::reject();
+}
+
+void CMainDlg::OnSysCommand(int commandId) {
+    if ((commandId & 0xFFF0) == res::kAboutCommandId) {
+        CAboutDlg about(this);
+        about.exec();
+    }
+}
+
+void CMainDlg::OnHeightChange() {
+    QLineEdit* field = edit(kIdHeightEdit);
+    int value = readFieldValue(field->text());
+    if (value > kMaxGlyphDots) {
+        // Runs this handler again, which stores the 64 once more.
+        field->setText(QString::number(kMaxGlyphDots));
+        value = kMaxGlyphDots;
+    }
+    m_params.setSize(m_params.width, value);
+    refreshPreview();
+}
+
+void CMainDlg::OnWidthChange() {
+    QLineEdit* field = edit(kIdWidthEdit);
+    int value = readFieldValue(field->text());
+    if (value > kMaxGlyphDots) {
+        field->setText(QString::number(kMaxGlyphDots));
+        value = kMaxGlyphDots;
+    }
+    m_params.setSize(value, m_params.height);
+    refreshPreview();
+}
+
+void CMainDlg::OnYOffsetChange() {
+    m_params.yOffset = readFieldValue(edit(kIdYOffsetEdit)->text());
+    refreshPreview();
+}
+
+void CMainDlg::OnXOffsetChange() {
+    m_params.xOffset = readFieldValue(edit(kIdXOffsetEdit)->text());
+    refreshPreview();
+}
+
+void CMainDlg::OnChooseFont() {
+    const int dpi = fontDpi();
+    const std::optional<QFont> chosen = m_prompter.getFont(this, fontForDialog(m_params.logFont, dpi));
+    if (!chosen) {
+        return;
+    }
+    m_params.logFont = logFontFromDialog(*chosen, dpi);
+    showFontInfo();
+    m_previewPane->update();
+}
+
+void CMainDlg::showFontInfo() {
+    findControl<QLabel>(this, kIdFaceLabel)->setText(faceLabelText(m_params.logFont));
+    findControl<QLabel>(this, kIdSizeLabel)->setText(sizeLabelText(m_params.logFont, fontDpi()));
+}
+
+QRect CMainDlg::previewFrameRect() const {
+    return findControl(this, kIdPreviewFrame)->geometry();
+}
+
+void CMainDlg::placePreview() {
+    m_previewRect = quillet::placePreview(previewFrameRect(), m_params.width, m_params.height);
+}
+
+void CMainDlg::paintPreviewFrame(QPainter& painter) {
+    painter.fillRect(previewFrameInterior(previewFrameRect()), QColor(kPreviewFrameColor));
+}
+
+void CMainDlg::refreshPreview() {
+    m_glyphBitmap = GlyphBitmap(m_params.width, m_params.height);
+    m_glyphRendered.reset();
+    placePreview();
+    m_previewPane->update();
+}
+
+const GlyphBitmap& CMainDlg::renderGlyph(char16_t code, const GlyphParams& params) {
+    if (!m_glyphRendered || m_glyphRendered->first != code || m_glyphRendered->second != params) {
+        m_glyphBitmap = m_rasteriser.renderGlyph(code, params);
+        m_glyphRendered.emplace(code, params);
+    }
+    return m_glyphBitmap;
+}
+
+void CMainDlg::OnPaint(QPainter& painter) {
+    paintPreviewFrame(painter);
+    if (m_run.isRunning() && m_runGlyph.width() > 0) {
+        // While a library is generated the preview follows it, at the run's own size.
+        const QRect at = quillet::placePreview(previewFrameRect(), m_runGlyph.width(), m_runGlyph.height());
+        painter.drawImage(at.topLeft(), glyphImage(m_runGlyph));
+        return;
+    }
+    const QImage glyph = glyphImage(renderGlyph(kPreviewCharacter, m_params));
+    if (!glyph.isNull()) {
+        painter.drawImage(m_previewRect.topLeft(), glyph);
+    }
+}
+
+void CMainDlg::OnGenerateLibrary() {
+    if (m_run.isRunning()) {
+        return;
+    }
+    m_params.scanMode = findControl<QRadioButton>(this, kIdHorizontalScan)->isChecked() ? 0 : 1;
+    const QString initialName = QFile::decodeName(defaultLibraryName(m_params).c_str());
+    const std::optional<QString> target =
+        m_prompter.getSaveFileName(this, initialName, QString::fromUtf8(kLibraryFilter));
+    if (!target) {
+        return;
+    }
+    m_btnGenerate->setEnabled(false);
+    m_runGlyph = GlyphBitmap();
+    m_run.start(m_params, std::filesystem::path(QFile::encodeName(*target).toStdString()));
+    m_generationTimer.start();
+}
+
+void CMainDlg::OnGenerationTick() {
+    const std::uint32_t done = m_run.glyphsDone();
+    findControl<QLabel>(this, kIdCounterLabel)->setText(generationCounterText(done));
+    m_progress->SetPosition(generationProgressPosition(done));
+    if (done > 0 && m_run.isRunning()) {
+        m_runGlyph = m_rasteriser.renderGlyph(static_cast<char16_t>(done - 1), m_run.params());
+        m_previewPane->update();
+    }
+}
+
+void CMainDlg::OnGenerationFinished() {
+    m_generationTimer.stop();
+    OnGenerationTick();
+    m_runGlyph = GlyphBitmap();
+    m_btnGenerate->setEnabled(true);
+    m_previewPane->update();
+    const std::optional<Error>& error = m_run.lastError();
+    if (!error) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);
+    } else if (error->kind == ErrorKind::FileError) {
+        m_prompter.showFileError(this, QString::fromStdString(error->message));
+    } else if (error->kind != ErrorKind::Cancelled) {
+        m_prompter.showMessage(this, QString::fromStdString(error->message), MessageForm::TitleWarning);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Starts Quillet on a virtual X server (Xvfb) and saves a PNG screenshot of its main window.
+#   scripts/screenshot.sh [out.png]          default: docs/main-window.png
+# QUILLET_BUILD names the build folder (default: build/); the program is built there when missing.
+# Needs Xvfb and python3 only: Xvfb keeps its screen in a file (XWD format), which is converted here.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$here/docs/main-window.png}
+build=${QUILLET_BUILD:-$here/build}
+settle=${QUILLET_SCREENSHOT_WAIT:-4}
+
+if [ ! -x "$build/quillet" ]; then
+    [ -f "$build/build.ninja" ] || cmake -S "$here" -B "$build" -G Ninja >/dev/null
+    cmake --build "$build" --target quillet >/dev/null
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd picks a free display number and writes it once the server is ready; -br gives a black
+# root window, so the window is the only thing on screen that is not black.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -br -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
+display=":$(head -n1 "$work/display")"
+
+(cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec "$build/quillet") &
+app_pid=$!
+sleep "$settle"
+kill -0 "$app_pid" 2>/dev/null || { echo "screenshot: quillet ended early" >&2; exit 1; }
+
+mkdir -p "$(dirname "$out")"
+python3 - "$work/Xvfb_screen0" "$out" <<'PY'
+import struct, sys, zlib
+
+src, dst = sys.argv[1], sys.argv[2]
+data = open(src, "rb").read()
+# The XWD header: 25 big-endian 32-bit fields, then the window name up to header_size.
+f = struct.unpack(">25I", data[:100])
+header_size, width, height = f[0], f[4], f[5]
+byte_order, bits_per_pixel, bytes_per_line = f[7], f[11], f[12]
+masks = f[14:17]
+ncolors = f[19]
+pixels = data[header_size + 12 * ncolors:]
+if bits_per_pixel != 32:
+    sys.exit(f"screenshot: {bits_per_pixel} bits per pixel not handled")
+
+def shift(mask):
+    return (mask & -mask).bit_length() - 1
+
+order = "<" if byte_order == 0 else ">"
+shifts = [shift(m) for m in masks]
+rows = []
+for y in range(height):
+    line = struct.unpack_from(f"{order}{width}I", pixels, y * bytes_per_line)
+    rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
+
+# The window is everything that is not the black root window.
+lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0)]
+if not lit:
+    sys.exit("screenshot: nothing on screen")
+left = min(x for x, _ in lit); right = max(x for x, _ in lit)
+top = min(y for _, y in lit); bottom = max(y for _, y in lit)
+
+raw = b"".join(b"\0" + bytes(c for p in rows[y][left:right + 1] for c in p) for y in range(top, bottom + 1))
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+png = b"\x89PNG\r\n\x1a\n"
+png += chunk(b"IHDR", struct.pack(">IIBBBBB", right - left + 1, bottom - top + 1, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(raw, 9))
+png += chunk(b"IEND", b"")
+open(dst, "wb").write(png)
+print(f"{dst}: {right - left + 1} x {bottom - top + 1}")
+PY

@@ -1,0 +1,473 @@
+#include "AppTests.h"
+
+#include "CAboutDlg.h"
+#include "CMainApp.h"
+#include "CMainDlg.h"
+#include "CPercentProgress.h"
+#include "DialogBuilder.h"
+#include "FakePrompter.h"
+#include "LibraryFile.h"
+#include "PreviewGeometry.h"
+#include "TestFiles.h"
+#include "UpDownControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quillet;
+using quillet::test::FakePrompter;
+using quillet::test::TempDir;
+
+namespace {
+
+constexpr int kGenerationTimeoutMs = 600000;
+
+// The main window shown and ready, with its scripted prompter.
+struct Window {
+    FakePrompter prompter;
+    CMainDlg dlg{prompter};
+
+    Window() {
+        dlg.show();
+        if (!QTest::qWaitForWindowExposed(&dlg)) {
+            qFatal("the main window was not exposed");
+        }
+    }
+
+    QLineEdit* edit(int id) const { return findControl<QLineEdit>(&dlg, id); }
+    QLabel* label(int id) const { return findControl<QLabel>(&dlg, id); }
+    QPushButton* button(int id) const { return findControl<QPushButton>(&dlg, id); }
+    CPercentProgress* progress() const { return findControl<CPercentProgress>(&dlg, 1025); }
+    QTabBar* tabs() const { return findControl<QTabBar>(&dlg, 1018); }
+
+    // Replaces the field's text as a user would: select all, then type (or delete).
+    void type(int id, const QString& text) const {
+        QLineEdit* field = edit(id);
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(field, text);
+        }
+    }
+
+    QImage image() { return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Counts the pixels of the preview square that are ink (white) and background (black).
+    std::pair<int, int> previewInkAndBackground() {
+        const QImage shot = image();
+        const QRect at = dlg.previewRect();
+        int ink = 0;
+        int background = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            for (int x = at.left(); x <= at.right(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                ink += pixel == qRgb(255, 255, 255);
+                background += pixel == qRgb(0, 0, 0);
+            }
+        }
+        return {ink, background};
+    }
+
+    // Every pixel of the preview frame's interior outside the glyph is the frame's light blue.
+    bool frameInteriorIsLightBlueAroundTheGlyph() {
+        const QImage shot = image();
+        const QRect interior = previewFrameInterior(findControl(&dlg, 1020)->geometry());
+        for (int y = interior.top(); y <= interior.bottom(); ++y) {
+            for (int x = interior.left(); x <= interior.right(); ++x) {
+                if (!dlg.previewRect().contains(x, y) && shot.pixel(x, y) != kPreviewFrameColor) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool waitForGenerationEnd() const {
+        return QTest::qWaitFor([this] { return !dlg.isGenerating(); }, kGenerationTimeoutMs);
+    }
+};
+
+// Runs `check` on the next modal dialog that opens, then closes it.
+void onNextModal(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check = std::move(check)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        check(modal);
+        if (modal) {
+            modal->close();
+        }
+    });
+}
+
+} // namespace
+
+class MainDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void sizeFields_data();
+    void sizeFields();
+    void emptyWidthShowsAnEmptyFrame();
+    void offsetBeyondTheGlyphShowsABlackSquare();
+    void offsetUpDownStopsAtItsRange();
+    void cancelledFontDialogChangesNothing();
+    void chosenFontIsShownAndPreviewed();
+    void generatesALibraryWhileTheWindowStaysUsable();
+    void generationWithoutConfirmedNameDoesNothing();
+    void generationFailureIsReportedAndTheButtonComesBack();
+    void closingDuringGenerationKeepsTheOldFile();
+    void switchingTabs();
+    void enterKeepsTheWindowOpenAndEscapeCloses();
+    void aboutBoxFromTheContextMenu();
+    void closingTheWindowEndsWithStatusZero();
+    void withoutADisplayTheProgramSaysSoInOneLine();
+};
+
+void MainDlgTest::startState() {
+    Window w;
+    QCOMPARE(w.dlg.windowTitle(), QStringLiteral("QuilletV1.2..."));
+    QCOMPARE(w.edit(1001)->text(), QStringLiteral("24"));
+    QCOMPARE(w.edit(1000)->text(), QStringLiteral("24"));
+    QCOMPARE(w.edit(1002)->text(), QStringLiteral("0"));
+    QCOMPARE(w.edit(1003)->text(), QStringLiteral("0"));
+    const GlyphParams& params = w.dlg.params();
+    QCOMPARE(params.width, 24);
+    QCOMPARE(params.height, 24);
+    QCOMPARE(params.bytesPerRow, 3u);
+    QCOMPARE(params.glyphSize, 72u);
+    QCOMPARE(params.scanMode, 0);
+
+    QCOMPARE(w.dlg.fontDpi(), 96);
+    QCOMPARE(params.logFont.lfHeight, 21);
+    QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\n宋体"));
+    QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n16"));
+    QVERIFY(w.label(1063)->text().isEmpty());
+    QCOMPARE(w.progress()->position(), 0);
+    QVERIFY(findControl<QRadioButton>(&w.dlg, 1021)->isChecked());
+    QVERIFY(!findControl<QRadioButton>(&w.dlg, 1022)->isEnabled());
+
+    QCOMPARE(w.tabs()->count(), 2);
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral(" 提取字库 "));
+    QCOMPARE(w.tabs()->tabText(1), QStringLiteral(" 字库修改 "));
+    QCOMPARE(w.tabs()->currentIndex(), 0);
+    QCOMPARE(w.dlg.currentTab(), 0);
+    QVERIFY(w.dlg.pageWindow(0)->isVisible());
+    QVERIFY(!w.dlg.pageWindow(1)->isVisible());
+    const QRect area = findControl(&w.dlg, 1027)->geometry();
+    QCOMPARE(w.dlg.pageWindow(0)->geometry(), area);
+    QCOMPARE(w.dlg.pageWindow(1)->geometry(), area);
+
+    // The skin bitmap has no key-coloured pixel: the window region is its whole rectangle, which
+    // covers the window and so leaves it unshaped.
+    QVERIFY(w.dlg.windowRegion());
+    QCOMPARE(*w.dlg.windowRegion(), QRegion(0, 0, 782, 654));
+    QVERIFY(w.dlg.mask().isEmpty());
+
+    // "字" at 24 × 24: white ink on a black square, centred in the light blue frame.
+    QCOMPARE(w.dlg.previewRect().size(), QSize(24, 24));
+    const auto [ink, background] = w.previewInkAndBackground();
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
+    QCOMPARE(ink + background, 24 * 24);
+    QVERIFY(w.frameInteriorIsLightBlueAroundTheGlyph());
+}
+
+void MainDlgTest::sizeFields_data() {
+    QTest::addColumn<QString>("widthTyped");
+    QTest::addColumn<QString>("heightTyped");
+    QTest::addColumn<QString>("widthShown");
+    QTest::addColumn<QString>("heightShown");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<unsigned>("bytesPerRow");
+    QTest::addColumn<unsigned>("glyphSize");
+    QTest::newRow("width 99 is cut to 64") << "99"
+                                           << "24"
+                                           << "64"
+                                           << "24" << 64 << 24 << 8u << 192u;
+    QTest::newRow("height 100 is cut to 64") << "24"
+                                             << "100"
+                                             << "24"
+                                             << "64" << 24 << 64 << 3u << 192u;
+    QTest::newRow("empty width") << ""
+                                 << "24"
+                                 << ""
+                                 << "24" << 0 << 24 << 0u << 0u;
+    QTest::newRow("17 x 20") << "17"
+                             << "20"
+                             << "17"
+                             << "20" << 17 << 20 << 3u << 60u;
+}
+
+void MainDlgTest::sizeFields() {
+    QFETCH(QString, widthTyped);
+    QFETCH(QString, heightTyped);
+    Window w;
+    w.type(1000, widthTyped);
+    w.type(1001, heightTyped);
+    QTEST(w.edit(1000)->text(), "widthShown");
+    QTEST(w.edit(1001)->text(), "heightShown");
+    const GlyphParams& params = w.dlg.params();
+    QTEST(int(params.width), "width");
+    QTEST(int(params.height), "height");
+    QTEST(unsigned(params.bytesPerRow), "bytesPerRow");
+    QTEST(unsigned(params.glyphSize), "glyphSize");
+    QCOMPARE(w.dlg.previewRect().size(), QSize(params.width, params.height));
+}
+
+void MainDlgTest::emptyWidthShowsAnEmptyFrame() {
+    Window w;
+    w.type(1000, QString());
+    QCOMPARE(w.dlg.params().width, 0);
+    QVERIFY(w.dlg.previewRect().isEmpty());
+    QVERIFY(w.frameInteriorIsLightBlueAroundTheGlyph());
+}
+
+void MainDlgTest::offsetBeyondTheGlyphShowsABlackSquare() {
+    Window w;
+    w.type(1003, QStringLiteral("24"));
+    QCOMPARE(w.dlg.params().xOffset, 24);
+    const auto [ink, background] = w.previewInkAndBackground();
+    QCOMPARE(ink, 0);
+    QCOMPARE(background, 24 * 24);
+    QVERIFY(w.frameInteriorIsLightBlueAroundTheGlyph());
+}
+
+void MainDlgTest::offsetUpDownStopsAtItsRange() {
+    Window w;
+    auto* spin = findControl<UpDownControl>(&w.dlg, 1007);
+    for (int i = 0; i < 10; ++i) {
+        QTest::mouseClick(spin->decreaseButton(), Qt::LeftButton);
+    }
+    QCOMPARE(w.edit(1003)->text(), QStringLiteral("-6"));
+    QCOMPARE(w.dlg.params().xOffset, -6);
+    spin->SetPos(63);
+    QTest::mouseClick(spin->increaseButton(), Qt::LeftButton);
+    QTest::mouseClick(spin->increaseButton(), Qt::LeftButton);
+    QCOMPARE(w.edit(1003)->text(), QStringLiteral("64"));
+    QCOMPARE(w.dlg.params().xOffset, 64);
+    // Typing allows two digits only, and digits only.
+    w.type(1002, QStringLiteral("-123"));
+    QCOMPARE(w.edit(1002)->text(), QStringLiteral("12"));
+    QCOMPARE(w.dlg.params().yOffset, 12);
+    w.type(1002, QStringLiteral("99"));
+    QCOMPARE(w.dlg.params().yOffset, 99);
+}
+
+void MainDlgTest::cancelledFontDialogChangesNothing() {
+    Window w;
+    const LogFontW before = w.dlg.params().logFont;
+    const QImage previewBefore = w.image().copy(w.dlg.previewRect());
+    QTest::mouseClick(w.button(1016), Qt::LeftButton);
+    QCOMPARE(w.prompter.calls.size(), 1);
+    const FakePrompter::Call& call = w.prompter.calls.front();
+    QCOMPARE(call.kind, FakePrompter::Kind::Font);
+    QCOMPARE(call.font.family(), QStringLiteral("宋体"));
+    QCOMPARE(call.font.pointSizeF(), 15.75);
+    QVERIFY(w.dlg.params().logFont == before);
+    QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\n宋体"));
+    QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n16"));
+    QCOMPARE(w.image().copy(w.dlg.previewRect()), previewBefore);
+}
+
+void MainDlgTest::chosenFontIsShownAndPreviewed() {
+    Window w;
+    const QImage previewBefore = w.image().copy(w.dlg.previewRect());
+    QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
+    chosen.setPointSize(12);
+    w.prompter.fontAnswers.enqueue(chosen);
+    QTest::mouseClick(w.button(1016), Qt::LeftButton);
+    const LogFontW& logFont = w.dlg.params().logFont;
+    QCOMPARE(logFont.lfHeight, -16);
+    QCOMPARE(logFont.lfWeight, 400);
+    QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\nWenQuanYi Zen Hei"));
+    QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n13"));
+    // Size and offsets stay; the character is drawn anew in the other font.
+    QCOMPARE(w.dlg.params().width, 24);
+    QCOMPARE(w.dlg.previewRect().size(), QSize(24, 24));
+    QVERIFY(w.image().copy(w.dlg.previewRect()) != previewBefore);
+}
+
+void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
+    Window w;
+    TempDir dir;
+    const std::filesystem::path target = dir / "library.bin";
+    w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
+    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+
+    QCOMPARE(w.prompter.calls.size(), 1);
+    const FakePrompter::Call& save = w.prompter.calls.front();
+    QCOMPARE(save.kind, FakePrompter::Kind::SaveFile);
+    QCOMPARE(save.text, QStringLiteral("宋体24x24UNICODE.bin"));
+    QCOMPARE(save.filter, QStringLiteral("字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||"));
+    QVERIFY(w.dlg.isGenerating());
+    QVERIFY(!w.button(1019)->isEnabled());
+
+    // The window works during the run; what changes now does not reach the file.
+    w.type(1000, QStringLiteral("17"));
+    QCOMPARE(w.dlg.params().width, 17);
+    QCOMPARE(w.dlg.previewRect().width(), 17);
+    w.tabs()->setCurrentIndex(1);
+    QVERIFY(w.dlg.pageWindow(1)->isVisible());
+    QVERIFY(w.dlg.isGenerating());
+    // The counter and the bar follow the run.
+    QTRY_VERIFY(!w.label(1063)->text().isEmpty());
+
+    QVERIFY(w.waitForGenerationEnd());
+    QCOMPARE(std::filesystem::file_size(target), std::uintmax_t(4'718'732));
+    auto header = readLibraryHeader(target);
+    QVERIFY(header.ok());
+    QCOMPARE(header->params.width, 24);
+    QVERIFY(header->params.logFont.faceName() == u"宋体");
+    QCOMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(65536)"));
+    QCOMPARE(w.progress()->position(), 100);
+    QVERIFY(w.button(1019)->isEnabled());
+    const FakePrompter::Call* done = w.prompter.lastMessage();
+    QVERIFY(done);
+    QCOMPARE(done->text, QStringLiteral("字库生成完毕!"));
+    QCOMPARE(done->form, MessageForm::TitleNoIcon);
+    // With the run over the preview shows "字" at the window's own size again.
+    const auto [ink, background] = w.previewInkAndBackground();
+    QVERIFY(ink > 0);
+    QCOMPARE(ink + background, 17 * 24);
+}
+
+void MainDlgTest::generationWithoutConfirmedNameDoesNothing() {
+    Window w;
+    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QCOMPARE(w.prompter.calls.size(), 1);
+    QVERIFY(!w.dlg.isGenerating());
+    QVERIFY(w.button(1019)->isEnabled());
+    QVERIFY(w.label(1063)->text().isEmpty());
+}
+
+void MainDlgTest::generationFailureIsReportedAndTheButtonComesBack() {
+    Window w;
+    TempDir dir;
+    w.prompter.saveAnswers.enqueue(QString::fromStdString((dir / "missing" / "library.bin").string()));
+    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QVERIFY(w.waitForGenerationEnd());
+    QTRY_VERIFY(w.button(1019)->isEnabled());
+    const FakePrompter::Call* error = w.prompter.lastMessage();
+    QVERIFY(error);
+    QCOMPARE(error->kind, FakePrompter::Kind::FileError);
+    QVERIFY2(error->text.contains(QStringLiteral("library.bin")), qPrintable(error->text));
+    QVERIFY(dir.entries().empty());
+}
+
+void MainDlgTest::closingDuringGenerationKeepsTheOldFile() {
+    Window w;
+    TempDir dir;
+    const std::filesystem::path target = dir / "old.bin";
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    quillet::test::writeBytes(target, old);
+    w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
+    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QVERIFY(w.dlg.isGenerating());
+    QTest::qWait(200);
+
+    w.dlg.close();
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(!w.dlg.isGenerating());
+    QCOMPARE(w.dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(quillet::test::readBytes(target), old);
+    QCOMPARE(dir.entries(), std::vector<std::string>{"old.bin"});
+    QTest::qWait(100);
+    QVERIFY(w.prompter.messages().isEmpty());
+}
+
+void MainDlgTest::switchingTabs() {
+    Window w;
+    QWidget* pickUp = w.dlg.pageWindow(0);
+    QWidget* modify = w.dlg.pageWindow(1);
+    QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(1).center());
+    QCOMPARE(w.dlg.currentTab(), 1);
+    QVERIFY(!pickUp->isVisible());
+    QVERIFY(modify->isVisible());
+    QCOMPARE(modify->geometry(), pickUp->geometry());
+    // Choosing the chosen tab again changes nothing.
+    QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(1).center());
+    QCOMPARE(w.dlg.currentTab(), 1);
+    QVERIFY(modify->isVisible());
+    QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(0).center());
+    QCOMPARE(w.dlg.currentTab(), 0);
+    QVERIFY(pickUp->isVisible());
+    QVERIFY(!modify->isVisible());
+}
+
+void MainDlgTest::enterKeepsTheWindowOpenAndEscapeCloses() {
+    Window w;
+    for (int id : {1000, 1001, 1002, 1003}) {
+        w.edit(id)->setFocus();
+        QTest::keyClick(w.edit(id), Qt::Key_Return);
+        QTest::keyClick(w.edit(id), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(w.dlg.isVisible());
+    }
+    QTest::keyClick(w.edit(1000), Qt::Key_Escape);
+    QVERIFY(!w.dlg.isVisible());
+    QCOMPARE(w.dlg.result(), int(QDialog::Rejected));
+}
+
+void MainDlgTest::aboutBoxFromTheContextMenu() {
+    Window w;
+    QCOMPARE(w.dlg.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(w.dlg.actions().contains(w.dlg.aboutAction()));
+    QCOMPARE(w.dlg.aboutAction()->text(), QStringLiteral("关于 Quillet(&A)..."));
+    bool seen = false;
+    onNextModal([&](QWidget* modal) {
+        auto* about = qobject_cast<CAboutDlg*>(modal);
+        QVERIFY(about);
+        seen = true;
+        QCOMPARE(about->windowTitle(), QStringLiteral("关于 Quillet"));
+        bool versionShown = false;
+        for (QLabel* label : about->findChildren<QLabel*>()) {
+            versionShown |= label->text() == QStringLiteral("Quillet Version 1.2");
+        }
+        QVERIFY(versionShown);
+        QTest::mouseClick(findControl<QPushButton>(about, 1), Qt::LeftButton);
+    });
+    w.dlg.aboutAction()->trigger();
+    QVERIFY(seen);
+    QVERIFY(w.dlg.isVisible());
+}
+
+void MainDlgTest::closingTheWindowEndsWithStatusZero() {
+    FakePrompter prompter;
+    bool closed = false;
+    onNextModal([&](QWidget* modal) { closed = qobject_cast<CMainDlg*>(modal) != nullptr; });
+    QCOMPARE(CMainApp().InitInstance(prompter), 0);
+    QVERIFY(closed);
+}
+
+void MainDlgTest::withoutADisplayTheProgramSaysSoInOneLine() {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLET_BINARY), {});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(err.contains(QStringLiteral("quillet --help")), qPrintable(err));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+std::unique_ptr<QObject> makeMainDlgTest() {
+    return std::make_unique<MainDlgTest>();
+}
+
+#include "MainDlgTest.moc"
