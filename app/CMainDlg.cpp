@@ -151,7 +151,7 @@ int CMainDlg::fontDpi() const {
     return logicalDpiY();
 }
 
-bool CMainDlg::OnInitDialog() {
+void CMainDlg::OnInitDialog() {
     // There is no window menu to extend here; the About item goes into the window's context menu.
     const QString aboutText = QString::fromUtf8(res::kAboutMenuText);
     if (!aboutText.isEmpty()) {
@@ -209,7 +209,6 @@ bool CMainDlg::OnInitDialog() {
     findControl<QRadioButton>(this, kIdHorizontalScan)->setChecked(true);
     showFontInfo();
     refreshPreview();
-    return true;
 }
 
 void CMainDlg::initTabs() {

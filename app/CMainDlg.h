@@ -63,7 +63,7 @@ public:
 
 private:
     QWidget* makeControl(int id, const char* text);
-    bool OnInitDialog();
+    void OnInitDialog();
     void initTabs();
     void OnTabSelChange(int index);
     void OnOK();

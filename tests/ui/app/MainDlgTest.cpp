@@ -373,8 +373,9 @@ void MainDlgTest::closingDuringGenerationKeepsTheOldFile() {
     quillet::test::writeBytes(target, old);
     w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
     QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    // Close once the run is under way, with part of the new library written.
+    QTRY_VERIFY(!w.label(1063)->text().isEmpty());
     QVERIFY(w.dlg.isGenerating());
-    QTest::qWait(200);
 
     w.dlg.close();
     QVERIFY(!w.dlg.isVisible());
