@@ -163,13 +163,15 @@ void CLargeTextEdit::deleteStep(Step step) {
     replaceSelection({});
 }
 
-void CLargeTextEdit::layOutLine(QTextLayout& layout, std::size_t line) const {
+void CLargeTextEdit::layOutLine(QTextLayout& layout, std::size_t line, int preeditColumn) const {
     layout.setText(displayUnits(m_text.line(line)));
+    if (preeditColumn >= 0 && !m_preedit.isEmpty()) {
+        layout.setPreeditArea(preeditColumn, m_preedit);
+    }
     layout.setFont(font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine textLine = layout.createLine();
     textLine.setLineWidth(kUnwrappedWidth);
@@ -252,13 +254,10 @@ void CLargeTextEdit::paintEvent(QPaintEvent*) {
     for (std::size_t line = first; line < last; ++line) {
         const std::size_t start = m_text.lineStart(line);
         const std::size_t end = m_text.lineEnd(line);
-        QTextLayout layout;
         const bool cursorLine = m_text.lineOf(m_cursor) == line;
-        const int column = static_cast<int>(m_cursor - start);
-        if (cursorLine && !m_preedit.isEmpty()) {
-            layout.setPreeditArea(column, m_preedit);
-        }
-        layOutLine(layout, line);
+        const int column = cursorLine ? static_cast<int>(m_cursor - start) : -1;
+        QTextLayout layout;
+        layOutLine(layout, line, column);
         QList<QTextLayout::FormatRange> selections;
         if (selFrom < selTo && selFrom <= end && selTo >= start) {
             const std::size_t from = std::max(selFrom, start);

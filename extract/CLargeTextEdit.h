@@ -81,7 +81,8 @@ private:
         EndOfText,
     };
 
-    void layOutLine(QTextLayout& layout, std::size_t line) const;
+    // Lays the line out unwrapped; with a column, the text being composed shows there.
+    void layOutLine(QTextLayout& layout, std::size_t line, int preeditColumn = -1) const;
     int lineHeight() const;
     int rowsInView() const;
     qreal cursorX(std::size_t position) const;

@@ -268,6 +268,8 @@ void CPickUpDlg::OnSourceChange() {
     m_inputBox->setEnabled(false);
     const int selection = m_sourceCombo->currentIndex();
     m_countLabel->setText(QStringLiteral("正在获取%1字库信息...").arg(m_sourceCombo->itemText(selection)));
+    // Filling the box with a large source takes a moment, and the label says so while it lasts.
+    m_countLabel->repaint();
     if (selection >= static_cast<int>(ExtractSource::Unicode) &&
         selection <= static_cast<int>(ExtractSource::InputBox)) {
         m_inputBox->setEnabled(true);
