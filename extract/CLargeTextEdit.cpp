@@ -281,6 +281,14 @@ void CLargeTextEdit::paintEvent(QPaintEvent*) {
     }
 }
 
+void CLargeTextEdit::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        // The line height sets how many lines fit, and so the scroll range.
+        updateScrollRange();
+    }
+}
+
 void CLargeTextEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();

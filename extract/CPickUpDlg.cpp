@@ -129,6 +129,7 @@ QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* p
         return label(m_fontLabel);
     case kIdDisplayBox:
         m_displayBox = new CLargeTextEdit(parent);
+        m_displayBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         return m_displayBox;
     default:
         return nullptr;

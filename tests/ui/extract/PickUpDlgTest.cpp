@@ -288,6 +288,25 @@ private slots:
         QVERIFY(!p.page->library().selected);
     }
 
+    void libraryGoneAtGenerateKeepsThePreviousResult() {
+        TempDir dir;
+        Page p;
+        const std::filesystem::path library = writeLibrary(dir, "lib8.bin", 8, {{u'A', kGlyphA}});
+        p.selectLibrary(library);
+        p.typeInput(QStringLiteral("A"));
+        p.generate();
+        const std::u16string shown = p.display()->text();
+        std::filesystem::remove(library);
+        typeText(p.input(), QStringLiteral("B"));
+        p.prompter.clear();
+        p.generate();
+        QCOMPARE(p.prompter.calls.size(), 1);
+        QCOMPARE(p.prompter.calls[0].kind, Kind::FileError);
+        QCOMPARE(p.page->result().codes, std::vector<char16_t>{u'A'});
+        QCOMPARE(p.display()->text(), shown);
+        QCOMPARE(p.progress()->value(), 0);
+    }
+
     void generateAndSaveTheWorkedExample_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<Bytes>("head");
