@@ -258,7 +258,14 @@ Result<void> writeInPlace(const fs::path& path, std::uint64_t offset, std::span<
     if (static_cast<std::uint64_t>(st.st_size) < offset + bytes.size()) {
         return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
     }
+    // A write can stop part-way even inside a file (a full disk under a sparse or copy-on-write file, a
+    // file-size limit); the bytes it replaced are put back so that the range is never half new.
+    std::vector<std::uint8_t> old(bytes.size());
+    if (auto kept = readFully(fd.get(), offset, old, path); !kept) {
+        return kept.error();
+    }
     if (auto written = writeFully(fd.get(), offset, bytes, path); !written) {
+        (void)writeFully(fd.get(), offset, old, path);
         return written;
     }
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) {

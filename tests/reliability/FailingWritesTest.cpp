@@ -166,6 +166,28 @@ TEST_P(FailingWriteTest, UnwritableFolderOrFile) {
 INSTANTIATE_TEST_SUITE_P(Outputs, FailingWriteTest, ::testing::ValuesIn(kOutputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A disk that fills up inside the record being saved: the first bytes of the record land, the rest does
+// not. The record must not stay half new, half old.
+TEST(InPlaceSaveTest, WriteCutInsideTheRecordLeavesTheOldRecord) {
+    TempDir dir;
+    const fs::path library = dir / "lib.bin";
+    writeBytes(library, makeLibrary(8, 8));
+    const Bytes before = readBytes(library);
+    const std::uint64_t recordStart = glyphOffset(0x4E00, 8);
+    const int status = runWithFileSizeLimit(recordStart + 3, [&] {
+        const CommandResult r = runQuillet({"put", library.string(), "U+4E00"}, kDrawing8x8);
+        const bool told = r.err.find(fileErrorText(FileAction::Write, library, EFBIG)) != std::string::npos;
+        if (r.status != cli::kExitFailed || !told) {
+            std::fprintf(stderr, "status %d\nerr: %s\n", r.status, r.err.c_str());
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(readBytes(library) == before) << "the record of U+4E00 was left half written";
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.bin"});
+}
+
 // The library goes away between the commands of the editor page: the load and the save each report the
 // file error, the glyph shown stays, and the save does not bring the file back.
 TEST(RemovedBetweenCommandsTest, EditorLibrary) {
