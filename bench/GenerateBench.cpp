@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,17 +137,21 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the quickest one: what the machine can do when nothing else gets in the way.
         for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            auto [it, added] = m_times.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+            if (!added) {
+                it->second = std::min(it->second, run.GetAdjustedRealTime());
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf(
-            "\nRelative to the single-thread FreeType floor (goals: 1 thread <= 1.15, all threads <= 0.55 "
-            "on 2 cores):\n");
+        std::printf("\nFastest repetition relative to the fastest floor (goals: 1 thread <= 1.15, "
+                    "all threads <= 0.55 on 2 cores):\n");
         for (const auto& [name, time] : m_times) {
             if (name.rfind("generate/", 0) != 0) {
                 continue;
