@@ -14,10 +14,12 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -58,41 +60,86 @@ const std::filesystem::path& outputFolder() {
     return folder;
 }
 
-void floorLoop(benchmark::State& state) {
-    const GlyphParams params = benchParams(static_cast<int>(state.range(0)), 24);
-    Rasteriser rasteriser;
-    auto font = rasteriser.selectFont(params.logFont);
-    if (!font) {
-        state.SkipWithError(font.error().message.c_str());
-        return;
-    }
-    const FontSizing sizing = *rasteriser.currentSizing();
+// One FreeType library and face, sized like the rasteriser sizes it.
+struct BareFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 ||
-        FT_New_Face(library, font->file.c_str(), font->faceIndex, &face) != 0 ||
-        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(sizing.pixelWidth),
-                           static_cast<FT_UInt>(sizing.pixelHeight)) != 0) {
-        state.SkipWithError("FreeType could not open the face");
-        return;
+
+    BareFace() = default;
+    BareFace(const BareFace&) = delete;
+    BareFace& operator=(const BareFace&) = delete;
+    ~BareFace() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
     }
-    std::uint64_t mapped = 0;
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state) {
-        mapped = 0;
-        for (FT_ULong code = 0; code < kGlyphCount; ++code) {
+    bool open(const FontChoice& font, const FontSizing& sizing) {
+        return FT_Init_FreeType(&library) == 0 &&
+               FT_New_Face(library, font.file.c_str(), font.faceIndex, &face) == 0 &&
+               FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(sizing.pixelWidth),
+                                  static_cast<FT_UInt>(sizing.pixelHeight)) == 0;
+    }
+    // Loads and renders every mapped code unit of [first, last); returns how many were mapped.
+    std::uint64_t renderRange(FT_ULong first, FT_ULong last) {
+        std::uint64_t mapped = 0;
+        for (FT_ULong code = first; code < last; ++code) {
             const FT_UInt index = FT_Get_Char_Index(face, code);
             if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
                 benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
                 ++mapped;
             }
         }
+        return mapped;
+    }
+};
+
+// The floor: on one thread a plain loop over all code units; on more, each thread with its own face
+// takes chunks of 256 code units from a shared counter (for reference: what FreeType alone gains).
+void floorLoop(benchmark::State& state) {
+    const GlyphParams params = benchParams(static_cast<int>(state.range(0)), 24);
+    const auto threads = static_cast<std::size_t>(state.range(1));
+    Rasteriser rasteriser;
+    auto font = rasteriser.selectFont(params.logFont);
+    if (!font) {
+        state.SkipWithError(font.error().message.c_str());
+        return;
+    }
+    std::vector<std::unique_ptr<BareFace>> faces;
+    for (std::size_t i = 0; i < threads; ++i) {
+        faces.push_back(std::make_unique<BareFace>());
+        if (!faces.back()->open(*font, *rasteriser.currentSizing())) {
+            state.SkipWithError("FreeType could not open the face");
+            return;
+        }
+    }
+    std::uint64_t mapped = 0;
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        if (threads == 1) {
+            mapped = faces[0]->renderRange(0, kGlyphCount);
+            continue;
+        }
+        std::atomic<std::uint32_t> next{0};
+        std::atomic<std::uint64_t> total{0};
+        std::vector<std::thread> pool;
+        for (auto& face : faces) {
+            pool.emplace_back([&next, &total, &face] {
+                for (std::uint32_t first; (first = next.fetch_add(256)) < kGlyphCount;) {
+                    total += face->renderRange(first, first + 256);
+                }
+            });
+        }
+        for (std::thread& t : pool) {
+            t.join();
+        }
+        mapped = total;
     }
     state.counters["cpu_s"] = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
-    state.counters["ppem"] = sizing.pixelHeight;
+    state.counters["ppem"] = rasteriser.currentSizing()->pixelHeight;
     state.counters["mapped"] = static_cast<double>(mapped);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 void generate(benchmark::State& state) {
@@ -114,9 +161,11 @@ void generate(benchmark::State& state) {
 }
 
 BENCHMARK(floorLoop)
-    ->ArgName("lfHeight")
-    ->Arg(21)
-    ->Arg(56)
+    ->ArgNames({"lfHeight", "threads"})
+    ->Args({21, 1})
+    ->Args({21, 2})
+    ->Args({56, 1})
+    ->Args({56, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -153,12 +202,12 @@ public:
         std::printf("\nFastest repetition relative to the fastest floor (goals: 1 thread <= 1.15, "
                     "all threads <= 0.55 on 2 cores):\n");
         for (const auto& [name, time] : m_times) {
-            if (name.rfind("generate/", 0) != 0) {
+            if (name.rfind("floorLoop/", 0) == 0 && name.find("threads:1/") != std::string::npos) {
                 continue;
             }
-            const std::string height =
-                name.substr(name.find(':') + 1, name.find('/', 9) - name.find(':') - 1);
-            auto floor = m_times.find("floorLoop/lfHeight:" + height + "/iterations:3/real_time");
+            const std::size_t from = name.find("lfHeight:") + 9;
+            const std::string height = name.substr(from, name.find('/', from) - from);
+            auto floor = m_times.find("floorLoop/lfHeight:" + height + "/threads:1/iterations:3/real_time");
             if (floor != m_times.end()) {
                 std::printf("  %-60s %.2f\n", name.c_str(), time / floor->second);
             }
