@@ -48,6 +48,7 @@ public:
     int currentTab() const { return m_curTab; }
     QWidget* pageWindow(int index) const;
     bool isGenerating() const { return m_run.isRunning(); }
+    GenerationRun& generationRun() { return m_run; }
     // "关于 Quillet(&A)...", in the window's context menu.
     QAction* aboutAction() const { return m_aboutAction; }
     // The pixels per inch that font sizes are converted with.

@@ -23,7 +23,12 @@ void GenerationRun::start(const GlyphParams& params, const std::filesystem::path
     GenerationJob job;
     job.params = params;
     job.target = target;
-    job.onProgress = [this](std::uint32_t done) { m_glyphsDone.store(done, std::memory_order_relaxed); };
+    job.onProgress = [this, observer = m_progressObserver](std::uint32_t done) {
+        m_glyphsDone.store(done, std::memory_order_relaxed);
+        if (observer) {
+            observer(done);
+        }
+    };
     job.cancel = &m_cancel;
     m_thread = std::thread([this, serial, job = std::move(job)] {
         Result<void> result = generateLibrary(job);
@@ -37,6 +42,10 @@ void GenerationRun::start(const GlyphParams& params, const std::filesystem::path
             this, [this, serial, error = std::move(error)] { OnWorkerDone(serial, error); },
             Qt::QueuedConnection);
     });
+}
+
+void GenerationRun::setProgressObserver(std::function<void(std::uint32_t)> observer) {
+    m_progressObserver = std::move(observer);
 }
 
 void GenerationRun::cancelAndWait() {

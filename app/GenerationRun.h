@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -44,6 +45,10 @@ public:
     // The error of the last run; nullopt after a successful one.
     const std::optional<Error>& lastError() const { return m_lastError; }
 
+    // Called on the run's own thread with every new glyph count, right after glyphsDone() shows it; it
+    // may block the run. Tests hold a run at a known point with it. Takes effect with the next start().
+    void setProgressObserver(std::function<void(std::uint32_t glyphsDone)> observer);
+
 signals:
     // The run has ended, completed or failed; see lastError().
     void finished();
@@ -56,6 +61,7 @@ private:
     std::atomic<std::uint32_t> m_glyphsDone{0};
     std::atomic<bool> m_cancel{false};
     std::optional<Error> m_lastError;
+    std::function<void(std::uint32_t)> m_progressObserver;
     std::uint64_t m_serial = 0; // tells a late report of a cancelled run from the current one
 };
 

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace quillet;
 using quillet::test::FakePrompter;
 using quillet::test::TempDir;
@@ -97,6 +100,41 @@ struct Window {
     bool waitForGenerationEnd() const {
         return QTest::qWaitFor([this] { return !dlg.isGenerating(); }, kGenerationTimeoutMs);
     }
+};
+
+// Holds the window's next generation run once it has written its first glyphs, until open() or the end
+// of the scope (which comes before the window's end), so that a test acts during a run at a known point.
+class RunGate {
+public:
+    static constexpr std::uint32_t kHoldAt = 256;
+
+    explicit RunGate(GenerationRun& run) : m_state(std::make_shared<State>()) {
+        run.setProgressObserver([state = m_state](std::uint32_t done) {
+            if (done == kHoldAt) {
+                std::unique_lock lock(state->mutex);
+                state->opened.wait(lock, [&] { return state->open; });
+            }
+        });
+    }
+    ~RunGate() { open(); }
+    RunGate(const RunGate&) = delete;
+    RunGate& operator=(const RunGate&) = delete;
+
+    void open() {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // Runs `check` on the next modal dialog that opens, then closes it.
@@ -300,6 +338,7 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
 
 void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     Window w;
+    RunGate gate(w.dlg.generationRun());
     TempDir dir;
     const std::filesystem::path target = dir / "library.bin";
     w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
@@ -313,6 +352,9 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     QVERIFY(w.dlg.isGenerating());
     QVERIFY(!w.button(1019)->isEnabled());
 
+    // Held after its first 256 glyphs, the run shows its count; the bar is not yet at 1 %.
+    QTRY_COMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(256)"));
+    QCOMPARE(w.progress()->position(), 0);
     // The window works during the run; what changes now does not reach the file.
     w.type(1000, QStringLiteral("17"));
     QCOMPARE(w.dlg.params().width, 17);
@@ -320,8 +362,7 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     w.tabs()->setCurrentIndex(1);
     QVERIFY(w.dlg.pageWindow(1)->isVisible());
     QVERIFY(w.dlg.isGenerating());
-    // The counter and the bar follow the run.
-    QTRY_VERIFY(!w.label(1063)->text().isEmpty());
+    gate.open();
 
     QVERIFY(w.waitForGenerationEnd());
     QCOMPARE(std::filesystem::file_size(target), std::uintmax_t(4'718'732));
@@ -371,11 +412,13 @@ void MainDlgTest::closingDuringGenerationKeepsTheOldFile() {
     const std::filesystem::path target = dir / "old.bin";
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
     quillet::test::writeBytes(target, old);
+    RunGate gate(w.dlg.generationRun());
     w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
     QTest::mouseClick(w.button(1019), Qt::LeftButton);
-    // Close once the run is under way, with part of the new library written.
-    QTRY_VERIFY(!w.label(1063)->text().isEmpty());
+    // Close while the run is under way, with part of the new library written.
+    QTRY_COMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(256)"));
     QVERIFY(w.dlg.isGenerating());
+    gate.open();
 
     w.dlg.close();
     QVERIFY(!w.dlg.isVisible());
