@@ -8,6 +8,7 @@
 #include "FakePrompter.h"
 #include "LibraryFile.h"
 #include "PreviewGeometry.h"
+#include "Rasteriser.h"
 #include "TestFiles.h"
 #include "UpDownControl.h"
 
@@ -355,6 +356,11 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     // Held after its first 256 glyphs, the run shows its count; the bar is not yet at 1 %.
     QTRY_COMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(256)"));
     QCOMPARE(w.progress()->position(), 0);
+    // The preview follows the run: it shows the last glyph written, U+00FF.
+    Rasteriser rasteriser;
+    const GlyphBitmap latest = rasteriser.renderGlyph(u'\u00FF', w.dlg.params());
+    QVERIFY(!latest.isBlank());
+    QTRY_COMPARE(w.image().copy(w.dlg.previewRect()), glyphImage(latest));
     // The window works during the run; what changes now does not reach the file.
     w.type(1000, QStringLiteral("17"));
     QCOMPARE(w.dlg.params().width, 17);
