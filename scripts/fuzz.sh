@@ -72,7 +72,8 @@ run_target() {
     local t=$1
     mkdir -p "$build/corpus/$t" "$build/artifacts/$t" "$build/logs"
     nice -n 19 "$build/fuzz_$t" "$build/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" \
-        -max_len="$(max_len "$t")" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_len="$(max_len "$t")" -len_control=0 -timeout=10 -report_slow_units=60 -rss_limit_mb=2048 \
+        -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$t/" >"$build/logs/$t.log" 2>&1
 }
 
@@ -89,12 +90,13 @@ status=0
 for t in "${targets[@]}"; do
     log=$build/logs/$t.log
     runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$')
-    found=$(find "$build/artifacts/$t" -type f | wc -l)
+    # Slow inputs are noted by libFuzzer but are no fault: on a busy machine any input can be slow.
+    found=$(find "$build/artifacts/$t" -type f ! -name 'slow-unit-*' | wc -l)
     corpus=$(find "$build/corpus/$t" "fuzz/corpus/$t" -type f | wc -l)
     echo "$t: ${runs:-?} executions, $corpus inputs in the corpus, $found findings"
     if [ "$found" -gt 0 ] || [ -z "$runs" ]; then
         status=1
-        find "$build/artifacts/$t" -type f | sed 's/^/    /'
+        find "$build/artifacts/$t" -type f ! -name 'slow-unit-*' | sed 's/^/    /'
         grep -m1 -E 'ERROR|property does not hold|runtime error' "$log" | sed 's/^/    /'
     fi
 done
