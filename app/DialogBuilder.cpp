@@ -179,7 +179,35 @@ QRect DialogUnits::toPixels(int x, int y, int width, int height) const {
 QFont dialogFont(int pointSize) {
     QFont font;
     font.setPointSize(pointSize);
+    // The pages' 8-point layout leaves about six pixels per average character; the usual sans faces
+    // are wider than that, a CJK interface face is not and draws the Chinese captions natively.
+    if (pointSize <= 8) {
+        QStringList families = {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                QStringLiteral("Source Han Sans SC")};
+        families.append(font.family());
+        font.setFamilies(families);
+    }
     return font;
+}
+
+DialogUnits designUnits(int pointSize, int dotsPerInch, const QFont& font) {
+    // The templates were laid out on the classic dialog font, whose base units at 96 dpi are 6 × 13
+    // pixels at 8 points and 8 × 16 at 9 points. Those proportions are what make a page fit the main
+    // window's page area and the editor's 256-pixel grid fit its frame, so they are kept whatever face
+    // draws the text; other sizes are measured from the font itself.
+    DialogUnits units;
+    if (pointSize == 8) {
+        units = DialogUnits{6, 13};
+    } else if (pointSize == 9) {
+        units = DialogUnits{8, 16};
+    } else {
+        return dialogUnitsFor(font);
+    }
+    if (dotsPerInch > 0 && dotsPerInch != 96) {
+        units.baseX = mulDiv(units.baseX, dotsPerInch, 96);
+        units.baseY = mulDiv(units.baseY, dotsPerInch, 96);
+    }
+    return units;
 }
 
 DialogUnits dialogUnitsFor(const QFont& font) {
@@ -196,7 +224,7 @@ BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const 
     const QFont font = dialogFont(dialog.pointSize);
     host->setFont(font);
     BuiltDialog built;
-    built.units = dialogUnitsFor(font);
+    built.units = designUnits(dialog.pointSize, host->logicalDpiY(), font);
     built.size = QSize(built.units.toPixelsX(dialog.width), built.units.toPixelsY(dialog.height));
     host->setFixedSize(built.size);
     if (dialog.kind == res::DialogKind::Popup) {

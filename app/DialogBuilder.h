@@ -1,8 +1,8 @@
 #pragma once
 
-// Builds the widgets of a dialog template onto a host widget, converting dialog units to pixels from the
-// dialog font the way dialog layouts have always been converted: one horizontal unit is a quarter of the
-// font's average character width, one vertical unit an eighth of its character height. Every control
+// Builds the widgets of a dialog template onto a host widget, converting dialog units to pixels the way
+// dialog layouts have always been converted: one horizontal unit is a quarter of the dialog font's
+// average character width, one vertical unit an eighth of its character height (see designUnits). Every control
 // carries its numeric id, so code and tests find it again with findControl().
 
 #include "DialogTemplate.h"
@@ -28,6 +28,8 @@ struct DialogUnits {
 // The font every dialog of the program is laid out with, at the template's point size.
 QFont dialogFont(int pointSize);
 DialogUnits dialogUnitsFor(const QFont& font);
+// The units a template of this point size is laid out with on a screen of this many dots per inch.
+DialogUnits designUnits(int pointSize, int dotsPerInch, const QFont& font);
 
 // Makes the widget for a control when a window wants its own class for it (a hover button, a colour
 // label, …); returning nullptr lets the builder make its standard widget.

@@ -164,6 +164,7 @@ private slots:
     void pressOnGridLinesAndEdges_data();
     void pressOnGridLinesAndEdges();
     void shiftIntoThePaddingAndRefusedShifts();
+    void inkInThePaddingIsPaintedBesideTheGrid();
     void tallGridPaintsBelowItsFrame();
     void withoutALibrary();
     void refusedFileAfterAGoodOne();
@@ -275,7 +276,9 @@ void ModifyPageTest::openingALibraryShowsAnEmptyGridOfItsSize() {
     QCOMPARE(pixel(image, origin), kLineGreen);
     QCOMPARE(pixel(image, origin + QPoint(16, 8)), kLineGreen);
     QCOMPARE(pixel(image, origin + QPoint(255, 255)), kBlack);
-    QCOMPARE(pixel(image, origin + QPoint(256, 100)), kInteriorBlue);
+    // The grid ends with its outline: nothing of it is painted at x = 256.
+    QVERIFY(pixel(image, origin + QPoint(256, 100)) != kLineGreen);
+    QVERIFY(pixel(image, origin + QPoint(256, 100)) != kBlack);
     QCOMPARE(pixel(image, t.cellCentre(1, 1)), kWhite);
 }
 
@@ -569,9 +572,6 @@ void ModifyPageTest::shiftIntoThePaddingAndRefusedShifts() {
     }
     QVERIFY(doc.dot(8, 15));
     QCOMPARE(t.inkCount(), 1);
-    const QPoint padding = t.cellCentre(8, 15);
-    QVERIFY(!coveredByControl(*t.page, padding));
-    QCOMPARE(pixel(t.grab(), padding), kBlack);
 
     // The fifth is refused and leaves the control at 1; the same arrow then does nothing until the
     // other arrow has brought it back to 0, which only repaints.
@@ -605,6 +605,23 @@ void ModifyPageTest::shiftIntoThePaddingAndRefusedShifts() {
     QCOMPARE(t.inkCount(), 1);
     QCOMPARE(pixel(t.grab(), t.cellCentre(1, 0)), kBlack);
     QVERIFY(t.prompter.messages().isEmpty());
+}
+
+void ModifyPageTest::inkInThePaddingIsPaintedBesideTheGrid() {
+    // A 9 × 9 glyph has cells of 28 pixels and a row stride of 16: the first padding column lies just
+    // right of the grid, inside the page.
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = test::makeLibrary(9, 9);
+    test::putRecord(bytes, 9, 9, 0x41, recordWith(9, 9, {{7, 8}}));
+    PageUnderTest t;
+    t.open(writeLibrary(dir, "lib.bin", bytes));
+    t.typeUnicode(QStringLiteral("41"));
+    t.control<UpDownControl>(kIdShiftX)->increaseButton()->click();
+    QVERIFY(t.page->document().dot(7, 9));
+    const QPoint padding = t.cellCentre(7, 9);
+    QVERIFY(t.page->rect().contains(padding));
+    QVERIFY(!coveredByControl(*t.page, padding));
+    QCOMPARE(pixel(t.grab(), padding), kBlack);
 }
 
 void ModifyPageTest::tallGridPaintsBelowItsFrame() {
