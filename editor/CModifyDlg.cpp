@@ -4,6 +4,7 @@
 #include "CHoverButton.h"
 #include "DialogBuilder.h"
 #include "EtchedGroupBox.h"
+#include "ModifyDlgIds.h"
 #include "Prompter.h"
 #include "UpDownControl.h"
 
@@ -17,31 +18,9 @@
 
 namespace quillet {
 
-namespace {
+using namespace modify_ids;
 
-constexpr int kIdOpen = 1;
-constexpr int kIdCodeGb2312 = 1031;
-constexpr int kIdCharacterBox = 1032;
-constexpr int kIdInfoLabel = 1043;
-constexpr int kIdShiftY = 1047;
-constexpr int kIdShiftX = 1048;
-constexpr int kIdPrev = 1049;
-constexpr int kIdNext = 1050;
-constexpr int kIdUnicodeMode = 1051;
-constexpr int kIdGb2312Mode = 1052;
-constexpr int kIdGridFrame = 1053;
-constexpr int kIdGreySwatch = 1054;
-constexpr int kIdBlackSwatch = 1055;
-constexpr int kIdSave = 1056;
-constexpr int kIdTextBox = 1057;
-constexpr int kIdCodeUnicode = 1058;
-constexpr int kIdShiftXBuddy = 1059;
-constexpr int kIdShiftYBuddy = 1060;
-constexpr int kIdInputPrompt = 1067;
-constexpr int kIdShiftXCaption = 1068;
-constexpr int kIdShiftYCaption1 = 1069;
-constexpr int kIdShiftYCaption2 = 1070;
-constexpr int kIdShiftYCaption3 = 1071;
+namespace {
 
 const char* const kLibraryFilter = "字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||";
 

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "CliRun.h"
 #include "Commands.h"
 #include "LibraryHeader.h"
 #include "TestFiles.h"
@@ -44,21 +45,6 @@ TEST(ParseNumbersTest, IntegersAndPairs) {
     EXPECT_EQ(parseIntPair("-6,-6", ",", -6, 99), std::make_pair(-6, -6));
     EXPECT_FALSE(parseIntPair("65x1", "x", 0, 64));
     EXPECT_FALSE(parseIntPair("x1", "x", 0, 64));
-}
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams io{in, out, err, false};
-    int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
 }
 
 TEST(InfoCommandTest, PrintsTheHeaderAndWarnsAboutLength) {

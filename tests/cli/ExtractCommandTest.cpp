@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "Commands.h"
 #include "LibraryHeader.h"
 #include "TestFiles.h"
@@ -11,20 +12,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams io{in, out, err, false};
+RunResult runExtract(std::vector<std::string> args) {
     args.insert(args.begin(), "extract");
-    int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
+    return run(args);
 }
 
 // An 8 × 8 library whose record of code c holds the byte c & 0xFF eight times.
@@ -56,7 +46,7 @@ std::string block(const std::string& comment, const std::string& item) {
 }
 
 TEST_F(ExtractCommandTest, PrintsTheArrayText) {
-    RunResult r = run({lib(), "--text", "啊A啊A"});
+    RunResult r = runExtract({lib(), "--text", "啊A啊A"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, block("//554a    啊", "0x4a,") + block("//0041    A", "0x41,"));
     EXPECT_EQ(r.err, "");
@@ -65,14 +55,14 @@ TEST_F(ExtractCommandTest, PrintsTheArrayText) {
 // The text file is taken as it stands: its line break is a character like any other.
 TEST_F(ExtractCommandTest, TextFileLineBreaksAreCharacters) {
     test::writeBytes(dir / "in.txt", {'a', 'b', '\n', 'a'});
-    RunResult r = run({lib(), "--text-file", path("in.txt")});
+    RunResult r = runExtract({lib(), "--text-file", path("in.txt")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               block("//0061    a", "0x61,") + block("//0062    b", "0x62,") + block("//000a    \n", "0x0a,"));
 }
 
 TEST_F(ExtractCommandTest, WritesBothFilesAndSaysSo) {
-    RunResult r = run(
+    RunResult r = runExtract(
         {lib(), "--source", "ascii", "--txt", path("a.txt"), "--bin", path("a.bin"), "--index", "unicode"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "保存成功! " + path("a.txt") + "\n保存成功! " + path("a.bin") + "\n");
@@ -82,7 +72,7 @@ TEST_F(ExtractCommandTest, WritesBothFilesAndSaysSo) {
     EXPECT_EQ(Bytes(bin.begin(), bin.begin() + 4), (Bytes{'P', 'A', 'U', 'N'}));
     EXPECT_EQ(bin[16], 126);
 
-    r = run({lib(), "--source", "GB2312", "--bin", path("gb.bin")});
+    r = runExtract({lib(), "--source", "GB2312", "--bin", path("gb.bin")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::readBytes(dir / "gb.bin").size(), 8178u * 8); // no index by default
 }
@@ -94,7 +84,7 @@ TEST_F(ExtractCommandTest, FailuresPrintTheirMessage) {
         {{lib(), "--text", ""}, "请输入需要转换的字符!\n"},
     };
     for (const auto& [args, message] : cases) {
-        RunResult r = run(args);
+        RunResult r = runExtract(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, message);
     }
@@ -105,7 +95,7 @@ TEST_F(ExtractCommandTest, FailuresPrintTheirMessage) {
         {{lib(), "--text", "A", "--txt", path("no/a.txt")}, "no/a.txt"},
     };
     for (const auto& [args, name] : fileCases) {
-        RunResult r = run(args);
+        RunResult r = runExtract(args);
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
@@ -123,7 +113,7 @@ TEST_F(ExtractCommandTest, UsageErrors) {
         {lib(), lib(), "--text", "A"},
     };
     for (const auto& args : cases) {
-        RunResult r = run(args);
+        RunResult r = runExtract(args);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
         EXPECT_NE(r.err.find("用法: quillet extract"), std::string::npos);
     }

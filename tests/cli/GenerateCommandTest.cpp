@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "Commands.h"
 #include "LibraryFile.h"
 #include "Messages.h"
@@ -13,21 +14,6 @@
 
 namespace quillet::cli {
 namespace {
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult run(std::vector<std::string> args, bool terminal = false) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams io{in, out, err, terminal};
-    int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
-}
 
 // Runs in the given folder and returns to the previous one afterwards.
 class CurrentFolder {
@@ -150,11 +136,11 @@ TEST(GenerateCommandTest, ProgressOnlyOnATerminal) {
     test::TempDir dir;
     const std::vector<std::string> args{
         "generate", "--size", "8x8", "--offset", "8,0", "-o", (dir / "a.bin").string()};
-    RunResult watched = run(args, true);
+    RunResult watched = run(args, {}, true);
     ASSERT_EQ(watched.status, kExitOk);
     EXPECT_NE(watched.err.find("矢量字库生成(65536)"), std::string::npos);
     EXPECT_NE(watched.err.find("100%"), std::string::npos);
-    RunResult piped = run(args, false);
+    RunResult piped = run(args, {}, false);
     ASSERT_EQ(piped.status, kExitOk);
     EXPECT_TRUE(piped.err.empty()) << piped.err;
 }

@@ -1,4 +1,5 @@
 #include "../editor/TestLibrary.h"
+#include "CliRun.h"
 #include "Commands.h"
 #include "Messages.h"
 #include "TestFiles.h"
@@ -14,21 +15,6 @@ using test::putRecord;
 using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult run(std::vector<std::string> args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams io{in, out, err, false};
-    int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
-}
 
 // 12 × 12 with ink in the padding of 字 and a clean 啊.
 std::vector<std::uint8_t> sampleLibrary() {

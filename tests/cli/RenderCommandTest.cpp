@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "Commands.h"
 #include "Rasteriser.h"
 
@@ -13,21 +14,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace quillet::cli {
 namespace {
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams io{in, out, err, false};
-    int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
-}
 
 std::string asText(const GlyphBitmap& glyph) {
     std::string text;

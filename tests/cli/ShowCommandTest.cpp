@@ -1,4 +1,5 @@
 #include "../editor/TestLibrary.h"
+#include "CliRun.h"
 #include "Commands.h"
 #include "Messages.h"
 #include "TestFiles.h"
@@ -13,21 +14,6 @@ using test::makeLibrary;
 using test::putRecord;
 using test::TempDir;
 using test::writeBytes;
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunResult run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandStreams io{in, out, err, false};
-    int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
-}
 
 class ShowCommandTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "CColorLabel.h"
 #include "CHoverButton.h"
 #include "CModifyDlg.h"
+#include "ModifyDlgIds.h"
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
 #include "TestFiles.h"
@@ -19,29 +20,12 @@
 #include <memory>
 
 using namespace quillet;
+using namespace quillet::modify_ids;
 using quillet::test::FakePrompter;
 using quillet::test::TempDir;
 
 namespace {
 
-constexpr int kIdOpen = 1;
-constexpr int kIdCodeGb2312 = 1031;
-constexpr int kIdCharacterBox = 1032;
-constexpr int kIdInfoLabel = 1043;
-constexpr int kIdShiftY = 1047;
-constexpr int kIdShiftX = 1048;
-constexpr int kIdPrev = 1049;
-constexpr int kIdNext = 1050;
-constexpr int kIdUnicodeMode = 1051;
-constexpr int kIdGb2312Mode = 1052;
-constexpr int kIdGridFrame = 1053;
-constexpr int kIdGreySwatch = 1054;
-constexpr int kIdBlackSwatch = 1055;
-constexpr int kIdSave = 1056;
-constexpr int kIdTextBox = 1057;
-constexpr int kIdCodeUnicode = 1058;
-constexpr int kIdShiftXBuddy = 1059;
-constexpr int kIdShiftYBuddy = 1060;
 
 const QColor kInteriorBlue(108, 197, 249);
 const QColor kLineGreen(87, 119, 39);
