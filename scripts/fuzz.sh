@@ -6,10 +6,10 @@
 #
 #   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--minimize-corpus] [TARGET...]
 #
-#   -t SECONDS          how long each target runs (default 60)
+#   -t SECONDS          how long each target runs (default 60; 0: build only)
 #   -j PARALLEL         how many targets run at once (default 2)
 #   --minimize-corpus   afterwards, replace each committed corpus by the smallest set of its own and the
-#                       discovered inputs that keeps their coverage (files named regression-* always stay)
+#                       discovered inputs that reaches every edge they reach (regression-* files stay)
 #   TARGET              library_reader extraction hex_text glyph_drawing cp936 arguments (default: all)
 #
 # Prints one line per target: executions, inputs in the corpus and what was found. Exits 1 when any
@@ -33,6 +33,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+targets_to_run=("${targets[@]}")
 
 # The largest input worth trying per target: a library with a record of the largest glyph (8,160
 # bytes) and some text, a drawing of a few dozen rows, a short field, a command line.
@@ -77,7 +78,9 @@ run_target() {
         -artifact_prefix="$build/artifacts/$t/" >"$build/logs/$t.log" 2>&1
 }
 
-for t in "${targets[@]}"; do
+# -t 0 only builds (and minimizes the corpus when asked).
+[ "$seconds" -gt 0 ] || targets_to_run=()
+for t in "${targets_to_run[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
         wait -n
     done
@@ -87,7 +90,7 @@ done
 wait
 
 status=0
-for t in "${targets[@]}"; do
+for t in "${targets_to_run[@]}"; do
     log=$build/logs/$t.log
     runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$')
     # Slow inputs are noted by libFuzzer but are no fault: on a busy machine any input can be slow.
@@ -104,7 +107,8 @@ done
 if [ "$minimize" -eq 1 ]; then
     for t in "${targets[@]}"; do
         kept=$(mktemp -d)
-        nice -n 19 "$build/fuzz_$t" -merge=1 -max_len="$(max_len "$t")" "$kept" "fuzz/corpus/$t" \
+        # Edges only, not their hit counts: the committed corpus stays a few dozen inputs per target.
+        nice -n 19 "$build/fuzz_$t" -merge=1 -use_counters=0 -max_len="$(max_len "$t")" "$kept" "fuzz/corpus/$t" \
             "$build/corpus/$t" >"$build/logs/$t-merge.log" 2>&1 || { status=1; rm -rf "$kept"; continue; }
         find "fuzz/corpus/$t" -type f ! -name 'regression-*' -delete
         cp -n "$kept"/* "fuzz/corpus/$t/" 2>/dev/null
