@@ -1,4 +1,4 @@
-#include "../editor/TestLibrary.h"
+#include "TestLibrary.h"
 #include "CliRun.h"
 #include "Commands.h"
 #include "Messages.h"

@@ -42,7 +42,7 @@ void PrintTo(const BadInput& c, std::ostream* os) {
     *os << c.id;
 }
 
-std::string told(const CommandResult& r) {
+std::string told(const cli::RunResult& r) {
     return r.err + r.out;
 }
 
@@ -52,7 +52,7 @@ std::string path(const fs::path& dir, const char* name) {
 
 // An 8 × 8 library in the folder, complete or with its first `records` records only.
 std::string library(const fs::path& dir, std::size_t records = kGlyphCount) {
-    writeBytes(dir / "lib.bin", makeLibrary(8, 8, records));
+    writeBytes(dir / "lib.bin", makePatternedLibrary(8, 8, records));
     return path(dir, "lib.bin");
 }
 
@@ -143,10 +143,10 @@ const BadInput kCases[] = {
     // Library files
     {"not-a-library",
      [](const fs::path& dir) {
-         Bytes bytes = makeLibrary(8, 8, 4);
+         Bytes bytes = makePatternedLibrary(8, 8, 4);
          bytes[1] = 'n';
          writeBytes(dir / "x.bin", bytes);
-         return told(runQuillet({"info", path(dir, "x.bin")}));
+         return told(cli::run({"info", path(dir, "x.bin")}));
      }},
     {"empty-file",
      [](const fs::path& dir) {
@@ -163,7 +163,7 @@ const BadInput kCases[] = {
     {"glyph-wider-than-255",
      [](const fs::path& dir) {
          return told(
-             runQuillet({"show", libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(300, 8); }), "A"}));
+             cli::run({"show", libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(300, 8); }), "A"}));
      }},
     {"zero-size-library-in-editor",
      [](const fs::path& dir) {
@@ -171,15 +171,15 @@ const BadInput kCases[] = {
      }},
     {"missing-library",
      [](const fs::path& dir) {
-         return told(runQuillet({"extract", path(dir, "missing.bin"), "--text", "A"}));
+         return told(cli::run({"extract", path(dir, "missing.bin"), "--text", "A"}));
      }},
     {"library-is-a-folder",
      [](const fs::path& dir) {
-         return told(runQuillet({"info", dir.string()}));
+         return told(cli::run({"info", dir.string()}));
      }},
     {"truncated-library-show",
      [](const fs::path& dir) {
-         return told(runQuillet({"show", library(dir, 0x41), "A"})).substr(0, 200);
+         return told(cli::run({"show", library(dir, 0x41), "A"})).substr(0, 200);
      }},
     {"truncated-library-editor-load",
      [](const fs::path& dir) {
@@ -190,11 +190,11 @@ const BadInput kCases[] = {
      }},
     {"truncated-library-save",
      [](const fs::path& dir) {
-         return told(runQuillet({"put", library(dir, 0x41), "A"}, kDrawing));
+         return told(cli::run({"put", library(dir, 0x41), "A"}, kDrawing));
      }},
     {"truncated-library-extract",
      [](const fs::path& dir) {
-         return runQuillet({"extract", library(dir, 0x41), "--text", "A"}).err;
+         return cli::run({"extract", library(dir, 0x41), "--text", "A"}).err;
      }},
 
     // Extraction
@@ -205,7 +205,7 @@ const BadInput kCases[] = {
      }},
     {"empty-input",
      [](const fs::path& dir) {
-         return told(runQuillet({"extract", library(dir), "--text", ""}));
+         return told(cli::run({"extract", library(dir), "--text", ""}));
      }},
     {"save-before-generating",
      [](const fs::path& dir) {
@@ -216,11 +216,11 @@ const BadInput kCases[] = {
      [](const fs::path& dir) {
          writeBytes(dir / "huge.txt", {});
          fs::resize_file(dir / "huge.txt", 300ull << 20); // a hole: no disk space used
-         return told(runQuillet({"extract", library(dir), "--text-file", path(dir, "huge.txt")}));
+         return told(cli::run({"extract", library(dir), "--text-file", path(dir, "huge.txt")}));
      }},
     {"text-not-utf8",
      [](const fs::path& dir) {
-         return told(runQuillet({"extract", library(dir), "--text", "\xFF"}));
+         return told(cli::run({"extract", library(dir), "--text", "\xFF"}));
      }},
 
     // Editor
@@ -234,7 +234,7 @@ const BadInput kCases[] = {
      }},
     {"gb2312-code-not-hex",
      [](const fs::path& dir) {
-         return told(runQuillet({"show", library(dir), "--gb2312", "B0G1"}));
+         return told(cli::run({"show", library(dir), "--gb2312", "B0G1"}));
      }},
     {"save-without-library",
      [](const fs::path&) {
@@ -243,28 +243,28 @@ const BadInput kCases[] = {
      }},
     {"code-argument-too-long",
      [](const fs::path& dir) {
-         return told(runQuillet({"show", library(dir), "U+12345"}));
+         return told(cli::run({"show", library(dir), "U+12345"}));
      }},
     {"code-beyond-u-ffff",
      [](const fs::path& dir) {
-         return told(runQuillet({"show", library(dir), "\xF0\x9F\x98\x80"}));
+         return told(cli::run({"show", library(dir), "\xF0\x9F\x98\x80"}));
      }},
     {"drawing-row-too-short",
      [](const fs::path& dir) {
          return told(
-             runQuillet({"put", library(dir), "A"}, replaceAll(kDrawing, "...##...\n", "#####\n", 1)));
+             cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "...##...\n", "#####\n", 1)));
      }},
     {"drawing-other-characters",
      [](const fs::path& dir) {
-         return told(runQuillet({"put", library(dir), "A"}, replaceAll(kDrawing, "#......#", "#......@", 1)));
+         return told(cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "#......#", "#......@", 1)));
      }},
     {"drawing-too-few-rows",
      [](const fs::path& dir) {
-         return told(runQuillet({"put", library(dir), "A"}, "########\n"));
+         return told(cli::run({"put", library(dir), "A"}, "########\n"));
      }},
     {"drawing-too-long",
      [](const fs::path& dir) {
-         return told(runQuillet({"put", library(dir), "A"}, std::string(2 << 20, '#')));
+         return told(cli::run({"put", library(dir), "A"}, std::string(2 << 20, '#')));
      }},
 
     // Writes
@@ -273,22 +273,22 @@ const BadInput kCases[] = {
          const std::string lib = library(dir);
          return inChild(64 * 1024, 0, dir, [&] {
              return told(
-                 runQuillet({"extract", lib, "--source", "gb2312", "--txt", path(dir, "FontLib.txt")}));
+                 cli::run({"extract", lib, "--source", "gb2312", "--txt", path(dir, "FontLib.txt")}));
          });
      }},
     {"folder-is-a-file",
      [](const fs::path& dir) {
          writeBytes(dir / "plain", {'x'});
          return told(
-             runQuillet({"extract", library(dir), "--text", "A", "--bin", path(dir, "plain/FontLib.bin")}));
+             cli::run({"extract", library(dir), "--text", "A", "--bin", path(dir, "plain/FontLib.bin")}));
      }},
     {"missing-folder",
      [](const fs::path& dir) {
-         return told(runQuillet({"generate", "--size", "0x0", "-o", path(dir, "missing/lib.bin")}));
+         return told(cli::run({"generate", "--size", "0x0", "-o", path(dir, "missing/lib.bin")}));
      }},
     {"target-is-a-folder",
      [](const fs::path& dir) {
-         return told(runQuillet({"extract", library(dir), "--text", "A", "--txt", dir.string()}));
+         return told(cli::run({"extract", library(dir), "--text", "A", "--txt", dir.string()}));
      }},
     {"library-removed-after-open",
      [](const fs::path& dir) {
@@ -320,18 +320,18 @@ const BadInput kCases[] = {
      }},
 
     // Command line
-    {"unknown-command", [](const fs::path&) { return told(runQuillet({"frobnicate"})); }},
+    {"unknown-command", [](const fs::path&) { return told(cli::run({"frobnicate"})); }},
     {"unknown-option",
      [](const fs::path& dir) {
-         return told(runQuillet({"extract", library(dir), "--frobnicate"}));
+         return told(cli::run({"extract", library(dir), "--frobnicate"}));
      }},
     {"size-out-of-range",
      [](const fs::path&) {
-         return told(runQuillet({"generate", "--size", "65x65"}));
+         return told(cli::run({"generate", "--size", "65x65"}));
      }},
     {"offset-out-of-range",
      [](const fs::path&) {
-         return told(runQuillet({"generate", "--offset", "-7,0"}));
+         return told(cli::run({"generate", "--offset", "-7,0"}));
      }},
 
     // Size
@@ -340,10 +340,10 @@ const BadInput kCases[] = {
          if (kSanitized) {
              return std::string("skip");
          }
-         writeBytes(dir / "64x64.bin", makeLibrary(64, 64, 0));
+         writeBytes(dir / "64x64.bin", makePatternedLibrary(64, 64, 0));
          fs::resize_file(dir / "64x64.bin", libraryFileSize(512));
          return inChild(0, 200ull << 20, dir, [&] {
-             return told(runQuillet(
+             return told(cli::run(
                  {"extract", path(dir, "64x64.bin"), "--source", "unicode", "--txt", path(dir, "all.txt")}));
          });
      }},

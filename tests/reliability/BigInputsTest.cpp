@@ -51,7 +51,7 @@ protected:
 // last, which is all ink.
 fs::path makeLargeLibrary(const TempDir& dir) {
     const fs::path path = dir / "large.bin";
-    writeBytes(path, makeLibrary(kSide, kSide, 0));
+    writeBytes(path, makePatternedLibrary(kSide, kSide, 0));
     fs::resize_file(path, libraryFileSize(kGlyphSize) - kGlyphSize);
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(kGlyphSize, '\xFF');
     return path;
@@ -98,7 +98,7 @@ TEST(BigInputsTest, WholeUnicodeSourceOf64x64IsDoneWithinMemory) {
     const fs::path txt = dir / "all.txt";
     const fs::path bin = dir / "all.bin";
     const int status = runWithMemoryLimit(1ull << 30, [&] {
-        CommandResult files = runQuillet({"extract", library.string(), "--source", "unicode", "--txt",
+        cli::RunResult files = cli::run({"extract", library.string(), "--source", "unicode", "--txt",
                                           txt.string(), "--bin", bin.string(), "--index", "unicode"});
         if (files.status != 0) {
             return report("writing the files failed", files.err);
@@ -145,8 +145,8 @@ TEST(BigInputsTest, TooLittleMemoryIsRefusedWithAMessage) {
     const fs::path library = makeLargeLibrary(dir);
     const fs::path txt = dir / "all.txt";
     const int status = runWithMemoryLimit(200ull << 20, [&] {
-        CommandResult r =
-            runQuillet({"extract", library.string(), "--source", "unicode", "--txt", txt.string()});
+        cli::RunResult r =
+            cli::run({"extract", library.string(), "--source", "unicode", "--txt", txt.string()});
         if (r.status != cli::kExitFailed || r.err != "内存不足，无法提取这么多字符\n") {
             return report("expected the refusal", std::to_string(r.status) + " " + r.err);
         }

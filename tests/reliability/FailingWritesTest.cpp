@@ -58,7 +58,7 @@ const OutputCase kOutputs[] = {
 class FailingWriteTest : public ::testing::TestWithParam<OutputCase> {
 protected:
     void SetUp() override {
-        writeBytes(library, makeLibrary(8, 8));
+        writeBytes(library, makePatternedLibrary(8, 8));
         fs::create_directory(folder);
     }
 
@@ -85,7 +85,7 @@ protected:
 
     // Runs the command and checks what the user is told: the failure and nothing else.
     ::testing::AssertionResult failsWith(const fs::path& target, const std::string& message) const {
-        const CommandResult r = runQuillet(command(target), kDrawing8x8);
+        const cli::RunResult r = cli::run(command(target), kDrawing8x8);
         if (r.status == cli::kExitFailed && r.err.find(message) != std::string::npos &&
             r.out.find("成功") == std::string::npos && r.out.find("完毕") == std::string::npos) {
             return ::testing::AssertionSuccess();
@@ -171,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FailingWriteTest, ::testing::ValuesIn(kOutputs
 TEST(InPlaceSaveTest, WriteCutInsideTheRecordLeavesTheOldRecord) {
     TempDir dir;
     const fs::path library = dir / "lib.bin";
-    writeBytes(library, makeLibrary(8, 8));
+    writeBytes(library, makePatternedLibrary(8, 8));
     const Bytes before = readBytes(library);
     const std::uint64_t recordStart = glyphOffset(0x4E00, 8);
     const int status = runWithFileSizeLimit(recordStart + 3, [&] {
-        const CommandResult r = runQuillet({"put", library.string(), "U+4E00"}, kDrawing8x8);
+        const cli::RunResult r = cli::run({"put", library.string(), "U+4E00"}, kDrawing8x8);
         const bool told = r.err.find(fileErrorText(FileAction::Write, library, EFBIG)) != std::string::npos;
         if (r.status != cli::kExitFailed || !told) {
             std::fprintf(stderr, "status %d\nerr: %s\n", r.status, r.err.c_str());
@@ -193,7 +193,7 @@ TEST(InPlaceSaveTest, WriteCutInsideTheRecordLeavesTheOldRecord) {
 TEST(RemovedBetweenCommandsTest, EditorLibrary) {
     TempDir dir;
     const fs::path library = dir / "lib.bin";
-    writeBytes(library, makeLibrary(8, 8));
+    writeBytes(library, makePatternedLibrary(8, 8));
     editor::EditorDocument document;
     ASSERT_TRUE(document.openLibrary(library).opened());
     ASSERT_TRUE(document.loadGlyph(0x41).repaint);
@@ -219,7 +219,7 @@ TEST(RemovedBetweenCommandsTest, EditorLibrary) {
 TEST(RemovedBetweenCommandsTest, ExtractionLibraryAndOutputFolder) {
     TempDir dir;
     const fs::path library = dir / "lib.bin";
-    writeBytes(library, makeLibrary(8, 8));
+    writeBytes(library, makePatternedLibrary(8, 8));
     SelectedLibrary selected;
     ASSERT_TRUE(selectLibrary(selected, library).ok());
     auto result = runExtraction(selected, u"啊A");

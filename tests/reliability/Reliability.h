@@ -4,47 +4,29 @@
 // output streams), libraries built byte by byte, and fonts broken on purpose from a copy of a font the
 // system has installed.
 
+#include "CliRun.h"
 #include "Commands.h"
 #include "LibraryHeader.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace quillet::test {
 
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline CommandResult runQuillet(std::vector<std::string> args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    cli::CommandStreams io{in, out, err, false};
-    CommandResult result;
-    result.status = cli::runCommandLine(args, io);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
-
 // A library of width × height (face 宋体) holding `records` records; record c is filled with the byte
 // c & 0xFF, so every record differs from its neighbours.
-inline std::vector<std::uint8_t> makeLibrary(int width, int height, std::size_t records = kGlyphCount) {
-    GlyphParams params;
-    params.setSize(width, height);
-    params.logFont.setFaceName(u"宋体");
-    const HeaderBytes header = makeLibraryHeader(params);
-    std::vector<std::uint8_t> bytes(header.begin(), header.end());
-    bytes.reserve(kHeaderSize + records * params.glyphSize);
+inline std::vector<std::uint8_t> makePatternedLibrary(int width, int height,
+                                                      std::size_t records = kGlyphCount) {
+    std::vector<std::uint8_t> bytes = makeLibrary(width, height, records);
+    const std::size_t glyphSize = calcGlyphSize(width, height);
     for (std::size_t code = 0; code < records; ++code) {
-        bytes.insert(bytes.end(), params.glyphSize, static_cast<std::uint8_t>(code));
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + code * glyphSize), glyphSize,
+                    static_cast<std::uint8_t>(code));
     }
     return bytes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Libraries built byte by byte for the editor and command-line tests.
+// Libraries built byte by byte for the tests.
 
 #include "LibraryHeader.h"
 
