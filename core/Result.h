@@ -20,9 +20,18 @@ enum class ErrorKind {
     Refused,       // the operation is refused up front (too big, nothing selected, …)
 };
 
+// The three forms a message box takes in the window. The logic that words a message also chooses its
+// form; file errors ignore it, since the window shows them in its standard file-error box.
+enum class MessageForm {
+    TitleWarning,  // the application's title as caption, warning icon
+    TitleNoIcon,   // the application's title as caption, no icon
+    InfoError,     // caption "信息", error icon
+};
+
 struct Error {
     ErrorKind kind;
     std::string message;  // UTF-8, ready to show
+    MessageForm form = MessageForm::TitleWarning;
 };
 
 template <typename T>

@@ -4,6 +4,8 @@
 // dialogs and the font dialog. Windows and pages receive it at construction; the program passes the real
 // one (QtPrompter), tests pass a scripted fake, so no test ever waits on a dialog.
 
+#include "Result.h"
+
 #include <QFont>
 #include <QString>
 
@@ -12,13 +14,6 @@
 class QWidget;
 
 namespace quillet {
-
-// The three forms a message box takes.
-enum class MessageForm {
-    TitleWarning,  // the application's title as caption, warning icon
-    TitleNoIcon,   // the application's title as caption, no icon
-    InfoError,     // caption "信息", error icon
-};
 
 class Prompter {
 public:
@@ -35,6 +30,19 @@ public:
                                                    const QString& filter) = 0;
     // The font dialog with effects (underline, strike-out); nullopt when cancelled.
     virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
+
+    // The one route from an error to the user: a file error goes to the file-error box, anything else to
+    // a message box in the error's own form.
+    void report(QWidget* parent, const Error& error) { report(parent, error, error.form); }
+    // The same, with the form chosen by the caller (a page that shows one engine error in its own form).
+    void report(QWidget* parent, const Error& error, MessageForm form) {
+        const QString text = QString::fromStdString(error.message);
+        if (error.kind == ErrorKind::FileError) {
+            showFileError(parent, text);
+        } else {
+            showMessage(parent, text, form);
+        }
+    }
 };
 
 } // namespace quillet
