@@ -7,6 +7,7 @@
 #include "CPickUpDlg.h"
 #include "DialogBuilder.h"
 #include "FontDialogMapping.h"
+#include "GlyphDefaults.h"
 #include "Images.h"
 #include "Messages.h"
 #include "ParamFields.h"
@@ -14,6 +15,8 @@
 #include "PreviewPane.h"
 #include "Prompter.h"
 #include "RegionFromBitmap.h"
+#include "ResourceIds.h"
+#include "Skin.h"
 #include "Strings.h"
 #include "UpDownControl.h"
 
@@ -30,38 +33,13 @@
 
 namespace quillet {
 
+using namespace main_ids;
+
 namespace {
 
-// Control ids of template 102.
-enum ControlId {
-    kIdOk = 1,
-    kIdWidthEdit = 1000,
-    kIdHeightEdit = 1001,
-    kIdYOffsetEdit = 1002,
-    kIdXOffsetEdit = 1003,
-    kIdWidthSpin = 1006,
-    kIdXOffsetSpin = 1007,
-    kIdYOffsetSpin = 1008,
-    kIdHeightSpin = 1009,
-    kIdChooseFont = 1016,
-    kIdTabs = 1018,
-    kIdGenerate = 1019,
-    kIdPreviewFrame = 1020,
-    kIdHorizontalScan = 1021,
-    kIdFaceLabel = 1023,
-    kIdSizeLabel = 1024,
-    kIdProgress = 1025,
-    kIdPageArea = 1027,
-    kIdCounterLabel = 1063,
-};
-
 constexpr char16_t kPreviewCharacter = u'字';
-constexpr ColorRef kButtonFace = rgb(176, 196, 236);
-constexpr ColorRef kButtonFocusFace = rgb(160, 196, 236);
-constexpr ColorRef kSkinKey = rgb(0, 255, 0);
 // The counter and the bar follow a run at least this often.
 constexpr int kGenerationRefreshMs = 50;
-const char* const kLibraryFilter = "字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||";
 
 } // namespace
 
@@ -81,15 +59,12 @@ CMainDlg::CMainDlg(Prompter& prompter, QWidget* parent)
     m_spinYOffset = findControl<UpDownControl>(this, kIdYOffsetSpin);
     m_spinXOffset = findControl<UpDownControl>(this, kIdXOffsetSpin);
 
-    m_params.setSize(24, 24);
-    m_params.xOffset = 0;
-    m_params.yOffset = 0;
-    m_params.scanMode = 0;
+    m_params = defaultGlyphParams(fontDpi());
     m_previewRect = QRect();
     m_curTab = 0;
 
     m_skinBitmap = res::loadBitmap(res::kBitmapSkin);
-    m_windowRgn = makeRegionFromBitmap(m_skinBitmap, kSkinKey, CollectOpaque::No);
+    m_windowRgn = makeRegionFromBitmap(m_skinBitmap, skin::kSkinKey, CollectOpaque::No);
 
     // Every handler is bound before initialisation, which runs them as it fills the fields.
     connect(edit(kIdHeightEdit), &QLineEdit::textChanged, this, &CMainDlg::OnHeightChange);
@@ -173,8 +148,8 @@ void CMainDlg::OnInitDialog() {
     initTabs();
 
     for (CHoverButton* button : {m_btnChooseFont, m_btnGenerate}) {
-        button->SetStateColor(CHoverButton::NormalFace, kButtonFace, true);
-        button->SetStateColor(CHoverButton::FocusFace, kButtonFocusFace, true);
+        button->SetStateColor(CHoverButton::NormalFace, skin::kButton.face, true);
+        button->SetStateColor(CHoverButton::FocusFace, skin::kButton.focusFace, true);
         button->EnableFlatLook(false, true);
     }
     m_btnChooseFont->SetHoverTip(QStringLiteral("选择其他的windows样式字体!"), true);
@@ -186,7 +161,6 @@ void CMainDlg::OnInitDialog() {
     m_progress->SetPosition(0);
     m_progress->ShowPercent(true);
 
-    m_params.logFont = defaultLogFont(fontDpi());
     m_glyphBitmap = GlyphBitmap(m_params.width, m_params.height);
 
     // Setting a position writes it into the coupled edit, whose change handler then reads it.
@@ -198,11 +172,11 @@ void CMainDlg::OnInitDialog() {
     m_spinHeight->SetPos(m_params.height);
     edit(kIdXOffsetEdit)->setMaxLength(2);
     m_spinXOffset->SetBuddy(edit(kIdXOffsetEdit));
-    m_spinXOffset->SetRange(kMinGlyphOffset, kMaxGlyphDots);
+    m_spinXOffset->SetRange(kMinGlyphOffset, kMaxGlyphOffset);
     m_spinXOffset->SetPos(m_params.xOffset);
     edit(kIdYOffsetEdit)->setMaxLength(2);
     m_spinYOffset->SetBuddy(edit(kIdYOffsetEdit));
-    m_spinYOffset->SetRange(kMinGlyphOffset, kMaxGlyphDots);
+    m_spinYOffset->SetRange(kMinGlyphOffset, kMaxGlyphOffset);
     m_spinYOffset->SetPos(m_params.yOffset);
 
     m_progress->SetPosition(0);
@@ -366,7 +340,7 @@ void CMainDlg::OnGenerateLibrary() {
     m_params.scanMode = findControl<QRadioButton>(this, kIdHorizontalScan)->isChecked() ? 0 : 1;
     const QString initialName = QFile::decodeName(defaultLibraryName(m_params).c_str());
     const std::optional<QString> target =
-        m_prompter.getSaveFileName(this, initialName, QString::fromUtf8(kLibraryFilter));
+        m_prompter.getSaveFileName(this, initialName, QString::fromUtf8(skin::kLibraryFilter));
     if (!target) {
         return;
     }
@@ -379,7 +353,7 @@ void CMainDlg::OnGenerateLibrary() {
 void CMainDlg::OnGenerationTick() {
     const std::uint32_t done = m_run.glyphsDone();
     findControl<QLabel>(this, kIdCounterLabel)->setText(generationCounterText(done));
-    m_progress->SetPosition(generationProgressPosition(done));
+    m_progress->SetPosition(generationPercent(done));
     if (done > 0 && m_run.isRunning()) {
         m_runGlyph = m_rasteriser.renderGlyph(static_cast<char16_t>(done - 1), m_run.params());
         m_previewPane->update();
@@ -395,10 +369,8 @@ void CMainDlg::OnGenerationFinished() {
     const std::optional<Error>& error = m_run.lastError();
     if (!error) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);
-    } else if (error->kind == ErrorKind::FileError) {
-        m_prompter.showFileError(this, QString::fromStdString(error->message));
     } else if (error->kind != ErrorKind::Cancelled) {
-        m_prompter.showMessage(this, QString::fromStdString(error->message), MessageForm::TitleWarning);
+        m_prompter.report(this, *error, MessageForm::TitleWarning);
     }
 }
 

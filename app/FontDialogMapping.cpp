@@ -7,24 +7,13 @@
 
 namespace quillet {
 
-namespace {
-
-constexpr int kPointsPerInch = 72;
-constexpr int kDefaultPointSize = 16;
-
-int safeDpi(int dpi) {
-    return dpi > 0 ? dpi : 96;
-}
-
-} // namespace
-
 QFont fontForDialog(const LogFontW& logFont, int dpi) {
     QFont font;
     const std::u16string face = logFont.faceName();
     font.setFamily(QString::fromStdU16String(face));
     const double pixels = std::abs(static_cast<double>(logFont.lfHeight));
     if (pixels > 0) {
-        font.setPointSizeF(pixels * kPointsPerInch / safeDpi(dpi));
+        font.setPointSizeF(pixels * kPointsPerInch / usableDpi(dpi));
     }
     font.setWeight(logFont.lfWeight > 0 ? static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000))
                                         : QFont::Normal);
@@ -42,7 +31,7 @@ LogFontW logFontFromDialog(const QFont& font, int dpi) {
         // A font sized in pixels has no point size; the pixel size is the character height already.
         logFont.lfHeight = -std::max(0, font.pixelSize());
     } else {
-        logFont.lfHeight = -static_cast<std::int32_t>(std::lround(points * safeDpi(dpi) / kPointsPerInch));
+        logFont.lfHeight = -static_cast<std::int32_t>(std::lround(points * usableDpi(dpi) / kPointsPerInch));
     }
     logFont.lfWeight = font.weight();
     logFont.lfItalic = font.italic() ? 1 : 0;
@@ -51,17 +40,9 @@ LogFontW logFontFromDialog(const QFont& font, int dpi) {
     return logFont;
 }
 
-LogFontW defaultLogFont(int dpi) {
-    LogFontW logFont;
-    logFont.lfHeight = static_cast<std::int32_t>(
-        std::lround(static_cast<double>(kDefaultPointSize) * safeDpi(dpi) / kPointsPerInch));
-    logFont.setFaceName(u"宋体");
-    return logFont;
-}
-
 int labelPointSize(const LogFontW& logFont, int dpi) {
     const long long pixels = std::llabs(static_cast<long long>(logFont.lfHeight));
-    return static_cast<int>(pixels * kPointsPerInch / safeDpi(dpi) + 1);
+    return static_cast<int>(pixels * kPointsPerInch / usableDpi(dpi) + 1);
 }
 
 QString faceLabelText(const LogFontW& logFont) {

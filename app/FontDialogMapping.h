@@ -2,8 +2,9 @@
 
 // The font description a library is rendered with (LOGFONTW) and the font dialog's QFont, converted both
 // ways, and the two labels that show the font. Sizes move between points and pixels at the screen's
-// vertical logical pixels per inch.
+// vertical logical pixels per inch. The font a window starts with is defaultLogFont (GlyphDefaults.h).
 
+#include "GlyphDefaults.h"
 #include "LibraryHeader.h"
 
 #include <QFont>
@@ -20,9 +21,6 @@ QFont fontForDialog(const LogFontW& logFont, int dpi);
 // dpi / 72), a negative character height as the platform's font dialog returns it, weight, italic,
 // underline and strike-out; every other field 0. A colour the dialog offers is not part of a font.
 LogFontW logFontFromDialog(const QFont& font, int dpi);
-
-// The default font: 宋体 with a cell height of 16 points, round(16 × dpi / 72) pixels (21 at 96 dpi).
-LogFontW defaultLogFont(int dpi);
 
 // |lfHeight| × 72 / dpi, truncated, + 1: 16 for the default 21 pixels at 96 dpi, 13 for −16.
 int labelPointSize(const LogFontW& logFont, int dpi);

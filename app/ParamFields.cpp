@@ -33,8 +33,4 @@ QString generationCounterText(unsigned glyphsDone) {
     return QStringLiteral("矢量字库生成(%1)").arg(glyphsDone);
 }
 
-int generationProgressPosition(unsigned glyphsDone) {
-    return static_cast<int>(static_cast<unsigned long long>(glyphsDone) * 100 / 65536);
-}
-
 } // namespace quillet

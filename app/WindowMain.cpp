@@ -3,6 +3,7 @@
 #include "CMainApp.h"
 #include "Images.h"
 #include "QtPrompter.h"
+#include "ResourceIds.h"
 #include "Strings.h"
 
 #include <QApplication>

@@ -85,7 +85,7 @@ void printText(std::ostream& out, std::u16string_view text) {
     while (!text.empty()) {
         std::size_t size = std::min(kSlice, text.size());
         // Never cut a surrogate pair in two.
-        if (size < text.size() && text[size - 1] >= 0xD800 && text[size - 1] <= 0xDBFF) {
+        if (size < text.size() && isHighSurrogate(text[size - 1])) {
             ++size;
         }
         out << utf16ToUtf8(text.substr(0, size));

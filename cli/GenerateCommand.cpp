@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "FontMapper.h"
 #include "Generator.h"
+#include "GlyphDefaults.h"
 #include "GlyphOptions.h"
 #include "Messages.h"
 
@@ -51,8 +52,8 @@ private:
 
 // The window's counter text and a bar with the percentage, rewritten in place on the terminal.
 void showProgress(std::ostream& err, std::uint32_t done) {
-    const std::uint32_t percent = done * 100 / kGlyphCount;
-    const int filled = static_cast<int>(percent * kBarWidth / 100);
+    const int percent = generationPercent(done);
+    const int filled = percent * kBarWidth / 100;
     err << "\r矢量字库生成(" << done << ") [" << std::string(static_cast<std::size_t>(filled), '#')
         << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent << "%"
         << std::flush;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The font and geometry options that `generate` and `render` share, with the window's defaults: 宋体 at
-// 16 points (lfHeight 21 at the 96 pixels per inch the command line assumes), 24 × 24, offsets 0, 0.
+// The font and geometry options that `generate` and `render` share, with the window's defaults and limits
+// (GlyphDefaults.h): 宋体 at 16 points (lfHeight 21 at the 96 pixels per inch the command line assumes),
+// 24 × 24, offsets 0, 0.
 
 #include "Arguments.h"
+#include "GlyphDefaults.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 #include "Utf.h"
@@ -21,28 +23,15 @@ inline constexpr OptionSpec kGlyphOptionSpecs[] = {
     {"--underline", OptionKind::Flag},    {"--strikeout", OptionKind::Flag},
 };
 
-inline constexpr int kPixelsPerInch = 96;
-inline constexpr int kDefaultPointSize = 16;
-// The window keeps sizes in 0..64 and offsets in -6..99.
-inline constexpr int kMaxGlyphSize = 64;
-inline constexpr int kMinOffset = -6;
-inline constexpr int kMaxOffset = 99;
 // Heights beyond this are drawn at it anyway (see the rasteriser); the point size is limited to match.
 inline constexpr int kMaxFontHeight = 1024;
 inline constexpr int kMaxPointSize = 768;
 
-// The point size as the platform turns it into a cell height: round(points × 96 / 72).
-inline std::int32_t cellHeightForPoints(std::int64_t points) {
-    return static_cast<std::int32_t>((points * kPixelsPerInch * 2 + 72) / (72 * 2));
-}
-
 // The glyph parameters the options describe; a usage error names the option that is wrong.
 inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args) {
-    GlyphParams params;
-    params.setSize(24, 24);
+    GlyphParams params = defaultGlyphParams(kDefaultDpi);
     LogFontW& font = params.logFont;
-    font.lfHeight = cellHeightForPoints(kDefaultPointSize);
-    std::u16string face = u"宋体";
+    std::u16string face = font.faceName();
     if (auto value = args.value("--font")) {
         face = utf8ToUtf16(*value);
         if (face.size() >= kFaceNameUnits) {
@@ -51,16 +40,17 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
     }
     font.setFaceName(face);
     if (auto value = args.value("--size")) {
-        auto size = parseIntPair(*value, "x×X", 0, kMaxGlyphSize);
+        auto size = parseIntPair(*value, "x×X", 0, kMaxGlyphDots);
         if (!size) {
-            return usageError("--size 应为 宽x高, 各为 0-64: " + *value);
+            return usageError("--size 应为 宽x高, 各为 0-" + std::to_string(kMaxGlyphDots) + ": " + *value);
         }
         params.setSize(size->first, size->second);
     }
     if (auto value = args.value("--offset")) {
-        auto offset = parseIntPair(*value, ",", kMinOffset, kMaxOffset);
+        auto offset = parseIntPair(*value, ",", kMinGlyphOffset, kMaxTypedGlyphOffset);
         if (!offset) {
-            return usageError("--offset 应为 X,Y, 各为 -6-99: " + *value);
+            return usageError("--offset 应为 X,Y, 各为 " + std::to_string(kMinGlyphOffset) + "-" +
+                              std::to_string(kMaxTypedGlyphOffset) + ": " + *value);
         }
         params.xOffset = offset->first;
         params.yOffset = offset->second;
@@ -73,7 +63,7 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
         if (!points) {
             return usageError("--point-size 应为 1-768 的整数: " + *value);
         }
-        font.lfHeight = cellHeightForPoints(*points);
+        font.lfHeight = cellHeightForPoints(*points, kDefaultDpi);
     }
     if (auto value = args.value("--font-height")) {
         auto height = parseInteger(*value, -kMaxFontHeight, kMaxFontHeight);

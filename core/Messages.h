@@ -9,4 +9,9 @@ inline constexpr const char* kSaveSucceeded = "保存成功!";
 inline constexpr const char* kInvalidSave = "无效内容，保存失败!";
 inline constexpr const char* kGenerationDone = "字库生成完毕!";
 
+// Extraction.
+inline constexpr const char* kSelectLibraryFirst = "请先选择好标准的UNICODE字库!";
+inline constexpr const char* kEnterCharacters = "请输入需要转换的字符!";
+inline constexpr const char* kConvertFirst = "请先转换好字库!";
+
 } // namespace quillet::msg

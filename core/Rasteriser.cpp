@@ -1,5 +1,7 @@
 #include "Rasteriser.h"
 
+#include "Utf.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -363,7 +365,7 @@ GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params) {
     // The character cell starts at the offsets; nothing is drawn left of or above it.
     Canvas canvas(glyph, std::max<std::int64_t>(0, params.xOffset),
                   std::max<std::int64_t>(0, params.yOffset));
-    if (canvas.empty() || code < 0x20 || (code >= 0xD800 && code <= 0xDFFF)) {
+    if (canvas.empty() || code < 0x20 || isSurrogate(code)) {
         return glyph;
     }
     if (auto selected = selectFont(params.logFont); !selected) {

@@ -5,6 +5,7 @@
 #include "FileIo.h"
 #include "LargeBuffer.h"
 #include "LibraryFile.h"
+#include "Messages.h"
 
 #include <array>
 #include <bitset>

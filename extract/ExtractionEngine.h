@@ -20,12 +20,6 @@
 
 namespace quillet {
 
-namespace msg {
-inline constexpr const char* kSelectLibraryFirst = "请先选择好标准的UNICODE字库!";
-inline constexpr const char* kEnterCharacters = "请输入需要转换的字符!";
-inline constexpr const char* kConvertFirst = "请先转换好字库!";
-} // namespace msg
-
 // The order is that of the page's source combo box.
 enum class ExtractSource { Unicode = 0, Ascii = 1, Gb2312 = 2, InputBox = 3 };
 

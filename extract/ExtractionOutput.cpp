@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "Gb2312.h"
 #include "LargeBuffer.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <array>

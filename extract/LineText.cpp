@@ -1,19 +1,13 @@
 #include "LineText.h"
 
+#include "Utf.h"
+
 #include <algorithm>
 #include <cassert>
 
 namespace quillet {
 
 namespace {
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // Whether the units at position - 1 and position form a pair that no cursor may split.
 bool splitsPair(const std::u16string& text, std::size_t position) {

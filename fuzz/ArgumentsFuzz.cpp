@@ -62,10 +62,10 @@ void checkParsed(std::span<const std::string> args, std::span<const OptionSpec> 
     if (specs.size() == std::size(kGlyphOptionSpecs)) {
         auto params = glyphParamsFromArguments(*parsed);
         if (params) {
-            FUZZ_CHECK(params->width >= 0 && params->width <= kMaxGlyphSize);
-            FUZZ_CHECK(params->height >= 0 && params->height <= kMaxGlyphSize);
-            FUZZ_CHECK(params->xOffset >= kMinOffset && params->xOffset <= kMaxOffset);
-            FUZZ_CHECK(params->yOffset >= kMinOffset && params->yOffset <= kMaxOffset);
+            FUZZ_CHECK(params->width >= 0 && params->width <= kMaxGlyphDots);
+            FUZZ_CHECK(params->height >= 0 && params->height <= kMaxGlyphDots);
+            FUZZ_CHECK(params->xOffset >= kMinGlyphOffset && params->xOffset <= kMaxTypedGlyphOffset);
+            FUZZ_CHECK(params->yOffset >= kMinGlyphOffset && params->yOffset <= kMaxTypedGlyphOffset);
             FUZZ_CHECK(params->glyphSize == calcGlyphSize(params->width, params->height));
             FUZZ_CHECK(params->logFont.faceName().size() < kFaceNameUnits);
         } else {
@@ -81,13 +81,13 @@ void checkNumbers(const std::string& text) {
             FUZZ_CHECK(*value >= b[0] && *value <= b[1]);
         }
     }
-    if (auto size = parseIntPair(text, "x×X", 0, kMaxGlyphSize)) {
-        FUZZ_CHECK(size->first >= 0 && size->first <= kMaxGlyphSize);
-        FUZZ_CHECK(size->second >= 0 && size->second <= kMaxGlyphSize);
+    if (auto size = parseIntPair(text, "x×X", 0, kMaxGlyphDots)) {
+        FUZZ_CHECK(size->first >= 0 && size->first <= kMaxGlyphDots);
+        FUZZ_CHECK(size->second >= 0 && size->second <= kMaxGlyphDots);
     }
-    if (auto offset = parseIntPair(text, ",", kMinOffset, kMaxOffset)) {
-        FUZZ_CHECK(offset->first >= kMinOffset && offset->first <= kMaxOffset);
-        FUZZ_CHECK(offset->second >= kMinOffset && offset->second <= kMaxOffset);
+    if (auto offset = parseIntPair(text, ",", kMinGlyphOffset, kMaxTypedGlyphOffset)) {
+        FUZZ_CHECK(offset->first >= kMinGlyphOffset && offset->first <= kMaxTypedGlyphOffset);
+        FUZZ_CHECK(offset->second >= kMinGlyphOffset && offset->second <= kMaxTypedGlyphOffset);
     }
 }
 

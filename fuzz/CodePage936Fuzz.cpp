@@ -11,10 +11,6 @@ namespace {
 
 using namespace quillet;
 
-bool isSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDFFF;
-}
-
 void checkDecode(std::span<const std::uint8_t> bytes) {
     const std::u16string text = decodeCp936(bytes);
     // Every byte gives at most one unit, and only a byte pair may give fewer units than bytes.
@@ -55,8 +51,7 @@ void checkUtf(std::u16string_view units, std::string_view bytes) {
     std::u16string expected(units);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const char16_t unit = expected[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        if (high && i + 1 < expected.size() && expected[i + 1] >= 0xDC00 && expected[i + 1] <= 0xDFFF) {
+        if (isHighSurrogate(unit) && i + 1 < expected.size() && isLowSurrogate(expected[i + 1])) {
             ++i;
         } else if (isSurrogate(unit)) {
             expected[i] = 0xFFFD;

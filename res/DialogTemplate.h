@@ -1,8 +1,10 @@
 #pragma once
 
 // Dialog layouts as data: every window of the program is described by a table of controls with their
-// numeric ids, kinds, texts, styles and rectangles in dialog units. A builder (app/DialogBuilder) turns a
-// table into widgets; code and tests find each control again by its id.
+// numeric ids (ResourceIds.h), kinds, texts, styles and rectangles in dialog units. A builder
+// (uikit/DialogBuilder) turns a table into widgets; code and tests find each control again by its id.
+
+#include "ResourceIds.h"
 
 #include <cstdint>
 #include <span>
@@ -82,13 +84,8 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;  // template order = tab order
 };
 
-// The templates of the program: 100 (About box), 102 (main window), 129 (extraction page),
-// 130 (editor page). Returns nullptr for an unknown id.
+// The templates of the program: kAboutDialog, kMainDialog, kPickUpDialog and kModifyDialog
+// (ResourceIds.h). Returns nullptr for an unknown id.
 const DialogTemplate* findDialogTemplate(int id);
-
-inline constexpr int kAboutDialog = 100;
-inline constexpr int kMainDialog = 102;
-inline constexpr int kPickUpDialog = 129;
-inline constexpr int kModifyDialog = 130;
 
 } // namespace quillet::res

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's icon and bitmaps, addressed by their resource numbers (see Strings.h).
+// The program's icon and bitmaps, addressed by their resource numbers (see ResourceIds.h).
 
 #include <QIcon>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The string table and image ids of the program.
+// The string table of the program. Resource numbers are in ResourceIds.h.
 
 namespace quillet::res {
 
@@ -8,12 +8,5 @@ namespace quillet::res {
 inline constexpr const char* kAppTitle = "Quillet";
 // String 101: the About item appended to the window menu.
 inline constexpr const char* kAboutMenuText = "关于 Quillet(&A)...";
-inline constexpr int kAboutCommandId = 0x0010;
-
-inline constexpr int kIconMain = 128;
-inline constexpr int kBitmapGreySwatch = 132;
-inline constexpr int kBitmapBlackSwatch = 133;
-inline constexpr int kBitmapCodeRow = 137;
-inline constexpr int kBitmapSkin = 145;
 
 } // namespace quillet::res

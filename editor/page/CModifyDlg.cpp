@@ -4,8 +4,9 @@
 #include "CHoverButton.h"
 #include "DialogBuilder.h"
 #include "EtchedGroupBox.h"
-#include "ModifyDlgIds.h"
 #include "Prompter.h"
+#include "ResourceIds.h"
+#include "Skin.h"
 #include "UpDownControl.h"
 
 #include <QFile>
@@ -21,17 +22,6 @@ namespace quillet {
 using namespace modify_ids;
 
 namespace {
-
-const char* const kLibraryFilter = "字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||";
-
-// The open button is pink, the page's other buttons blue: normal face, then focus face.
-constexpr ColorRef kPinkFace = rgb(251, 170, 251);
-constexpr ColorRef kPinkFocusFace = rgb(235, 170, 251);
-constexpr ColorRef kBlueFace = rgb(176, 196, 236);
-constexpr ColorRef kBlueFocusFace = rgb(160, 196, 236);
-
-constexpr ColorRef kCaptionBlue = rgb(24, 45, 231);
-constexpr ColorRef kInfoMagenta = rgb(245, 48, 245);
 
 QRect toQRect(const editor::GridRect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
@@ -158,18 +148,17 @@ void CModifyDlg::OnInitDialog() {
     // The document starts with no library, empty dots and the 24 × 24 grid of 10-pixel cells.
     const struct {
         CHoverButton* button;
-        ColorRef face;
-        ColorRef focusFace;
+        skin::ButtonColors colors;
         const char* tip;
     } buttons[] = {
-        {m_btnOpen, kPinkFace, kPinkFocusFace, "选择本软件生成好的标准UNICODE字库文件!"},
-        {m_btnSave, kBlueFace, kBlueFocusFace, "保存对该字符点阵信息的修改!"},
-        {m_btnPrev, kBlueFace, kBlueFocusFace, "取上一个字符!"},
-        {m_btnNext, kBlueFace, kBlueFocusFace, "取下一个字符!!"},
+        {m_btnOpen, skin::kOpenLibraryButton, skin::kOpenLibraryTip},
+        {m_btnSave, skin::kButton, "保存对该字符点阵信息的修改!"},
+        {m_btnPrev, skin::kButton, "取上一个字符!"},
+        {m_btnNext, skin::kButton, "取下一个字符!!"},
     };
     for (const auto& b : buttons) {
-        b.button->SetStateColor(CHoverButton::NormalFace, b.face, true);
-        b.button->SetStateColor(CHoverButton::FocusFace, b.focusFace, true);
+        b.button->SetStateColor(CHoverButton::NormalFace, b.colors.face, true);
+        b.button->SetStateColor(CHoverButton::FocusFace, b.colors.focusFace, true);
         b.button->EnableFlatLook(false, true);
         b.button->SetHoverTip(QString::fromUtf8(b.tip), true);
     }
@@ -191,15 +180,16 @@ void CModifyDlg::OnInitDialog() {
     // mode.
     m_unicodeMode->setChecked(true);
 
-    m_inputPrompt->SetForeColor(kCaptionBlue);
-    m_infoLabel->SetForeColor(kInfoMagenta);
+    m_inputPrompt->SetForeColor(skin::kCaptionText);
+    m_infoLabel->SetForeColor(skin::kLibraryLabelText);
     for (int id : {kIdShiftYCaption1, kIdShiftYCaption2, kIdShiftYCaption3, kIdShiftXCaption}) {
-        findControl<CColorLabel>(this, id)->SetForeColor(kCaptionBlue);
+        findControl<CColorLabel>(this, id)->SetForeColor(skin::kCaptionText);
     }
 }
 
 void CModifyDlg::OnOpenLibrary() {
-    const std::optional<QString> chosen = m_prompter.getOpenFileName(this, QString::fromUtf8(kLibraryFilter));
+    const std::optional<QString> chosen =
+        m_prompter.getOpenFileName(this, QString::fromUtf8(skin::kLibraryFilter));
     if (!chosen) {
         return;
     }

@@ -1,5 +1,7 @@
 #include "CLargeTextEdit.h"
 
+#include "Utf.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -19,14 +21,6 @@ namespace {
 
 constexpr int kMargin = 2;                 // pixels between the frame and the text
 constexpr qreal kUnwrappedWidth = 1 << 22; // wider than any line we lay out: lines never wrap
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // What a line looks like on screen, one unit for each unit held, so that columns on screen and in the
 // text are the same numbers. Control characters become their control pictures (U+2400 + code, U+2421

@@ -7,6 +7,8 @@
 #include "ExtractionOutput.h"
 #include "Messages.h"
 #include "Prompter.h"
+#include "ResourceIds.h"
+#include "Skin.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -20,33 +22,10 @@
 
 namespace quillet {
 
+using namespace pickup_ids;
+
 namespace {
 
-enum ControlId {
-    kIdSelectLibrary = 1,
-    kIdSaveTxt = 2,
-    kIdSaveBin = 3,
-    kIdGenerate = 1019,
-    kIdInputBox = 1029,
-    kIdSourceCombo = 1035,
-    kIdIndexCombo = 1036,
-    kIdDisplayBox = 1039,
-    kIdClear = 1042,
-    kIdFontLabel = 1043,
-    kIdCountLabel = 1044,
-    kIdProgress = 1045,
-    kIdInputCaption = 1062,
-    kIdDisplayCaption = 1065,
-};
-
-constexpr ColorRef kSelectFace = rgb(251, 170, 251);
-constexpr ColorRef kSelectFocusFace = rgb(235, 170, 251);
-constexpr ColorRef kButtonFace = rgb(176, 196, 236);
-constexpr ColorRef kButtonFocusFace = rgb(160, 196, 236);
-constexpr ColorRef kCaptionText = rgb(24, 45, 231);
-constexpr ColorRef kFontLabelText = rgb(245, 48, 245);
-
-const QString kLibraryFilter = QStringLiteral("字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||");
 const QString kTxtFilter = QStringLiteral("点阵文件 (*.Txt)|*.txt|所有文件 (*.*)|*.*||");
 const QString kBinFilter = QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||");
 
@@ -142,27 +121,26 @@ void CPickUpDlg::OnInitDialog() {
 
     struct ButtonLook {
         CHoverButton* button;
-        ColorRef face;
-        ColorRef focusFace;
+        skin::ButtonColors colors;
         const char* tip;
     };
     const ButtonLook looks[] = {
-        {m_btnSelectLibrary, kSelectFace, kSelectFocusFace, "选择本软件生成好的标准UNICODE字库文件!"},
-        {m_btnSaveTxt, kButtonFace, kButtonFocusFace, "保存点阵信息到TXT文本文件!"},
-        {m_btnSaveBin, kButtonFace, kButtonFocusFace, "保存点阵信息到BIN文件!"},
-        {m_btnGenerate, kButtonFace, kButtonFocusFace, "根据输入框的字符生成点阵信息!"},
-        {m_btnClear, kButtonFace, kButtonFocusFace, "清空输入框、显示框和转换结果!"},
+        {m_btnSelectLibrary, skin::kOpenLibraryButton, skin::kOpenLibraryTip},
+        {m_btnSaveTxt, skin::kButton, "保存点阵信息到TXT文本文件!"},
+        {m_btnSaveBin, skin::kButton, "保存点阵信息到BIN文件!"},
+        {m_btnGenerate, skin::kButton, "根据输入框的字符生成点阵信息!"},
+        {m_btnClear, skin::kButton, "清空输入框、显示框和转换结果!"},
     };
     for (const ButtonLook& look : looks) {
-        look.button->SetStateColor(CHoverButton::NormalFace, look.face, true);
-        look.button->SetStateColor(CHoverButton::FocusFace, look.focusFace, true);
+        look.button->SetStateColor(CHoverButton::NormalFace, look.colors.face, true);
+        look.button->SetStateColor(CHoverButton::FocusFace, look.colors.focusFace, true);
         look.button->EnableFlatLook(false, true);
         look.button->SetHoverTip(QString::fromUtf8(look.tip), true);
     }
 
-    m_inputCaption->SetForeColor(kCaptionText);
-    m_displayCaption->SetForeColor(kCaptionText);
-    m_fontLabel->SetForeColor(kFontLabelText);
+    m_inputCaption->SetForeColor(skin::kCaptionText);
+    m_displayCaption->SetForeColor(skin::kCaptionText);
+    m_fontLabel->SetForeColor(skin::kLibraryLabelText);
 
     // The items go to fixed positions, so the list keeps this order whatever its sorting.
     {
@@ -197,22 +175,14 @@ void CPickUpDlg::setInputText(std::u16string text) {
     m_inputText = std::move(text);
 }
 
-void CPickUpDlg::report(const Error& error, MessageForm form) {
-    const QString text = QString::fromUtf8(error.message);
-    if (error.kind == ErrorKind::FileError) {
-        m_prompter.showFileError(this, text);
-    } else {
-        m_prompter.showMessage(this, text, form);
-    }
-}
-
 void CPickUpDlg::OnSelectLibrary() {
-    const std::optional<QString> fileName = m_prompter.getOpenFileName(this, kLibraryFilter);
+    const std::optional<QString> fileName =
+        m_prompter.getOpenFileName(this, QString::fromUtf8(skin::kLibraryFilter));
     if (!fileName) {
         return;
     }
     if (auto selected = selectLibrary(m_library, toPath(*fileName)); !selected) {
-        report(selected.error(), MessageForm::TitleNoIcon);
+        m_prompter.report(this, selected.error(), MessageForm::TitleNoIcon);
         return;
     }
     m_fontLabel->setText(toQString(libraryLabel(m_library.header)));
@@ -230,7 +200,7 @@ void CPickUpDlg::OnSaveTxt() {
     }
     // The file gets the text of the result, never what the display box shows after the user's edits.
     if (auto written = writeTxtFile(toPath(*fileName), m_result); !written) {
-        report(written.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
@@ -259,7 +229,7 @@ void CPickUpDlg::OnSaveBin() {
         break;
     }
     if (auto written = writeBinFile(toPath(*fileName), m_result, index); !written) {
-        report(written.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
@@ -283,7 +253,7 @@ void CPickUpDlg::OnGenerate() {
     auto extracted =
         runExtraction(m_library, inputText(), [this](int percent) { m_progress->setValue(percent); });
     if (!extracted) {
-        report(extracted.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, extracted.error(), MessageForm::TitleWarning);
         return;
     }
     m_result = std::move(*extracted);

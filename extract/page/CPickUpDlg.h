@@ -27,8 +27,6 @@ class CColorLabel;
 class CHoverButton;
 class CLargeTextEdit;
 class Prompter;
-struct Error;
-enum class MessageForm;
 
 namespace res {
 struct ControlTemplate;
@@ -59,7 +57,6 @@ private:
 
     // Text the program puts into the input box: kept exactly, and no count update follows.
     void setInputText(std::u16string text);
-    void report(const Error& error, MessageForm form);
 
     Prompter& m_prompter;
     QComboBox* m_sourceCombo = nullptr;

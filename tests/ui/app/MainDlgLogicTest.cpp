@@ -1,6 +1,7 @@
 #include "AppTests.h"
 
 #include "FontDialogMapping.h"
+#include "GlyphDefaults.h"
 #include "ParamFields.h"
 #include "PreviewGeometry.h"
 #include "WindowMain.h"
@@ -217,7 +218,7 @@ void MainDlgLogicTest::generationCounterAndBar_data() {
 void MainDlgLogicTest::generationCounterAndBar() {
     QFETCH(unsigned, done);
     QFETCH(int, position);
-    QCOMPARE(generationProgressPosition(done), position);
+    QCOMPARE(generationPercent(done), position);
     QCOMPARE(generationCounterText(done), QStringLiteral("矢量字库生成(%1)").arg(done));
 }
 

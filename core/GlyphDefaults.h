@@ -1,0 +1,66 @@
+#pragma once
+
+// The limits and starting values of a glyph's parameters and the progress of a generation run, shared by
+// the main window's fields and the command line's options so that both offer the same choices.
+
+#include "LibraryHeader.h"
+
+#include <cstdint>
+
+namespace quillet {
+
+// Glyphs are at most this many dots wide and high; 0 is allowed (a library of empty records).
+inline constexpr int kMaxGlyphDots = 64;
+// The offsets' up-down controls run from kMinGlyphOffset to kMaxGlyphOffset.
+inline constexpr int kMinGlyphOffset = -6;
+inline constexpr int kMaxGlyphOffset = kMaxGlyphDots;
+// An offset field takes two characters, so a typed offset reaches 99; the command line accepts as much.
+inline constexpr int kMaxTypedGlyphOffset = 99;
+
+// A new glyph is 24 × 24 dots at offsets 0, 0.
+inline constexpr int kDefaultGlyphWidth = 24;
+inline constexpr int kDefaultGlyphHeight = 24;
+
+// The default font: 宋体 with a cell height of 16 points.
+inline constexpr const char16_t* kDefaultFaceName = u"宋体";
+inline constexpr int kDefaultPointSize = 16;
+
+inline constexpr int kPointsPerInch = 72;
+// The pixels per inch assumed where no screen tells (the command line, or a screen that reports 0).
+inline constexpr int kDefaultDpi = 96;
+
+constexpr int usableDpi(int dpi) {
+    return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+// A point size as the platform turns it into a cell height: round(points × dpi / 72), a half rounded up.
+// 21 for 16 points at 96 dpi, 27 at 120 dpi. Points are positive.
+constexpr std::int32_t cellHeightForPoints(std::int64_t points, int dpi) {
+    return static_cast<std::int32_t>((points * usableDpi(dpi) * 2 + kPointsPerInch) / (kPointsPerInch * 2));
+}
+
+// The default font as a LOGFONTW: face name and a positive (cell) height; every other field 0.
+inline LogFontW defaultLogFont(int dpi) {
+    LogFontW logFont;
+    logFont.lfHeight = cellHeightForPoints(kDefaultPointSize, dpi);
+    logFont.setFaceName(kDefaultFaceName);
+    return logFont;
+}
+
+// The parameters a new library starts with: the default size and font, offsets 0, 0, horizontal rows.
+inline GlyphParams defaultGlyphParams(int dpi) {
+    GlyphParams params;
+    params.setSize(kDefaultGlyphWidth, kDefaultGlyphHeight);
+    params.xOffset = 0;
+    params.yOffset = 0;
+    params.scanMode = 0;
+    params.logFont = defaultLogFont(dpi);
+    return params;
+}
+
+// How far a generation run is after n of the 65536 glyphs: the integer part of n × 100 / 65536.
+constexpr int generationPercent(std::uint64_t glyphsDone) {
+    return static_cast<int>(glyphsDone * 100 / kGlyphCount);
+}
+
+} // namespace quillet
