@@ -10,3 +10,12 @@ inline constexpr const char* kInvalidSave = "无效内容，保存失败!";
 inline constexpr const char* kGenerationDone = "字库生成完毕!";
 
 } // namespace quillet::msg
+
+// The glyph editor's texts.
+namespace quillet::msg {
+
+inline constexpr const char* kChooseLibrary = "请选择UNICODE标准字库";
+inline constexpr const char* kCodeTooLong = "长度大于4！";
+inline constexpr const char* kIllegalCode = "非法数据!";
+
+} // namespace quillet::msg
