@@ -1,6 +1,6 @@
 // The library readers over arbitrary file contents: the header decoder and the library check, the record
-// reader, and the editor document that opens, loads, paints, shifts and saves in place, with the `info`
-// and `show` commands on top. The fuzzer's input is the file.
+// reader, and the editor's glyph document and grid controller that open, load, paint, shift and save in
+// place, with the `info` and `show` commands on top. The fuzzer's input is the file.
 
 #include "Commands.h"
 #include "FuzzSupport.h"
