@@ -25,7 +25,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -50,8 +49,7 @@ CMainDlg::CMainDlg(Prompter& prompter, QWidget* parent)
     buildDialog(*res::findDialogTemplate(res::kMainDialog), this,
                 [this](const res::ControlTemplate& c, QWidget*) { return makeControl(c.id, c.text); });
 
-    m_previewPane = new PreviewPane(this, [this](QPainter& painter) { OnPaint(painter); });
-    m_previewPane->setGeometry(previewFrameInterior(previewFrameRect()));
+    m_previewPane = new PreviewPane(this, previewFrameRect());
     m_previewPane->raise();
 
     m_spinHeight = findControl<UpDownControl>(this, kIdHeightSpin);
@@ -284,7 +282,7 @@ void CMainDlg::OnChooseFont() {
     }
     m_params.logFont = logFontFromDialog(*chosen, dpi);
     showFontInfo();
-    m_previewPane->update();
+    showPreview();
 }
 
 void CMainDlg::showFontInfo() {
@@ -300,15 +298,9 @@ void CMainDlg::placePreview() {
     m_previewRect = quillet::placePreview(previewFrameRect(), m_params.width, m_params.height);
 }
 
-void CMainDlg::paintPreviewFrame(QPainter& painter) {
-    painter.fillRect(previewFrameInterior(previewFrameRect()), QColor(kPreviewFrameColor));
-}
-
 void CMainDlg::refreshPreview() {
-    m_glyphBitmap = GlyphBitmap(m_params.width, m_params.height);
-    m_glyphRendered.reset();
     placePreview();
-    m_previewPane->update();
+    showPreview();
 }
 
 const GlyphBitmap& CMainDlg::renderGlyph(char16_t code, const GlyphParams& params) {
@@ -319,18 +311,13 @@ const GlyphBitmap& CMainDlg::renderGlyph(char16_t code, const GlyphParams& param
     return m_glyphBitmap;
 }
 
-void CMainDlg::OnPaint(QPainter& painter) {
-    paintPreviewFrame(painter);
+void CMainDlg::showPreview() {
     if (m_run.isRunning() && m_runGlyph.width() > 0) {
         // While a library is generated the preview follows it, at the run's own size.
-        const QRect at = quillet::placePreview(previewFrameRect(), m_runGlyph.width(), m_runGlyph.height());
-        painter.drawImage(at.topLeft(), glyphImage(m_runGlyph));
+        m_previewPane->setGlyph(m_runGlyph);
         return;
     }
-    const QImage glyph = glyphImage(renderGlyph(kPreviewCharacter, m_params));
-    if (!glyph.isNull()) {
-        painter.drawImage(m_previewRect.topLeft(), glyph);
-    }
+    m_previewPane->setGlyph(renderGlyph(kPreviewCharacter, m_params));
 }
 
 void CMainDlg::OnGenerateLibrary() {
@@ -356,7 +343,7 @@ void CMainDlg::OnGenerationTick() {
     m_progress->SetPosition(generationPercent(done));
     if (done > 0 && m_run.isRunning()) {
         m_runGlyph = m_rasteriser.renderGlyph(static_cast<char16_t>(done - 1), m_run.params());
-        m_previewPane->update();
+        showPreview();
     }
 }
 
@@ -365,7 +352,7 @@ void CMainDlg::OnGenerationFinished() {
     OnGenerationTick();
     m_runGlyph = GlyphBitmap();
     m_btnGenerate->setEnabled(true);
-    m_previewPane->update();
+    showPreview();
     const std::optional<Error>& error = m_run.lastError();
     if (!error) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);

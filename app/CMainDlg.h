@@ -23,7 +23,6 @@
 #include <optional>
 
 class QAction;
-class QPainter;
 class QLineEdit;
 
 namespace quillet {
@@ -70,8 +69,6 @@ private:
     void OnOK();
     void OnClose();
     void OnSysCommand(int commandId);
-    // Draws the preview: the frame's interior, then "字" (or, during a run, the run's latest glyph).
-    void OnPaint(QPainter& painter);
 
     void OnHeightChange();
     void OnWidthChange();
@@ -80,10 +77,11 @@ private:
     void OnChooseFont();
     void showFontInfo();
     void placePreview();
-    void paintPreviewFrame(QPainter& painter);
     void refreshPreview();
+    // Gives the preview "字" (or, during a run, the run's latest glyph).
+    void showPreview();
     // The glyph of one code unit with these parameters, rendered by the window's rasteriser. The last
-    // one is kept, so repainting the same preview costs nothing.
+    // one is kept, so showing the same preview again costs nothing.
     const GlyphBitmap& renderGlyph(char16_t code, const GlyphParams& params);
 
     void OnGenerateLibrary();

@@ -1,7 +1,7 @@
 #include "Arguments.h"
 #include "Commands.h"
-#include "EditorDocument.h"
 #include "FileIo.h"
+#include "GlyphDocument.h"
 #include "GlyphDrawing.h"
 
 #include <istream>
@@ -63,10 +63,9 @@ int runPut(std::span<const std::string> args, CommandStreams& io) {
         return kExitFailed;
     }
 
-    editor::EditorDocument document;
-    editor::OpenOutcome opened = document.openLibrary(positional[0]);
-    if (!opened.opened()) {
-        io.err << opened.message->text << "\n";
+    editor::GlyphDocument document;
+    if (auto opened = document.openLibrary(positional[0]); !opened) {
+        io.err << opened.error().message << "\n";
         return kExitFailed;
     }
     // The drawing is checked against the library's geometry before anything is written.
@@ -80,12 +79,12 @@ int runPut(std::span<const std::string> args, CommandStreams& io) {
             document.setDot(r, c, (*dots)[static_cast<std::size_t>(r * stride + c)] != 0);
         }
     }
-    editor::SaveOutcome saved = document.saveGlyphAt(*code);
-    if (!saved.saved) {
-        io.err << saved.message.text << "\n";
+    auto saved = document.saveGlyphAt(*code);
+    if (!saved) {
+        io.err << saved.error().message << "\n";
         return kExitFailed;
     }
-    io.out << saved.message.text << "\n";
+    io.out << *saved << "\n";
     return kExitOk;
 }
 

@@ -1,7 +1,7 @@
 #include "Arguments.h"
 #include "CodeFields.h"
 #include "Commands.h"
-#include "EditorDocument.h"
+#include "GlyphDocument.h"
 #include "GlyphDrawing.h"
 #include "Utf.h"
 
@@ -44,11 +44,11 @@ Result<ShowRequest> parseShowArguments(std::span<const std::string> args) {
                 return usageError("未知选项 " + std::string(arg.substr(0, arg.find('='))));
             }
             // The same reading as the editor's GB2312 code field: A1B0 is 啊.
-            editor::CodeFieldOutcome field = editor::gb2312CodeChange(utf8ToUtf16(gb2312));
-            if (!field.ok()) {
-                return usageError("--gb2312 " + gb2312 + ": " + field.message->text);
+            auto field = editor::gb2312CodeChange(utf8ToUtf16(gb2312));
+            if (!field) {
+                return usageError("--gb2312 " + gb2312 + ": " + field.error().message);
             }
-            request.codes.push_back(field.code);
+            request.codes.push_back(field->code);
             continue;
         }
         if (!haveLibrary) {
@@ -78,20 +78,19 @@ int runShow(std::span<const std::string> args, CommandStreams& io) {
     if (!request) {
         return reportUsage(io, "show", request.error().message);
     }
-    editor::EditorDocument document;
-    editor::OpenOutcome opened = document.openLibrary(request->library);
-    if (!opened.opened()) {
-        io.err << opened.message->text << "\n";
+    editor::GlyphDocument document;
+    if (auto opened = document.openLibrary(request->library); !opened) {
+        io.err << opened.error().message << "\n";
         return kExitFailed;
     }
     bool first = true;
     for (std::uint16_t code : request->codes) {
-        editor::LoadOutcome loaded = document.loadGlyph(code);
-        if (loaded.message) {
-            io.err << loaded.message->text << "\n";
+        auto loaded = document.loadGlyph(code);
+        if (!loaded) {
+            io.err << loaded.error().message << "\n";
             return kExitFailed;
         }
-        if (!loaded.complete) {
+        if (!loaded->complete) {
             io.err << "警告: " << editor::formatCodeLine(code) << " 超出字库文件末尾, 缺少的点按空白显示\n";
         }
         if (!first) {

@@ -15,3 +15,12 @@ inline constexpr const char* kEnterCharacters = "请输入需要转换的字符!
 inline constexpr const char* kConvertFirst = "请先转换好字库!";
 
 } // namespace quillet::msg
+
+// The glyph editor's texts.
+namespace quillet::msg {
+
+inline constexpr const char* kChooseLibrary = "请选择UNICODE标准字库";
+inline constexpr const char* kCodeTooLong = "长度大于4！";
+inline constexpr const char* kIllegalCode = "非法数据!";
+
+} // namespace quillet::msg

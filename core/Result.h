@@ -32,6 +32,8 @@ struct Error {
     ErrorKind kind;
     std::string message;  // UTF-8, ready to show
     MessageForm form = MessageForm::TitleWarning;
+
+    bool operator==(const Error&) const = default;
 };
 
 template <typename T>

@@ -1,7 +1,8 @@
 #include "CodeFields.h"
 
-#include "CodePage936.h"
+#include "Gb2312.h"
 #include "HexText.h"
+#include "Messages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,16 +14,15 @@ namespace {
 constexpr std::size_t kMaxCodeLength = 4;
 
 // Steps shared by both fields: the length limit and the hex reading. The value is the low 16 bits.
-std::optional<EditorMessage> readCodeField(std::u16string_view fieldText, std::uint16_t& code) {
+Result<std::uint16_t> readCodeField(std::u16string_view fieldText) {
     if (fieldText.size() > kMaxCodeLength) {
-        return EditorMessage{msg::kCodeTooLong, MessageForm::InfoError};
+        return Error{ErrorKind::Invalid, msg::kCodeTooLong, MessageForm::InfoError};
     }
     std::int32_t value = 0;
     if (parseHexText(narrowToLowBytes(fieldText), value) == -1) {
-        return EditorMessage{msg::kIllegalCode, MessageForm::TitleWarning};
+        return Error{ErrorKind::Invalid, msg::kIllegalCode, MessageForm::TitleWarning};
     }
-    code = static_cast<std::uint16_t>(value & 0xFFFF);
-    return std::nullopt;
+    return static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
 WalkStep makeStep(std::size_t anchor, std::size_t caret, char16_t character) {
@@ -37,30 +37,28 @@ WalkStep makeStep(std::size_t anchor, std::size_t caret, char16_t character) {
 
 } // namespace
 
-CodeFieldOutcome unicodeCodeChange(std::u16string_view fieldText) {
-    CodeFieldOutcome outcome;
-    outcome.message = readCodeField(fieldText, outcome.code);
-    if (outcome.ok() && outcome.code != 0) {
-        outcome.characterBox.assign(1, static_cast<char16_t>(outcome.code));
+Result<CodeField> unicodeCodeChange(std::u16string_view fieldText) {
+    auto code = readCodeField(fieldText);
+    if (!code) {
+        return code.error();
     }
-    return outcome;
+    CodeField field{{}, *code};
+    if (field.code != 0) {
+        field.characterBox.assign(1, static_cast<char16_t>(field.code));
+    }
+    return field;
 }
 
-CodeFieldOutcome gb2312CodeChange(std::u16string_view fieldText) {
-    CodeFieldOutcome outcome;
-    std::uint16_t value = 0;
-    outcome.message = readCodeField(fieldText, value);
-    if (!outcome.ok()) {
-        return outcome;
+Result<CodeField> gb2312CodeChange(std::u16string_view fieldText) {
+    auto value = readCodeField(fieldText);
+    if (!value) {
+        return value.error();
     }
-    // Both bytes are decoded as they stand, lead byte first and without a range test, so a value such
-    // as 4241 is two single-byte characters. The box takes the text up to the first NUL.
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                   static_cast<std::uint8_t>(value >> 8)};
-    const std::u16string decoded = decodeCp936(bytes);
-    outcome.code = decoded.empty() ? 0 : static_cast<std::uint16_t>(decoded.front());
-    outcome.characterBox = decoded.substr(0, decoded.find(u'\0'));
-    return outcome;
+    // A value such as 4241 is two single-byte characters: the box shows both, up to the first NUL, and
+    // the first one is loaded.
+    const std::u16string decoded = gb2312ToText(*value);
+    return CodeField{decoded.substr(0, decoded.find(u'\0')),
+                     static_cast<std::uint16_t>(gb2312ToUnicode(*value))};
 }
 
 std::optional<WalkStep> previousCharacter(std::u16string_view text, std::size_t caretIndex) {

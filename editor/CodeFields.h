@@ -4,7 +4,7 @@
 // characters typed into the text box. All are pure functions of the text; the page shows what they say
 // and loads the glyph they name.
 
-#include "EditorMessage.h"
+#include "Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +14,22 @@
 
 namespace quillet::editor {
 
-// Either a message (the character box and the glyph shown stay as they are) or the character box's new
-// text and the code whose glyph to load.
-struct CodeFieldOutcome {
-    std::optional<EditorMessage> message;
+// What an accepted code field gives: the character box's new text and the code whose glyph to load. A
+// refused field (ErrorKind::Invalid, in the form its message box takes) leaves the character box and the
+// glyph shown as they are.
+struct CodeField {
     std::u16string characterBox;
     std::uint16_t code = 0;
-
-    bool ok() const { return !message.has_value(); }
 };
 
 // The Unicode code field: at most 4 characters of hex (see parseHexText); the low 16 bits of the value
 // are the code, and the box gets that one character (nothing for code 0).
-CodeFieldOutcome unicodeCodeChange(std::u16string_view fieldText);
+[[nodiscard]] Result<CodeField> unicodeCodeChange(std::u16string_view fieldText);
 
 // The GB2312 code field: read as the Unicode field, then the low 16 bits are a GB2312 code value with the
-// lead byte low (啊, bytes B0 A1, is typed A1B0) and both bytes are decoded through code page 936. The
-// box gets the decoded text up to its first NUL (4241 gives "AB"); the code is the first decoded unit.
-CodeFieldOutcome gb2312CodeChange(std::u16string_view fieldText);
+// lead byte low (啊, bytes B0 A1, is typed A1B0), decoded by gb2312ToText. The box gets the decoded text
+// up to its first NUL (4241 gives "AB"); the code is the first decoded unit.
+[[nodiscard]] Result<CodeField> gb2312CodeChange(std::u16string_view fieldText);
 
 // One step of the walk through the text box. The selection runs from anchor to caret, the caret ending
 // where the next step starts: after the character going forwards, in front of it going backwards.

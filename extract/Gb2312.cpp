@@ -17,10 +17,15 @@ std::optional<std::uint16_t> unicodeToGb2312(char16_t unit) {
     return std::nullopt;
 }
 
-char16_t gb2312ToUnicode(std::uint16_t value) {
+std::u16string gb2312ToText(std::uint16_t value) {
     const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(value & 0xFF),
                                                static_cast<std::uint8_t>(value >> 8)};
-    return decodeCp936(bytes).front();
+    return decodeCp936(bytes);
+}
+
+char16_t gb2312ToUnicode(std::uint16_t value) {
+    // Two bytes always decode to at least one unit.
+    return gb2312ToText(value).front();
 }
 
 } // namespace quillet

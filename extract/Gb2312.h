@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quillet {
 
@@ -15,7 +16,11 @@ namespace quillet {
 // ASCII, the GBK characters outside GB2312 and anything the code page lacks have none.
 std::optional<std::uint16_t> unicodeToGb2312(char16_t unit);
 
-// The first code unit that the value's two bytes (low byte first) decode to.
+// What the value's two bytes (low byte first) decode to: both bytes as they stand, without a range
+// test, so one double-byte character or two single-byte ones (0x4241 gives "AB", NULs included).
+std::u16string gb2312ToText(std::uint16_t value);
+
+// The first code unit of gb2312ToText.
 char16_t gb2312ToUnicode(std::uint16_t value);
 
 } // namespace quillet

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "GlyphShift.h"
 #include "HexText.h"
+#include "Messages.h"
 
 #include <algorithm>
 
@@ -29,11 +30,11 @@ void checkHexText(std::string_view text) {
 }
 
 void checkCodeFields(std::u16string_view field) {
-    const CodeFieldOutcome unicode = unicodeCodeChange(field);
-    const CodeFieldOutcome gb = gb2312CodeChange(field);
+    const Result<CodeField> unicode = unicodeCodeChange(field);
+    const Result<CodeField> gb = gb2312CodeChange(field);
     FUZZ_CHECK(unicode.ok() == gb.ok());
     if (field.size() > 4) {
-        FUZZ_CHECK(!unicode.ok() && unicode.message->text == msg::kCodeTooLong);
+        FUZZ_CHECK(!unicode.ok() && unicode.error().message == msg::kCodeTooLong);
         return;
     }
     const std::string narrow = narrowToLowBytes(field);
@@ -43,15 +44,16 @@ void checkCodeFields(std::u16string_view field) {
     const bool readable = parseHexText(narrow, value) != -1;
     FUZZ_CHECK(unicode.ok() == readable);
     if (!unicode.ok()) {
-        FUZZ_CHECK(unicode.message->text == msg::kIllegalCode && gb.message->text == msg::kIllegalCode);
+        FUZZ_CHECK(unicode.error().message == msg::kIllegalCode && gb.error().message == msg::kIllegalCode);
         return;
     }
-    FUZZ_CHECK(unicode.code == static_cast<std::uint16_t>(value & 0xFFFF));
-    FUZZ_CHECK(unicode.characterBox == (unicode.code == 0 ? u"" : std::u16string(1, char16_t(unicode.code))));
+    FUZZ_CHECK(unicode->code == static_cast<std::uint16_t>(value & 0xFFFF));
+    FUZZ_CHECK(unicode->characterBox ==
+               (unicode->code == 0 ? u"" : std::u16string(1, char16_t(unicode->code))));
     // Two bytes decode to at most two units, and the box stops at the first NUL.
-    FUZZ_CHECK(gb.characterBox.size() <= 2);
-    FUZZ_CHECK(gb.characterBox.find(u'\0') == std::u16string::npos);
-    FUZZ_CHECK(gb.characterBox.empty() ? gb.code == 0 : gb.code == gb.characterBox.front());
+    FUZZ_CHECK(gb->characterBox.size() <= 2);
+    FUZZ_CHECK(gb->characterBox.find(u'\0') == std::u16string::npos);
+    FUZZ_CHECK(gb->characterBox.empty() ? gb->code == 0 : gb->code == gb->characterBox.front());
 }
 
 // A step of the walk names a character of the text and the Unicode field text that loads exactly it.
@@ -62,8 +64,8 @@ void checkStep(const std::optional<WalkStep>& step, std::u16string_view text) {
     const std::size_t at = std::min(step->anchor, step->caret);
     FUZZ_CHECK(std::max(step->anchor, step->caret) == at + 1);
     FUZZ_CHECK(at < text.size() && text[at] == step->character);
-    const CodeFieldOutcome field = unicodeCodeChange(step->unicodeFieldText);
-    FUZZ_CHECK(field.ok() && field.code == step->character);
+    const Result<CodeField> field = unicodeCodeChange(step->unicodeFieldText);
+    FUZZ_CHECK(field.ok() && field->code == step->character);
 }
 
 void checkWalk(std::u16string_view text, std::size_t caret) {

@@ -1,10 +1,11 @@
 // The library readers over arbitrary file contents: the header decoder and the library check, the record
-// reader, and the editor document that opens, loads, paints, shifts and saves in place, with the `info`
-// and `show` commands on top. The fuzzer's input is the file.
+// reader, and the editor's glyph document and grid controller that open, load, paint, shift and save in
+// place, with the `info` and `show` commands on top. The fuzzer's input is the file.
 
 #include "Commands.h"
-#include "EditorDocument.h"
 #include "FuzzSupport.h"
+#include "GlyphDocument.h"
+#include "GridController.h"
 #include "LibraryFile.h"
 
 #include <algorithm>
@@ -68,13 +69,15 @@ void checkRecords(const std::filesystem::path& path, std::span<const std::uint8_
 // a save lands exactly where the file is long enough, and loading it again gives the same record.
 void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint8_t> file,
                     bool acceptedAsLibrary) {
-    editor::EditorDocument document;
-    const editor::OpenOutcome opened = document.openLibrary(path);
-    if (!opened.opened()) {
+    editor::GlyphDocument document;
+    editor::GridController grid(document);
+    const Result<void> opened = document.openLibrary(path);
+    if (!opened) {
         FUZZ_CHECK(!document.libraryOpen());
-        FUZZ_CHECK(!document.saveGlyphAt(0).saved);
+        FUZZ_CHECK(!document.saveGlyphAt(0).ok());
         return;
     }
+    grid.fitToGlyph();
     FUZZ_CHECK(acceptedAsLibrary);
     const GlyphParams& p = document.header().params;
     FUZZ_CHECK(p.width > 0 && p.height > 0);
@@ -86,17 +89,17 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
     ByteReader mouse(headerBytes.data() + 24, 16);
     for (int i = 0; i < 4; ++i) {
         const editor::GridPoint point{mouse.u16() % 600, mouse.u16() % 600};
-        const editor::PressOutcome pressed = document.press(point);
+        const editor::PressOutcome pressed = grid.press(point);
         if (pressed.captureMouse) {
-            (void)document.drag({point.x + 7, point.y + 3});
-            document.release();
+            (void)grid.drag({point.x + 7, point.y + 3});
+            grid.release();
         }
     }
 
     for (std::uint16_t code : codesToTry(file, p.glyphSize)) {
-        const editor::LoadOutcome loaded = document.loadGlyph(code);
-        FUZZ_CHECK(!loaded.message && loaded.repaint);
-        FUZZ_CHECK(loaded.complete == recordIsWhole(file, code, p.glyphSize));
+        const Result<editor::LoadedGlyph> loaded = document.loadGlyph(code);
+        FUZZ_CHECK(loaded.ok() && loaded->loaded);
+        FUZZ_CHECK(loaded->complete == recordIsWhole(file, code, p.glyphSize));
         const std::vector<std::uint8_t> record = document.packDots();
         FUZZ_CHECK(record.size() == p.glyphSize);
 
@@ -104,14 +107,14 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
         (void)document.shift(editor::ShiftAxis::Y, (code & 2) ? 1 : -1);
 
         const std::vector<std::uint8_t> shifted = document.packDots();
-        const editor::SaveOutcome saved = document.saveGlyphAt(code);
-        FUZZ_CHECK(saved.saved == recordIsWhole(file, code, p.glyphSize));
-        if (saved.saved) {
-            FUZZ_CHECK(document.loadGlyph(code).complete);
+        const Result<std::string> saved = document.saveGlyphAt(code);
+        FUZZ_CHECK(saved.ok() == recordIsWhole(file, code, p.glyphSize));
+        if (saved.ok()) {
+            FUZZ_CHECK(document.loadGlyph(code)->complete);
             FUZZ_CHECK(document.packDots() == shifted);
         }
     }
-    const editor::GridPicture picture = document.paintPicture();
+    const editor::GridPicture picture = grid.picture();
     FUZZ_CHECK(picture.inkCells.size() <= static_cast<std::size_t>(p.height) * document.rowStride());
     // A save rewrites a record and never changes the length.
     FUZZ_CHECK(std::filesystem::file_size(path) == file.size());

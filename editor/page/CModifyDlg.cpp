@@ -3,6 +3,7 @@
 #include "CColorLabel.h"
 #include "CHoverButton.h"
 #include "DialogBuilder.h"
+#include "DotGridView.h"
 #include "EtchedGroupBox.h"
 #include "Prompter.h"
 #include "ResourceIds.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextCursor>
@@ -23,16 +23,9 @@ using namespace modify_ids;
 
 namespace {
 
-QRect toQRect(const editor::GridRect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
-}
 
 editor::GridRect toGridRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QColor toQColor(editor::Rgb colour) {
-    return QColor(colour.red, colour.green, colour.blue);
 }
 
 editor::GridPoint toGridPoint(const QMouseEvent* event) {
@@ -52,18 +45,6 @@ std::u16string walkText(const QPlainTextEdit& box) {
     return toU16(text);
 }
 
-MessageForm promptForm(editor::MessageForm form) {
-    switch (form) {
-    case editor::MessageForm::TitleWarning:
-        return MessageForm::TitleWarning;
-    case editor::MessageForm::TitlePlain:
-        return MessageForm::TitleNoIcon;
-    case editor::MessageForm::InfoError:
-        return MessageForm::InfoError;
-    }
-    return MessageForm::TitleWarning;
-}
-
 } // namespace
 
 CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
@@ -72,10 +53,14 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     bindControls();
 
     // The grid is anchored in the group box and the swatches are hit-tested by the page, so the
-    // document needs their places once the controls stand where they will stay.
-    m_document.grid().setLayout(toGridRect(findControl(this, kIdGridFrame)->geometry()),
-                                toGridRect(findControl(this, kIdGreySwatch)->geometry()),
-                                toGridRect(findControl(this, kIdBlackSwatch)->geometry()));
+    // controller needs their places once the controls stand where they will stay.
+    m_grid.setLayout(toGridRect(findControl(this, kIdGridFrame)->geometry()),
+                     toGridRect(findControl(this, kIdGreySwatch)->geometry()),
+                     toGridRect(findControl(this, kIdBlackSwatch)->geometry()));
+    // Under every control, as the page's own background would be.
+    m_gridView = new DotGridView(m_grid, this);
+    m_gridView->setGeometry(rect());
+    m_gridView->lower();
 
     // Every handler is bound before initialisation, which runs the code fields' and buddies' handlers
     // as it fills them.
@@ -193,14 +178,15 @@ void CModifyDlg::OnOpenLibrary() {
     if (!chosen) {
         return;
     }
-    const editor::OpenOutcome outcome =
+    const Result<void> opened =
         m_document.openLibrary(std::filesystem::path(QFile::encodeName(*chosen).toStdString()));
-    if (!outcome.opened()) {
-        showMessage(*outcome.message);
+    if (!opened) {
+        m_prompter.report(this, opened.error());
         return;
     }
-    update();
-    m_infoLabel->setText(QString::fromUtf8(outcome.infoLabel));
+    m_grid.fitToGlyph();
+    m_gridView->showGlyph();
+    m_infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
 }
 
 void CModifyDlg::OnUnicodeMode() {
@@ -214,23 +200,20 @@ void CModifyDlg::OnGb2312Mode() {
 }
 
 void CModifyDlg::OnUnicodeCodeChange() {
-    const editor::CodeFieldOutcome outcome = editor::unicodeCodeChange(toU16(m_unicodeField->text()));
-    if (!outcome.ok()) {
-        showMessage(*outcome.message);
-        return;
-    }
-    m_characterBox->setText(QString::fromStdU16String(outcome.characterBox));
-    loadGlyph(outcome.code);
+    showCodeField(editor::unicodeCodeChange(toU16(m_unicodeField->text())));
 }
 
 void CModifyDlg::OnGb2312CodeChange() {
-    const editor::CodeFieldOutcome outcome = editor::gb2312CodeChange(toU16(m_gb2312Field->text()));
-    if (!outcome.ok()) {
-        showMessage(*outcome.message);
+    showCodeField(editor::gb2312CodeChange(toU16(m_gb2312Field->text())));
+}
+
+void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
+    if (!field) {
+        m_prompter.report(this, field.error());
         return;
     }
-    m_characterBox->setText(QString::fromStdU16String(outcome.characterBox));
-    loadGlyph(outcome.code);
+    m_characterBox->setText(QString::fromStdU16String(field->characterBox));
+    loadGlyph(field->code);
 }
 
 void CModifyDlg::OnPrevChar() {
@@ -277,7 +260,7 @@ void CModifyDlg::OnShiftYChange() {
 void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
     const editor::ShiftOutcome outcome = m_document.shift(axis, editor::stepFromText(toU16(buddy->text())));
     if (outcome.repaint) {
-        update();
+        m_gridView->showGlyph();
     }
     if (outcome.resetSteppers) {
         // Each reset that changes a buddy's text runs its handler once more with a step of 0, which
@@ -288,28 +271,28 @@ void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
 }
 
 void CModifyDlg::OnSaveGlyph() {
-    const editor::SaveOutcome outcome = m_document.saveGlyph(toU16(m_characterBox->text()));
-    showMessage(outcome.message);
+    const Result<std::string> saved = m_document.saveGlyph(toU16(m_characterBox->text()));
+    if (!saved) {
+        m_prompter.report(this, saved.error());
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleWarning);
 }
 
 void CModifyDlg::loadGlyph(std::uint16_t code) {
-    const editor::LoadOutcome outcome = m_document.loadGlyph(code);
-    if (outcome.message) {
-        showMessage(*outcome.message);
+    const Result<editor::LoadedGlyph> loaded = m_document.loadGlyph(code);
+    if (!loaded) {
+        m_prompter.report(this, loaded.error());
         return;
     }
-    if (outcome.repaint) {
-        update();
+    if (loaded->loaded) {
+        m_gridView->showGlyph();
     }
 }
 
-void CModifyDlg::showMessage(const editor::EditorMessage& message) {
-    const QString text = QString::fromUtf8(message.text);
-    if (message.fileError) {
-        m_prompter.showFileError(this, text);
-    } else {
-        m_prompter.showMessage(this, text, promptForm(message.form));
-    }
+void CModifyDlg::resizeEvent(QResizeEvent* event) {
+    m_gridView->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void CModifyDlg::mousePressEvent(QMouseEvent* event) {
@@ -333,16 +316,15 @@ void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
-    const editor::PressOutcome outcome = m_document.press(toGridPoint(event));
+    const editor::PressOutcome outcome = m_grid.press(toGridPoint(event));
     if (!outcome.swatchMarks.empty()) {
-        m_clickedSwatchMarks = outcome.swatchMarks;
-        update();
+        m_gridView->update();
     }
-    if (outcome.message) {
-        showMessage(*outcome.message);
+    if (outcome.error) {
+        m_prompter.report(this, *outcome.error);
     }
     if (outcome.dot) {
-        update(toQRect(outcome.dot->cell));
+        m_gridView->showDotChange(*outcome.dot);
     }
     if (outcome.captureMouse || !outcome.passOn) {
         // Accepting the press makes the page the receiver of every move until the release, inside the
@@ -354,65 +336,21 @@ void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
 }
 
 void CModifyDlg::OnMouseMove(QMouseEvent* event) {
-    if (const std::optional<editor::DotChange> change = m_document.drag(toGridPoint(event))) {
-        update(toQRect(change->cell));
+    if (const std::optional<editor::DotChange> change = m_grid.drag(toGridPoint(event))) {
+        m_gridView->showDotChange(*change);
     }
     QWidget::mouseMoveEvent(event);
 }
 
 void CModifyDlg::OnLButtonUp(QMouseEvent* event) {
-    m_document.release();
+    m_grid.release();
     QWidget::mouseReleaseEvent(event);
 }
 
 void CModifyDlg::hideEvent(QHideEvent* event) {
     // Showing the page again paints it afresh, and only the selected swatch is framed then.
-    m_clickedSwatchMarks.clear();
+    m_grid.forgetSwatchClicks();
     QWidget::hideEvent(event);
-}
-
-void CModifyDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const editor::GridPicture picture = m_document.paintPicture();
-    paintGrid(painter, picture);
-    paintDots(painter, picture);
-    for (const editor::SwatchMark& mark : m_clickedSwatchMarks) {
-        markSwatch(painter, mark);
-    }
-    markSwatch(painter, picture.swatchMark);
-}
-
-void CModifyDlg::paintGrid(QPainter& painter, const editor::GridPicture& picture) const {
-    painter.fillRect(toQRect(picture.interior), toQColor(editor::kInteriorBlue));
-    // A black outline one pixel wide around a white inside; the right and bottom edges stay black, the
-    // top and left ones are drawn over by the first grid lines.
-    const QRect grid = toQRect(picture.grid);
-    painter.fillRect(grid, Qt::black);
-    painter.fillRect(grid.adjusted(1, 1, -1, -1), Qt::white);
-    // The lines run along one axis and stop one pixel short of their end point.
-    const QColor green = toQColor(editor::kLineGreen);
-    for (const editor::GridLine& line : picture.lines) {
-        if (line.from.y == line.to.y) {
-            painter.fillRect(QRect(line.from.x, line.from.y, line.to.x - line.from.x, 1), green);
-        } else {
-            painter.fillRect(QRect(line.from.x, line.from.y, 1, line.to.y - line.from.y), green);
-        }
-    }
-}
-
-void CModifyDlg::paintDots(QPainter& painter, const editor::GridPicture& picture) const {
-    for (const editor::GridRect& cell : picture.inkCells) {
-        paintCell(painter, cell, editor::kBlack);
-    }
-}
-
-void CModifyDlg::paintCell(QPainter& painter, const editor::GridRect& cell, editor::Rgb colour) const {
-    painter.fillRect(toQRect(cell), toQColor(colour));
-}
-
-void CModifyDlg::markSwatch(QPainter& painter, const editor::SwatchMark& mark) const {
-    painter.fillRect(toQRect(mark.frame), toQColor(mark.frameColour));
-    painter.fillRect(toQRect(mark.fill), toQColor(mark.fillColour));
 }
 
 } // namespace quillet

@@ -1,19 +1,19 @@
 #pragma once
 
 // The glyph editor page: the tab " 字库修改 " of the main window, built on template 130. The page holds
-// no editing state of its own: the EditorDocument keeps the library, the dots and the grid, and the page
-// maps each input onto a document call, shows the message it returns and repaints from the document.
+// no editing state of its own: the GlyphDocument keeps the library and the dots, the GridController the
+// grid and the mouse tool, and the DotGridView paints them. The page maps each input onto a document or
+// controller call, reports the error it returns and tells the view what to repaint.
 
 #include "CodeFields.h"
-#include "EditorDocument.h"
+#include "GlyphDocument.h"
+#include "GridController.h"
 
 #include <QWidget>
 
 #include <optional>
-#include <vector>
 
 class QLineEdit;
-class QPainter;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -21,6 +21,7 @@ namespace quillet {
 
 class CColorLabel;
 class CHoverButton;
+class DotGridView;
 class Prompter;
 class UpDownControl;
 namespace res {
@@ -32,11 +33,13 @@ class CModifyDlg : public QWidget {
 public:
     explicit CModifyDlg(Prompter& prompter, QWidget* parent = nullptr);
 
-    // Read-only view of the page's state, for the main window and for tests.
-    const editor::EditorDocument& document() const { return m_document; }
+    // Read-only views of the page's state, for the main window and for tests.
+    const editor::GlyphDocument& document() const { return m_document; }
+    const editor::GridController& gridController() const { return m_grid; }
+    DotGridView* gridView() const { return m_gridView; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -65,19 +68,12 @@ private:
     void loadGlyph(std::uint16_t code);
     void showWalkStep(const std::optional<editor::WalkStep>& step);
     void shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy);
-    // A file that could not be read or written gets the file error box, every other message its form.
-    void showMessage(const editor::EditorMessage& message);
-
-    void paintGrid(QPainter& painter, const editor::GridPicture& picture) const;
-    void paintDots(QPainter& painter, const editor::GridPicture& picture) const;
-    void paintCell(QPainter& painter, const editor::GridRect& cell, editor::Rgb colour) const;
-    void markSwatch(QPainter& painter, const editor::SwatchMark& mark) const;
+    void showCodeField(const Result<editor::CodeField>& field);
 
     Prompter& m_prompter;
-    editor::EditorDocument m_document;
-    // The marks a click on a swatch drew around both swatches. A paint request frames only the selected
-    // swatch, so the other one keeps the frame the click gave it until the page is hidden.
-    std::vector<editor::SwatchMark> m_clickedSwatchMarks;
+    editor::GlyphDocument m_document;
+    editor::GridController m_grid{m_document};
+    DotGridView* m_gridView = nullptr;
 
     QPlainTextEdit* m_textBox = nullptr;
     QLineEdit* m_unicodeField = nullptr;

@@ -1,4 +1,5 @@
 #include "CodeFields.h"
+#include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ struct FieldCase {
     std::uint16_t code;
 };
 
-void expectLoads(const CodeFieldOutcome& outcome, const FieldCase& c) {
-    ASSERT_TRUE(outcome.ok()) << outcome.message->text;
-    EXPECT_EQ(outcome.characterBox, c.box);
-    EXPECT_EQ(outcome.code, c.code);
+void expectLoads(const Result<CodeField>& outcome, const FieldCase& c) {
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+    EXPECT_EQ(outcome->characterBox, c.box);
+    EXPECT_EQ(outcome->code, c.code);
 }
 
 TEST(UnicodeCodeFieldTest, AcceptedTexts) {
@@ -38,16 +39,16 @@ TEST(UnicodeCodeFieldTest, AcceptedTexts) {
 }
 
 TEST(UnicodeCodeFieldTest, RefusedTexts) {
-    const EditorMessage tooLong{msg::kCodeTooLong, MessageForm::InfoError};
-    const EditorMessage illegal{msg::kIllegalCode, MessageForm::TitleWarning};
-    EXPECT_EQ(unicodeCodeChange(u"12345").message, tooLong);
-    EXPECT_EQ(unicodeCodeChange(u"0x414").message, tooLong);
+    const Error tooLong{ErrorKind::Invalid, msg::kCodeTooLong, MessageForm::InfoError};
+    const Error illegal{ErrorKind::Invalid, msg::kIllegalCode, MessageForm::TitleWarning};
+    EXPECT_EQ(errorOf(unicodeCodeChange(u"12345")), tooLong);
+    EXPECT_EQ(errorOf(unicodeCodeChange(u"0x414")), tooLong);
     for (std::u16string text : {u"12G", u" 41", u"4@", u"x"}) {
-        EXPECT_EQ(unicodeCodeChange(text).message, illegal);
+        EXPECT_EQ(errorOf(unicodeCodeChange(text)), illegal);
     }
     // The length limit counts UTF-16 units, not what is left after narrowing.
-    EXPECT_EQ(gb2312CodeChange(u"12345").message, tooLong);
-    EXPECT_EQ(gb2312CodeChange(u"12G").message, illegal);
+    EXPECT_EQ(errorOf(gb2312CodeChange(u"12345")), tooLong);
+    EXPECT_EQ(errorOf(gb2312CodeChange(u"12G")), illegal);
 }
 
 TEST(Gb2312CodeFieldTest, DecodesThroughCodePage936) {

@@ -181,6 +181,9 @@ TEST(Gb2312Test, CodeValuesHoldTheLeadByteLow) {
     EXPECT_EQ(gb2312ToUnicode(0xA1A1), 0x3000);
     EXPECT_EQ(gb2312ToUnicode(0x4241), u'A'); // two single bytes: the first one counts
     EXPECT_EQ(gb2312ToUnicode(0x0081), u'?');
+    EXPECT_EQ(gb2312ToText(0xA1B0), u"啊");
+    EXPECT_EQ(gb2312ToText(0x4241), u"AB");
+    EXPECT_EQ(gb2312ToText(0x4100), std::u16string(u"\0A", 2));
 
     const std::pair<char16_t, std::optional<std::uint16_t>> cases[] = {
         {u'啊', 0xA1B0},        {0x3000, 0xA1A1},       {0x9F44, 0xFEF7},

@@ -4,9 +4,9 @@
 // with <dir> for the folder the case works in.
 
 #include "CodeFields.h"
-#include "EditorDocument.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "GlyphDocument.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
 
@@ -81,9 +81,9 @@ const std::string kDrawing =
     "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n";
 
 std::string editorOpen(const fs::path& file) {
-    editor::EditorDocument document;
-    const editor::OpenOutcome opened = document.openLibrary(file);
-    return opened.message ? opened.message->text : std::string();
+    editor::GlyphDocument document;
+    const Result<void> opened = document.openLibrary(file);
+    return opened.ok() ? std::string() : opened.error().message;
 }
 
 // What a font gives: the refusal, "blank" when 'A' and 字 render blank, nothing when 'A' has ink.
@@ -183,10 +183,10 @@ const BadInput kCases[] = {
      }},
     {"truncated-library-editor-load",
      [](const fs::path& dir) {
-         editor::EditorDocument document;
+         editor::GlyphDocument document;
          (void)document.openLibrary(library(dir, 0x41));
-         const editor::LoadOutcome loaded = document.loadGlyph(0x41);
-         return loaded.message ? loaded.message->text : std::string();
+         const auto loaded = document.loadGlyph(0x41);
+         return loaded.ok() ? std::string() : loaded.error().message;
      }},
     {"truncated-library-save",
      [](const fs::path& dir) {
@@ -226,11 +226,13 @@ const BadInput kCases[] = {
     // Editor
     {"code-too-long",
      [](const fs::path&) {
-         return editor::unicodeCodeChange(u"12345").message.value_or(editor::EditorMessage{}).text;
+         const auto field = editor::unicodeCodeChange(u"12345");
+         return field.ok() ? std::string() : field.error().message;
      }},
     {"code-not-hex",
      [](const fs::path&) {
-         return editor::unicodeCodeChange(u"12G").message.value_or(editor::EditorMessage{}).text;
+         const auto field = editor::unicodeCodeChange(u"12G");
+         return field.ok() ? std::string() : field.error().message;
      }},
     {"gb2312-code-not-hex",
      [](const fs::path& dir) {
@@ -238,8 +240,9 @@ const BadInput kCases[] = {
      }},
     {"save-without-library",
      [](const fs::path&) {
-         editor::EditorDocument document;
-         return document.saveGlyphAt(0x41).message.text;
+         editor::GlyphDocument document;
+         const auto saved = document.saveGlyphAt(0x41);
+         return saved.ok() ? *saved : saved.error().message;
      }},
     {"code-argument-too-long",
      [](const fs::path& dir) {
@@ -292,10 +295,11 @@ const BadInput kCases[] = {
      }},
     {"library-removed-after-open",
      [](const fs::path& dir) {
-         editor::EditorDocument document;
+         editor::GlyphDocument document;
          (void)document.openLibrary(library(dir));
          fs::remove(dir / "lib.bin");
-         return document.saveGlyphAt(0x41).message.text;
+         const auto saved = document.saveGlyphAt(0x41);
+         return saved.ok() ? *saved : saved.error().message;
      }},
 
     // Fonts

@@ -2,10 +2,10 @@
 // the two extraction files and the editor's in-place save. Whatever the failure, the user gets the file
 // error naming the file, a file that was there keeps every byte, and no temporary file is left beside it.
 
-#include "EditorDocument.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "GlyphDocument.h"
 #include "Reliability.h"
 
 #include <gtest/gtest.h>
@@ -194,22 +194,22 @@ TEST(RemovedBetweenCommandsTest, EditorLibrary) {
     TempDir dir;
     const fs::path library = dir / "lib.bin";
     writeBytes(library, makePatternedLibrary(8, 8));
-    editor::EditorDocument document;
-    ASSERT_TRUE(document.openLibrary(library).opened());
-    ASSERT_TRUE(document.loadGlyph(0x41).repaint);
+    editor::GlyphDocument document;
+    ASSERT_TRUE(document.openLibrary(library).ok());
+    ASSERT_TRUE(document.loadGlyph(0x41)->loaded);
     const Bytes shown = document.packDots();
     fs::remove(library);
 
     const std::string expected = fileErrorText(FileAction::Open, library, ENOENT);
-    const editor::LoadOutcome loaded = document.loadGlyph(0x42);
-    ASSERT_TRUE(loaded.message.has_value());
-    EXPECT_EQ(loaded.message->text, expected);
-    EXPECT_TRUE(loaded.message->fileError);
+    const Result<editor::LoadedGlyph> loaded = document.loadGlyph(0x42);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().message, expected);
+    EXPECT_EQ(loaded.error().kind, ErrorKind::FileError);
     EXPECT_EQ(document.packDots(), shown);
 
-    const editor::SaveOutcome saved = document.saveGlyphAt(0x41);
-    EXPECT_FALSE(saved.saved);
-    EXPECT_EQ(saved.message.text, expected);
+    const Result<std::string> saved = document.saveGlyphAt(0x41);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, expected);
     EXPECT_FALSE(fs::exists(library));
     EXPECT_TRUE(dir.entries().empty());
 }

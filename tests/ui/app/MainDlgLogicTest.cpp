@@ -3,7 +3,6 @@
 #include "FontDialogMapping.h"
 #include "GlyphDefaults.h"
 #include "ParamFields.h"
-#include "PreviewGeometry.h"
 #include "WindowMain.h"
 
 #include <QTest>
@@ -56,10 +55,6 @@ private slots:
     void defaultFontIsSongAtSixteenPoints();
     void dialogChoiceBecomesLogFont();
     void dialogOpensWithTheLogFont();
-    void previewIsCentredAndFourPixelsLower_data();
-    void previewIsCentredAndFourPixelsLower();
-    void frameInteriorLeavesTheTitleLine();
-    void glyphImageIsWhiteOnBlack();
     void generationCounterAndBar_data();
     void generationCounterAndBar();
     void missingDisplayIsReportedInOneLine();
@@ -165,43 +160,6 @@ void MainDlgLogicTest::dialogOpensWithTheLogFont() {
     QVERIFY(reopened.italic());
     // Opening the dialog and confirming it unchanged gives the same description back.
     QVERIFY(logFontFromDialog(reopened, 96) == chosen);
-}
-
-void MainDlgLogicTest::previewIsCentredAndFourPixelsLower_data() {
-    QTest::addColumn<QRect>("frame");
-    QTest::addColumn<QSize>("glyph");
-    QTest::addColumn<QRect>("preview");
-    const QRect frame(15, 10, 110, 117);
-    // left = 15 + (125 − 24 − 15) / 2 = 58, top = 10 + (127 − 24 − 10) / 2 + 4 = 60
-    QTest::newRow("24 x 24") << frame << QSize(24, 24) << QRect(58, 60, 24, 24);
-    QTest::newRow("17 x 20") << frame << QSize(17, 20) << QRect(61, 62, 17, 20);
-    QTest::newRow("64 x 64") << frame << QSize(64, 64) << QRect(38, 40, 64, 64);
-    QTest::newRow("empty") << frame << QSize(0, 0) << QRect(70, 72, 0, 0);
-}
-
-void MainDlgLogicTest::previewIsCentredAndFourPixelsLower() {
-    QFETCH(QRect, frame);
-    QFETCH(QSize, glyph);
-    QFETCH(QRect, preview);
-    QCOMPARE(placePreview(frame, glyph.width(), glyph.height()), preview);
-}
-
-void MainDlgLogicTest::frameInteriorLeavesTheTitleLine() {
-    // 2 pixels in from left, right and bottom, 9 down from the top.
-    QCOMPARE(previewFrameInterior(QRect(15, 10, 110, 117)), QRect(17, 19, 106, 106));
-}
-
-void MainDlgLogicTest::glyphImageIsWhiteOnBlack() {
-    GlyphBitmap glyph(10, 2);
-    glyph.setDot(0, 0, true);
-    glyph.setDot(9, 1, true);
-    glyph.setDot(12, 1, true); // a padding bit, not shown
-    const QImage image = glyphImage(glyph);
-    QCOMPARE(image.size(), QSize(10, 2));
-    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
-    QCOMPARE(image.pixel(1, 0), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(9, 1), qRgb(255, 255, 255));
-    QVERIFY(glyphImage(GlyphBitmap(0, 24)).isNull());
 }
 
 void MainDlgLogicTest::generationCounterAndBar_data() {

@@ -2,6 +2,7 @@
 #include "CHoverButton.h"
 #include "CModifyDlg.h"
 #include "DialogBuilder.h"
+#include "DotGridView.h"
 #include "FakePrompter.h"
 #include "ResourceIds.h"
 #include "TestFiles.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,6 +45,7 @@ struct PageUnderTest {
 
     template <typename T = QWidget> T* control(int id) const { return findControl<T>(page.get(), id); }
     QLineEdit* edit(int id) const { return control<QLineEdit>(id); }
+    const editor::DotGrid& grid() const { return page->gridController().grid(); }
     void click(int id) const { control<QPushButton>(id)->click(); }
 
     void open(const std::filesystem::path& path) {
@@ -60,11 +63,11 @@ struct PageUnderTest {
         return box.topLeft() + QPoint(2, 9);
     }
     QPoint gridOrigin() const {
-        const int margin = page->document().grid().gridMargin();
+        const int margin = grid().gridMargin();
         return interiorCorner() + QPoint(margin, margin);
     }
     QPoint cellCentre(int row, int column) const {
-        const int cell = static_cast<int>(page->document().grid().cellSize());
+        const int cell = static_cast<int>(grid().cellSize());
         return gridOrigin() + QPoint(column * cell + cell / 2, row * cell + cell / 2);
     }
 
@@ -119,10 +122,12 @@ bool showsMarkOf(const CModifyDlg& page, std::uint16_t code) {
 }
 
 // True when a visible control paints over point p of the page. A group box only draws its frame, so
-// it covers only the pixels along its edges (a little more at the top, where a caption would go).
+// it covers only the pixels along its edges (a little more at the top, where a caption would go). The
+// grid view, under all of them, is what paints the grid.
 bool coveredByControl(const QWidget& page, QPoint p) {
     for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isVisibleTo(&page) || !child->geometry().contains(p)) {
+        if (qobject_cast<DotGridView*>(child) || !child->isVisibleTo(&page) ||
+            !child->geometry().contains(p)) {
             continue;
         }
         if (!qobject_cast<QGroupBox*>(child) || !child->geometry().adjusted(4, 16, -4, -4).contains(p)) {
@@ -153,6 +158,7 @@ private slots:
     void withoutALibrary();
     void refusedFileAfterAGoodOne();
     void libraryRemovedAfterOpening();
+    void gridViewCoversThePageAndTellsOfChangedDots();
 };
 
 void ModifyPageTest::firstShowing() {
@@ -171,8 +177,8 @@ void ModifyPageTest::firstShowing() {
     QVERIFY(t.prompter.calls.isEmpty());
 
     // 24 × 24 cells of 10 pixels, 8 pixels in from the interior's corner.
-    QCOMPARE(t.page->document().grid().cellSize(), 10u);
-    QCOMPARE(int(t.page->document().grid().gridMargin()), 8);
+    QCOMPARE(t.grid().cellSize(), 10u);
+    QCOMPARE(int(t.grid().gridMargin()), 8);
     const QImage image = t.grab();
     const QPoint corner = t.interiorCorner();
     const QPoint origin = corner + QPoint(8, 8);
@@ -247,8 +253,8 @@ void ModifyPageTest::openingALibraryShowsAnEmptyGridOfItsSize() {
     t.open(path);
     QVERIFY(t.prompter.messages().isEmpty());
     QCOMPARE(t.control<QLabel>(kIdInfoLabel)->text(), QStringLiteral("UNICODE:宋体 [宽高:16X16]"));
-    QCOMPARE(t.page->document().grid().cellSize(), 16u);
-    QCOMPARE(int(t.page->document().grid().gridMargin()), 0);
+    QCOMPARE(t.grid().cellSize(), 16u);
+    QCOMPARE(int(t.grid().gridMargin()), 0);
     // Opening loads nothing and leaves the code fields and the character box alone.
     QCOMPARE(t.inkCount(), 0);
     QCOMPARE(t.edit(kIdCodeUnicode)->text(), QStringLiteral("0000"));
@@ -451,7 +457,7 @@ void ModifyPageTest::paintEraseAndSave() {
     const auto& doc = t.page->document();
     QVERIFY(doc.dot(2, 3) && doc.dot(2, 4) && doc.dot(2, 5) && doc.dot(4, 5));
     QCOMPARE(t.inkCount(), 4);
-    QVERIFY(!doc.grid().dragging());
+    QVERIFY(!t.grid().dragging());
     QImage image = t.grab();
     QCOMPARE(pixel(image, t.cellCentre(2, 4)), kBlack);
     QCOMPARE(pixel(image, t.cellCentre(4, 5)), kBlack);
@@ -461,7 +467,7 @@ void ModifyPageTest::paintEraseAndSave() {
     const QRect grey = t.control(kIdGreySwatch)->geometry();
     const QRect black = t.control(kIdBlackSwatch)->geometry();
     QTest::mouseClick(window, Qt::LeftButton, {}, grey.center());
-    QVERIFY(doc.grid().eraseTool());
+    QVERIFY(t.grid().eraseTool());
     image = t.grab();
     QCOMPARE(pixel(image, grey.topLeft() - QPoint(2, 2)), kRed);
     QCOMPARE(pixel(image, black.topLeft() - QPoint(2, 2)), kBlack);
@@ -474,7 +480,7 @@ void ModifyPageTest::paintEraseAndSave() {
 
     // Back to ink: the grey swatch keeps the white frame its click gave it.
     QTest::mouseClick(window, Qt::LeftButton, {}, black.center());
-    QVERIFY(!doc.grid().eraseTool());
+    QVERIFY(!t.grid().eraseTool());
     image = t.grab();
     QCOMPARE(pixel(image, black.topLeft() - QPoint(2, 2)), kRed);
     QCOMPARE(pixel(image, grey.topLeft() - QPoint(2, 2)), kWhite);
@@ -539,8 +545,8 @@ void ModifyPageTest::shiftIntoThePaddingAndRefusedShifts() {
     test::putRecord(bytes, 12, 12, 0x42, recordWith(12, 12, {{0, 0}}));
     PageUnderTest t;
     t.open(writeLibrary(dir, "lib.bin", bytes));
-    QCOMPARE(t.page->document().grid().cellSize(), 21u);
-    QCOMPARE(int(t.page->document().grid().gridMargin()), 2);
+    QCOMPARE(t.grid().cellSize(), 21u);
+    QCOMPARE(int(t.grid().gridMargin()), 2);
     t.typeUnicode(QStringLiteral("41"));
     auto* shiftX = t.control<UpDownControl>(kIdShiftX);
     auto* shiftY = t.control<UpDownControl>(kIdShiftY);
@@ -615,9 +621,9 @@ void ModifyPageTest::tallGridPaintsBelowItsFrame() {
     PageUnderTest t;
     t.open(writeLibrary(dir, "lib.bin", bytes));
     t.typeUnicode(QStringLiteral("41"));
-    QCOMPARE(t.page->document().grid().cellSize(), 16u);
-    QCOMPARE(t.page->document().grid().gridRect().width(), 256);
-    QCOMPARE(t.page->document().grid().gridRect().height(), 512);
+    QCOMPARE(t.grid().cellSize(), 16u);
+    QCOMPARE(t.grid().gridRect().width(), 256);
+    QCOMPARE(t.grid().gridRect().height(), 512);
 
     const QImage image = t.grab();
     const int frameBottom = t.control(kIdGridFrame)->geometry().bottom();
@@ -721,6 +727,31 @@ void ModifyPageTest::libraryRemovedAfterOpening() {
     QCOMPARE(t.prompter.calls.size(), 2);
     QCOMPARE(t.prompter.calls[1].kind, FakePrompter::Kind::FileError);
     QVERIFY(!std::filesystem::exists(path));
+}
+
+void ModifyPageTest::gridViewCoversThePageAndTellsOfChangedDots() {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = test::makeLibrary(16, 32);
+    test::putRecord(bytes, 16, 32, 0x41, recordWith(16, 32, {{0, 0}}));
+    PageUnderTest t;
+    DotGridView* view = t.page->gridView();
+    QCOMPARE(view->geometry(), t.page->rect());
+    QSignalSpy changed(view, &DotGridView::dotsChanged);
+
+    t.open(writeLibrary(dir, "lib.bin", bytes));
+    QCOMPARE(changed.count(), 1);
+    // The size hint reaches the bottom of the 512-pixel grid.
+    QCOMPARE(view->sizeHint().height(), t.grid().gridRect().bottom);
+    t.typeUnicode(QStringLiteral("41"));
+    const int afterLoad = changed.count();
+    QVERIFY(afterLoad > 1);
+    QTest::mouseClick(t.page.get(), Qt::LeftButton, {}, t.cellCentre(2, 2));
+    QCOMPARE(changed.count(), afterLoad + 1);
+    // A press beside the grid changes nothing.
+    QTest::mouseClick(t.page.get(), Qt::LeftButton, {}, t.gridOrigin() - QPoint(3, -20));
+    QCOMPARE(changed.count(), afterLoad + 1);
+    t.page->resize(t.page->width() + 10, t.page->height());
+    QCOMPARE(view->geometry(), t.page->rect());
 }
 
 QTEST_MAIN(ModifyPageTest)

@@ -1,8 +1,7 @@
 #pragma once
 
-// Where and how the main window draws its preview glyph, apart from the widget: the glyph centred in
-// the preview frame (group box 1020) at its real size, white ink on black, over the frame's light blue
-// interior.
+// Where and how the preview pane draws its glyph, apart from the widget: the glyph centred in the
+// preview frame at its real size, white ink on black, over the frame's light blue interior.
 
 #include "GlyphBitmap.h"
 

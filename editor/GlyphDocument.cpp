@@ -1,0 +1,135 @@
+#include "GlyphDocument.h"
+
+#include "LibraryFile.h"
+#include "Messages.h"
+#include "Utf.h"
+
+namespace quillet::editor {
+
+namespace {
+
+// The refusal of a library is told plainly and a record beyond the end as an error; a file the system
+// could not open or read goes to the file error box, whatever its form.
+Error inEditorForm(Error error) {
+    switch (error.kind) {
+    case ErrorKind::NotALibrary:
+        error.form = MessageForm::TitleNoIcon;
+        break;
+    case ErrorKind::FileTooShort:
+        error.form = MessageForm::InfoError;
+        break;
+    default:
+        error.form = MessageForm::TitleWarning;
+        break;
+    }
+    return error;
+}
+
+} // namespace
+
+Error noLibraryError() {
+    return Error{ErrorKind::Refused, msg::kChooseLibrary, MessageForm::TitleWarning};
+}
+
+GlyphDocument::GlyphDocument() = default;
+
+Result<void> GlyphDocument::openLibrary(const std::filesystem::path& path) {
+    auto header = readLibraryHeader(path);
+    if (!header) {
+        m_libraryOpen = false;
+        return inEditorForm(header.error());
+    }
+    // A zero side leaves no grid to draw and no cell size to derive; such a file is refused like any
+    // other library we cannot work with.
+    if (header->params.width == 0 || header->params.height == 0) {
+        m_libraryOpen = false;
+        return Error{ErrorKind::NotALibrary, msg::kNotALibrary, MessageForm::TitleNoIcon};
+    }
+    m_libraryPath = path;
+    m_header = *header;
+    m_libraryOpen = true;
+    clearDots();
+    return {};
+}
+
+std::string GlyphDocument::infoLabel() const {
+    const GlyphParams& p = m_header.params;
+    return "UNICODE:" + utf16ToUtf8(p.logFont.faceName()) + " [宽高:" + std::to_string(p.width) + "X" +
+           std::to_string(p.height) + "]";
+}
+
+Result<LoadedGlyph> GlyphDocument::loadGlyph(std::uint16_t code) {
+    if (!m_libraryOpen) {
+        return LoadedGlyph{};
+    }
+    auto record = readGlyph(m_libraryPath, m_header, code);
+    if (!record) {
+        return inEditorForm(record.error());
+    }
+    clearDots();
+    const int stride = rowStride();
+    for (int r = 0; r < height(); ++r) {
+        for (int c = 0; c < stride; ++c) {
+            m_dots[static_cast<std::size_t>(r * stride + c)] = record->glyph.dot(c, r) ? 1 : 0;
+        }
+    }
+    return LoadedGlyph{true, record->complete};
+}
+
+Result<std::string> GlyphDocument::saveGlyph(std::u16string_view characterBox) {
+    return saveGlyphAt(characterBox.empty() ? 0 : static_cast<std::uint16_t>(characterBox.front()));
+}
+
+Result<std::string> GlyphDocument::saveGlyphAt(std::uint16_t code) {
+    if (!m_libraryOpen) {
+        return noLibraryError();
+    }
+    auto written = writeGlyphInPlace(m_libraryPath, m_header, code, packDots());
+    if (!written) {
+        return inEditorForm(written.error());
+    }
+    return std::string(msg::kSaveSucceeded);
+}
+
+ShiftOutcome GlyphDocument::shift(ShiftAxis axis, int step) {
+    if (!m_libraryOpen) {
+        return {};
+    }
+    if (auto direction = shiftDirection(axis, step)) {
+        if (!shiftDots(m_dots, rowStride(), height(), *direction)) {
+            // Refused: no repaint, and the step control stays where the press left it.
+            return {};
+        }
+    }
+    return {true, true};
+}
+
+bool GlyphDocument::dot(int row, int column) const {
+    if (row < 0 || column < 0 || row >= height() || column >= rowStride()) {
+        return false;
+    }
+    return m_dots[static_cast<std::size_t>(row * rowStride() + column)] != 0;
+}
+
+void GlyphDocument::setDot(int row, int column, bool ink) {
+    if (row < 0 || column < 0 || row >= height() || column >= rowStride()) {
+        return;
+    }
+    m_dots[static_cast<std::size_t>(row * rowStride() + column)] = ink ? 1 : 0;
+}
+
+std::vector<std::uint8_t> GlyphDocument::packDots() const {
+    std::vector<std::uint8_t> bytes(m_header.params.glyphSize, 0);
+    for (std::size_t i = 0; i < bytes.size() * 8; ++i) {
+        if (m_dots[i] != 0) {
+            bytes[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+        }
+    }
+    return bytes;
+}
+
+void GlyphDocument::clearDots() {
+    m_dots.fill(0);
+}
+
+} // namespace quillet::editor

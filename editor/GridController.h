@@ -1,0 +1,88 @@
+#pragma once
+
+// The enlarged dot grid's behaviour, without any window: where the grid lies (DotGrid), the mouse tool
+// the swatches pick, what a press, a drag and a release on a point of the page do to the glyph document,
+// and everything a paint request draws, as plain rectangles and colours. The page feeds it the mouse
+// and repaints what it says; the grid view paints its picture.
+
+#include "DotGrid.h"
+#include "GlyphDocument.h"
+#include "Result.h"
+
+#include <optional>
+#include <vector>
+
+namespace quillet::editor {
+
+// A dot set or cleared by the mouse and the cell to fill for it.
+struct DotChange {
+    DotPosition dot;
+    bool ink = false;
+    GridRect cell;
+    Rgb colour;
+
+    bool operator==(const DotChange&) const = default;
+};
+
+struct PressOutcome {
+    std::optional<Error> error;          // a press on the grid's column band without a library
+    std::vector<SwatchMark> swatchMarks; // the press chose a tool: draw these now, in order
+    std::optional<DotChange> dot;
+    bool captureMouse = false; // keep receiving moves until the release
+    bool passOn = true;        // false after the error: the press is not handed on
+};
+
+enum class Swatch { Grey, Black };
+
+// Everything a paint request draws, in order: the interior, the grid (black outline, white inside),
+// its lines, the ink cells, the marks the last click on a swatch drew, the frame of the selected swatch.
+struct GridPicture {
+    GridRect interior;
+    GridRect grid;
+    std::vector<GridLine> lines;
+    std::vector<GridRect> inkCells;
+    std::vector<SwatchMark> clickedSwatchMarks;
+    Swatch framedSwatch = Swatch::Black;
+    SwatchMark swatchMark;
+
+    // The right and bottom edges of everything drawn (ink in the padding columns included).
+    GridPoint extent() const;
+};
+
+// How a dot is painted: white erases, any other colour inks.
+enum class DotColour { Black, White };
+
+class GridController {
+public:
+    // The document outlives the controller; the controller edits its dots.
+    explicit GridController(GlyphDocument& document);
+
+    // The page's layout, in client pixels: see DotGrid::setLayout.
+    void setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch);
+    // Sizes the grid for the document's glyph; called after each accepted open.
+    void fitToGlyph();
+
+    // The mouse: a press picks a swatch or starts painting, a move while dragging paints, a release
+    // ends the drag. The page captures the mouse between press and release.
+    PressOutcome press(GridPoint point);
+    std::optional<DotChange> drag(GridPoint point);
+    void release();
+
+    // Sets or clears the dot under a point strictly inside the grid.
+    std::optional<DotChange> setDotAt(GridPoint point, DotColour colour);
+
+    // A paint request frames only the selected swatch, so the other one keeps the frame a click gave it
+    // until the page is hidden, which forgets it: the page paints afresh when shown again.
+    void forgetSwatchClicks() { m_clickedSwatchMarks.clear(); }
+
+    GridPicture picture() const;
+
+    const DotGrid& grid() const { return m_grid; }
+
+private:
+    GlyphDocument& m_document;
+    DotGrid m_grid;
+    std::vector<SwatchMark> m_clickedSwatchMarks;
+};
+
+} // namespace quillet::editor
