@@ -1,8 +1,7 @@
-#include "AppTests.h"
-
 #include "FontDialogMapping.h"
 #include "ParamFields.h"
 #include "PreviewGeometry.h"
+#include "UiTestMain.h"
 #include "WindowMain.h"
 
 #include <QTest>
@@ -247,8 +246,6 @@ void MainDlgLogicTest::missingDisplayIsReportedInOneLine() {
     }
 }
 
-std::unique_ptr<QObject> makeMainDlgLogicTest() {
-    return std::make_unique<MainDlgLogicTest>();
-}
+QUILLET_TEST_CLASS(MainDlgLogicTest);
 
 #include "MainDlgLogicTest.moc"

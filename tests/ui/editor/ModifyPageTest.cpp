@@ -1,11 +1,12 @@
 #include "CColorLabel.h"
 #include "CHoverButton.h"
 #include "CModifyDlg.h"
-#include "ModifyDlgIds.h"
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
+#include "ModifyDlgIds.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
+#include "UiTestMain.h"
 #include "UpDownControl.h"
 
 #include <QApplication>
@@ -723,5 +724,6 @@ void ModifyPageTest::libraryRemovedAfterOpening() {
     QVERIFY(!std::filesystem::exists(path));
 }
 
-QTEST_MAIN(ModifyPageTest)
+QUILLET_TEST_CLASS(ModifyPageTest);
+
 #include "ModifyPageTest.moc"
