@@ -4,15 +4,13 @@
 
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
-#include "LibraryHeader.h"
+#include "TestLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -22,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillet;
 
-// A complete library of random dots in a folder removed at exit, one per size.
+// The libraries of random dots in a folder removed at exit, one per size.
 class BenchLibraries {
 public:
     BenchLibraries() {
@@ -42,17 +40,8 @@ public:
         if (it != m_libraries.end()) {
             return it->second;
         }
-        GlyphParams params;
-        params.setSize(size, size);
-        HeaderBytes header = makeLibraryHeader(params);
-        std::vector<char> bytes(header.begin(), header.end());
-        std::mt19937 random(size);
-        bytes.resize(libraryFileSize(params.glyphSize));
-        for (std::size_t i = kHeaderSize; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<char>(random());
-        }
         const fs::path path = m_dir / ("lib" + std::to_string(size) + ".bin");
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        test::TestLibrary(size, size, test::fillWithRandomDots(size)).write(path);
         SelectedLibrary selected;
         if (!selectLibrary(selected, path)) {
             std::abort();

@@ -8,8 +8,8 @@
 #include "CLargeTextEdit.h"
 #include "CPickUpDlg.h"
 #include "DialogBuilder.h"
-#include "LibraryHeader.h"
 #include "Prompter.h"
+#include "TestLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -56,18 +54,7 @@ public:
             std::abort();
         }
         m_dir = pattern;
-        GlyphParams params;
-        params.setSize(24, 24);
-        params.logFont.setFaceName(u"宋体");
-        const HeaderBytes header = makeLibraryHeader(params);
-        std::vector<char> bytes(header.begin(), header.end());
-        bytes.resize(libraryFileSize(params.glyphSize));
-        std::mt19937 random(24);
-        for (std::size_t i = kHeaderSize; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<char>(random());
-        }
-        std::ofstream(path(), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        test::TestLibrary(24, 24, test::fillWithRandomDots(24)).write(path());
     }
     ~BenchLibrary() {
         std::error_code ec;

@@ -1,7 +1,7 @@
 #include "CliRun.h"
 #include "Commands.h"
-#include "LibraryHeader.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,7 @@ RunResult runExtract(std::vector<std::string> args) {
 // An 8 × 8 library whose record of code c holds the byte c & 0xFF eight times.
 class ExtractCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GlyphParams p;
-        p.setSize(8, 8);
-        HeaderBytes header = makeLibraryHeader(p);
-        Bytes bytes(header.begin(), header.end());
-        for (std::uint32_t code = 0; code < kGlyphCount; ++code) {
-            bytes.insert(bytes.end(), 8, static_cast<std::uint8_t>(code));
-        }
-        test::writeBytes(dir / "lib.bin", bytes);
-    }
+    void SetUp() override { test::writeBytes(dir / "lib.bin", test::makePatternedLibrary(8, 8)); }
 
     std::string lib() const { return (dir / "lib.bin").string(); }
     std::string path(const std::string& name) const { return (dir / name).string(); }

@@ -25,8 +25,10 @@ TEST(MapFontTest, WindowsNamesAndInstalledFamilies) {
         const char* family;
         FontMatch match;
     };
-    // Debian's Song face stands in for the Song and FangSong names, the Hei face for the Hei names; with
-    // no Kai face installed 楷体 falls back to the Song face.
+    // Debian's Song face stands in for the Song and FangSong names, the Hei face for the Hei names; 楷体
+    // gets the Kai face where fonts-arphic-ukai is installed and falls back to the Song face elsewhere.
+    auto kai = mapFont(logFont(u"AR PL UKai CN"));
+    const bool kaiInstalled = kai.ok() && kai->match == FontMatch::Exact;
     const Case cases[] = {
         {u"宋体", "AR PL UMing CN", FontMatch::Substitute},
         {u"SimSun", "AR PL UMing CN", FontMatch::Substitute},
@@ -34,7 +36,7 @@ TEST(MapFontTest, WindowsNamesAndInstalledFamilies) {
         {u"仿宋", "AR PL UMing CN", FontMatch::Substitute},
         {u"黑体", "WenQuanYi Zen Hei", FontMatch::Substitute},
         {u"Microsoft YaHei", "WenQuanYi Zen Hei", FontMatch::Substitute},
-        {u"楷体", "AR PL UMing CN", FontMatch::Substitute},
+        {u"楷体", kaiInstalled ? "AR PL UKai CN" : "AR PL UMing CN", FontMatch::Substitute},
         {u"DejaVu Sans", "DejaVu Sans", FontMatch::Exact},
         {u"文泉驿正黑", "文泉驿正黑", FontMatch::Exact},
     };

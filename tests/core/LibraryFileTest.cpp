@@ -1,7 +1,8 @@
-#include "GlyphBitmap.h"
 #include "LibraryFile.h"
+#include "GlyphBitmap.h"
 #include "Messages.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,16 @@ using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
 
+// A library of `records` records whose bytes, counted from the first record on, run 0, 7, 14, …
 std::vector<std::uint8_t> libraryBytes(int width, int height, std::size_t records) {
-    GlyphParams p;
-    p.setSize(width, height);
-    HeaderBytes h = makeLibraryHeader(p);
-    std::vector<std::uint8_t> bytes(h.begin(), h.end());
-    for (std::size_t i = 0; i < records * p.glyphSize; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(i * 7));
-    }
-    return bytes;
+    const std::size_t glyphSize = calcGlyphSize(width, height);
+    test::TestLibrary library(width, height, [glyphSize](char16_t code, std::span<std::uint8_t> record) {
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            record[i] = static_cast<std::uint8_t>((code * glyphSize + i) * 7);
+        }
+    });
+    library.recordCount = records;
+    return library.bytes();
 }
 
 TEST(ReadLibraryHeaderTest, AcceptsConsistentGeometry) {

@@ -1,7 +1,7 @@
 #include "ExtractionEngine.h"
-#include "ExtractTestLibrary.h"
 #include "Messages.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ExtractionOutput.h"
-#include "ExtractTestLibrary.h"
 #include "ExtractionEngine.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -18,19 +18,6 @@
 
 namespace quillet::test {
 
-// A library of width × height (face 宋体) holding `records` records; record c is filled with the byte
-// c & 0xFF, so every record differs from its neighbours.
-inline std::vector<std::uint8_t> makePatternedLibrary(int width, int height,
-                                                      std::size_t records = kGlyphCount) {
-    std::vector<std::uint8_t> bytes = makeLibrary(width, height, records);
-    const std::size_t glyphSize = calcGlyphSize(width, height);
-    for (std::size_t code = 0; code < records; ++code) {
-        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + code * glyphSize), glyphSize,
-                    static_cast<std::uint8_t>(code));
-    }
-    return bytes;
-}
-
 // The font the broken fonts are made from: a plain Latin face from fonts-dejavu-core, with no CJK.
 inline const std::filesystem::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

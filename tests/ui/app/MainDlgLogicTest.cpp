@@ -1,8 +1,7 @@
-#include "AppTests.h"
-
 #include "FontDialogMapping.h"
 #include "GlyphDefaults.h"
 #include "ParamFields.h"
+#include "UiTestMain.h"
 #include "WindowMain.h"
 
 #include <QTest>
@@ -206,8 +205,6 @@ void MainDlgLogicTest::missingDisplayIsReportedInOneLine() {
     }
 }
 
-std::unique_ptr<QObject> makeMainDlgLogicTest() {
-    return std::make_unique<MainDlgLogicTest>();
-}
+QUILLET_TEST_CLASS(MainDlgLogicTest);
 
 #include "MainDlgLogicTest.moc"

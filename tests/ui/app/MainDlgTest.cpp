@@ -1,5 +1,3 @@
-#include "AppTests.h"
-
 #include "CAboutDlg.h"
 #include "CMainApp.h"
 #include "CMainDlg.h"
@@ -10,6 +8,7 @@
 #include "PreviewGeometry.h"
 #include "Rasteriser.h"
 #include "TestFiles.h"
+#include "UiTestMain.h"
 #include "UpDownControl.h"
 
 #include <QAction>
@@ -516,8 +515,6 @@ void MainDlgTest::withoutADisplayTheProgramSaysSoInOneLine() {
     QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 
-std::unique_ptr<QObject> makeMainDlgTest() {
-    return std::make_unique<MainDlgTest>();
-}
+QUILLET_TEST_CLASS(MainDlgTest);
 
 #include "MainDlgTest.moc"

@@ -1,5 +1,6 @@
 #include "CColorLabel.h"
 #include "PixelProbe.h"
+#include "UiTestMain.h"
 
 #include <QTest>
 
@@ -66,9 +67,7 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeColorLabelTest() {
-    return std::make_unique<ColorLabelTest>();
-}
+QUILLET_TEST_CLASS(ColorLabelTest);
 
 } // namespace quillet::test
 

@@ -1,6 +1,7 @@
 #include "CHoverButton.h"
 #include "PixelProbe.h"
 #include "TipText.h"
+#include "UiTestMain.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -501,9 +502,7 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeHoverButtonTest() {
-    return std::make_unique<HoverButtonTest>();
-}
+QUILLET_TEST_CLASS(HoverButtonTest);
 
 } // namespace quillet::test
 

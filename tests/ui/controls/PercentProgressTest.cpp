@@ -1,6 +1,7 @@
 #include "CPercentProgress.h"
 #include "PixelProbe.h"
 #include "ProgressGradient.h"
+#include "UiTestMain.h"
 
 #include <QTest>
 
@@ -196,9 +197,7 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makePercentProgressTest() {
-    return std::make_unique<PercentProgressTest>();
-}
+QUILLET_TEST_CLASS(PercentProgressTest);
 
 } // namespace quillet::test
 

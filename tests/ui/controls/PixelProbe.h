@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading a widget's pixels in the controls' tests. The test program runs with a fixed palette whose
-// system colours are all different, so every pixel tells which colour painted it.
+// system colours are all different (ControlsTestSetup.cpp), so every pixel tells which colour painted it.
 
 #include "ColorRef.h"
 #include "SystemColors.h"
@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
-
-#include <memory>
 
 namespace quillet::test {
 
@@ -46,11 +44,5 @@ inline QRect boxOf(const QImage& image, ColorRef color, const QRect& area) {
 inline ColorRef inverted(ColorRef color) {
     return ~color & 0x00FFFFFFu;
 }
-
-// The test classes, run one after the other by the program's main.
-std::unique_ptr<QObject> makeColorLabelTest();
-std::unique_ptr<QObject> makeHoverButtonTest();
-std::unique_ptr<QObject> makePercentProgressTest();
-std::unique_ptr<QObject> makeRegionFromBitmapTest();
 
 } // namespace quillet::test

@@ -1,5 +1,6 @@
 #include "PreviewPane.h"
 #include "PreviewGeometry.h"
+#include "UiTestMain.h"
 
 #include <QImage>
 #include <QTest>
@@ -86,5 +87,6 @@ void PreviewPaneTest::paneShowsTheGlyphItIsGiven() {
     QCOMPARE(shot.pixel(at.center()), kPreviewFrameColor);
 }
 
-QTEST_MAIN(PreviewPaneTest)
+QUILLET_TEST_CLASS(PreviewPaneTest);
+
 #include "PreviewPaneTest.moc"

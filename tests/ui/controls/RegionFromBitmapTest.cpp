@@ -1,5 +1,6 @@
 #include "RegionFromBitmap.h"
 #include "PixelProbe.h"
+#include "UiTestMain.h"
 
 #include <QTest>
 
@@ -160,9 +161,7 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeRegionFromBitmapTest() {
-    return std::make_unique<RegionFromBitmapTest>();
-}
+QUILLET_TEST_CLASS(RegionFromBitmapTest);
 
 } // namespace quillet::test
 

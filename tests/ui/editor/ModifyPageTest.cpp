@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
+#include "UiTestMain.h"
 #include "UpDownControl.h"
 
 #include <QApplication>
@@ -754,5 +755,6 @@ void ModifyPageTest::gridViewCoversThePageAndTellsOfChangedDots() {
     QCOMPARE(view->geometry(), t.page->rect());
 }
 
-QTEST_MAIN(ModifyPageTest)
+QUILLET_TEST_CLASS(ModifyPageTest);
+
 #include "ModifyPageTest.moc"

@@ -1,14 +1,11 @@
 #pragma once
 
-// The test classes of the extraction page's program, run one after the other by ExtractTestMain.
+// What the tests of the extraction page share.
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QObject>
 #include <QString>
 #include <QWidget>
-
-#include <memory>
 
 namespace quillet::test {
 
@@ -22,9 +19,5 @@ inline void typeText(QWidget* widget, const QString& text) {
         QApplication::sendEvent(widget, &release);
     }
 }
-
-std::unique_ptr<QObject> makeLineTextTest();
-std::unique_ptr<QObject> makeLargeTextEditTest();
-std::unique_ptr<QObject> makePickUpDlgTest();
 
 } // namespace quillet::test

@@ -1,5 +1,6 @@
 #include "CLargeTextEdit.h"
 #include "ExtractTests.h"
+#include "UiTestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -165,9 +166,7 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeLargeTextEditTest() {
-    return std::make_unique<LargeTextEditTest>();
-}
+QUILLET_TEST_CLASS(LargeTextEditTest);
 
 } // namespace quillet::test
 

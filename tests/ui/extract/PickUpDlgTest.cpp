@@ -7,6 +7,8 @@
 #include "FakePrompter.h"
 #include "LibraryHeader.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
+#include "UiTestMain.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -42,18 +44,10 @@ QString qs(const std::u16string& units) {
 // A complete library of size × size glyphs, all blank but the given records.
 std::filesystem::path writeLibrary(const TempDir& dir, const std::string& name, int size,
                                    const std::map<char16_t, Bytes>& records = {}) {
-    GlyphParams params;
-    params.setSize(size, size);
-    params.logFont.setFaceName(u"宋体");
-    const HeaderBytes header = makeLibraryHeader(params);
-    Bytes bytes(header.begin(), header.end());
-    bytes.resize(libraryFileSize(params.glyphSize));
-    for (const auto& [code, record] : records) {
-        std::copy(record.begin(), record.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(glyphOffset(code, params.glyphSize)));
-    }
+    TestLibrary library(size, size, leaveBlank);
+    library.records = records;
     const std::filesystem::path path = dir / name;
-    writeBytes(path, bytes);
+    library.write(path);
     return path;
 }
 
@@ -463,9 +457,7 @@ private:
     }
 };
 
-std::unique_ptr<QObject> makePickUpDlgTest() {
-    return std::make_unique<PickUpDlgTest>();
-}
+QUILLET_TEST_CLASS(PickUpDlgTest);
 
 } // namespace quillet::test
 

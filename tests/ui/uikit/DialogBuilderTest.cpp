@@ -1,6 +1,7 @@
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
 #include "QtPrompter.h"
+#include "UiTestMain.h"
 #include "UpDownControl.h"
 
 #include <QGroupBox>
@@ -123,5 +124,6 @@ void DialogBuilderTest::fileFiltersKeepTheirDisplayText() {
     QCOMPARE(toQtFileFilters(QStringLiteral("点阵|*.txt||")), QStringList({QStringLiteral("点阵 (*.txt)")}));
 }
 
-QTEST_MAIN(DialogBuilderTest)
+QUILLET_TEST_CLASS(DialogBuilderTest);
+
 #include "DialogBuilderTest.moc"

@@ -1,15 +1,17 @@
 #include "PixelProbe.h"
+#include "UiTestMain.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
-#include <QTest>
 
-using namespace quillet;
-using namespace quillet::test;
+namespace quillet::test {
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+namespace {
+
+// The palette PixelProbe.h names, every system colour different, so that a pixel tells which colour
+// painted it; and unsmoothed text, so that text pixels have exactly the colour they were drawn in.
+void useProbePalette() {
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Button, toQColor(kFace));
     palette.setColor(QPalette::Window, toQColor(kFace));
@@ -20,16 +22,13 @@ int main(int argc, char** argv) {
     palette.setColor(QPalette::Dark, toQColor(kShadow));
     palette.setColor(QPalette::Shadow, toQColor(kDarkShadow));
     QApplication::setPalette(palette);
-    // Unsmoothed text, so that text pixels have exactly the colour they were drawn in.
     QFont font(QStringLiteral("DejaVu Sans"), 9);
     font.setStyleStrategy(QFont::NoAntialias);
     QApplication::setFont(font);
-
-    int failures = 0;
-    for (auto make :
-         {makeColorLabelTest, makeHoverButtonTest, makePercentProgressTest, makeRegionFromBitmapTest}) {
-        const std::unique_ptr<QObject> test = make();
-        failures += QTest::qExec(test.get(), argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
 }
+
+} // namespace
+
+QUILLET_TEST_SETUP(useProbePalette);
+
+} // namespace quillet::test
