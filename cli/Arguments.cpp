@@ -36,7 +36,8 @@ Result<ParsedArguments> parseArguments(std::span<const std::string> args, std::s
             inlineValue = std::string(name.substr(eq + 1));
             name = name.substr(0, eq);
         }
-        auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+        auto spec =
+            std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
         if (spec == specs.end()) {
             return usageError("未知选项 " + std::string(name));
         }

@@ -19,7 +19,7 @@ namespace quillet::cli {
 enum class OptionKind { Flag, Value };
 
 struct OptionSpec {
-    std::string_view name;  // with its dashes, e.g. "--size"
+    std::string_view name; // with its dashes, e.g. "--size"
     OptionKind kind;
 };
 

@@ -16,20 +16,23 @@ struct CommandEntry {
 };
 
 constexpr std::array g_commands{
-    CommandEntry{"generate", runGenerate,
-                 "quillet generate [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
-                 "                 [--weight N | --bold] [--italic] [--underline] [--strikeout] [--jobs N] [-o FILE]",
-                 "生成标准字库 (默认: 宋体24x24UNICODE.bin)"},
-    CommandEntry{"render", runRender,
-                 "quillet render [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
-                 "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
-                 "以 #/. 点阵显示文字在字库中的样子"},
+    CommandEntry{
+        "generate", runGenerate,
+        "quillet generate [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
+        "                 [--weight N | --bold] [--italic] [--underline] [--strikeout] [--jobs N] [-o FILE]",
+        "生成标准字库 (默认: 宋体24x24UNICODE.bin)"},
+    CommandEntry{
+        "render", runRender,
+        "quillet render [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
+        "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
+        "以 #/. 点阵显示文字在字库中的样子"},
     CommandEntry{"info", runInfo, "quillet info LIBRARY", "显示字库文件头"},
     CommandEntry{"extract", runExtract,
                  "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
                  "                [--txt FILE] [--bin FILE [--index none|unicode|gb2312]]",
                  "提取字符点阵 (C 数组文本或二进制文件)"},
-    CommandEntry{"show", runShow, "quillet show LIBRARY (CODE | --gb2312 XXXX)...", "以 #/. 点阵显示字库中的字形"},
+    CommandEntry{"show", runShow, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
+                 "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", runPut, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
 };
 

@@ -13,7 +13,7 @@ struct CommandStreams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    bool errIsTerminal = false;  // progress goes to err only when a person is watching
+    bool errIsTerminal = false; // progress goes to err only when a person is watching
 };
 
 inline constexpr int kExitOk = 0;

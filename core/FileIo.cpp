@@ -86,7 +86,8 @@ const char* actionText(FileAction action) {
 }
 
 // pread/pwrite until done; EINTR is retried, a short count continues where it stopped.
-Result<std::size_t> readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out, const fs::path& path) {
+Result<std::size_t> readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out,
+                              const fs::path& path) {
     std::size_t done = 0;
     while (done < out.size()) {
         ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
@@ -104,7 +105,8 @@ Result<std::size_t> readFully(int fd, std::uint64_t offset, std::span<std::uint8
     return done;
 }
 
-Result<void> writeFully(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes, const fs::path& path) {
+Result<void> writeFully(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                        const fs::path& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));

@@ -20,7 +20,7 @@ namespace {
 
 // The character we ask fontconfig to cover when it has to choose on its own: without a Chinese
 // character and the language, it answers a Latin face even for a Chinese name.
-constexpr FcChar32 kRepresentativeCharacter = 0x5B57;  // 字
+constexpr FcChar32 kRepresentativeCharacter = 0x5B57; // 字
 constexpr const char* kLanguage = "zh-cn";
 
 // Installed stand-ins for the Windows faces, best first. A family missing here is simply skipped.

@@ -15,9 +15,9 @@ namespace quillet {
 
 // How a face name was resolved.
 enum class FontMatch {
-    Exact,       // the named family is installed
-    Substitute,  // the name is one of the Windows faces we know; the table chose an installed face
-    Fallback,    // fontconfig's best match for Chinese text
+    Exact,      // the named family is installed
+    Substitute, // the name is one of the Windows faces we know; the table chose an installed face
+    Fallback,   // fontconfig's best match for Chinese text
 };
 
 // The font a LOGFONTW was mapped to: one face of one font file. faceIndex is the index fontconfig
@@ -25,7 +25,7 @@ enum class FontMatch {
 struct FontChoice {
     std::filesystem::path file;
     int faceIndex = 0;
-    std::string family;  // UTF-8, the chosen face's family name as installed
+    std::string family; // UTF-8, the chosen face's family name as installed
     FontMatch match = FontMatch::Fallback;
 
     bool operator==(const FontChoice&) const = default;

@@ -49,10 +49,10 @@ struct ChunkQueue {
     static constexpr std::int64_t kFree = -1;
 
     std::mutex mutex;
-    std::condition_variable chunkDone;  // a worker filled a slot or failed
-    std::condition_variable slotFreed;  // the writer emptied a slot or the run stops
+    std::condition_variable chunkDone; // a worker filled a slot or failed
+    std::condition_variable slotFreed; // the writer emptied a slot or the run stops
     std::vector<std::vector<std::uint8_t>> slots;
-    std::vector<std::int64_t> slotChunk;  // the chunk a slot holds, kFree while empty or being filled
+    std::vector<std::int64_t> slotChunk; // the chunk a slot holds, kFree while empty or being filled
     std::uint32_t chunksWritten = 0;
     bool stop = false;
     bool workerFailed = false;

@@ -16,9 +16,9 @@
 namespace quillet {
 
 struct GenerationJob {
-    GlyphParams params;  // the run's own copy: the header and every glyph are made from it
+    GlyphParams params; // the run's own copy: the header and every glyph are made from it
     std::filesystem::path target;
-    unsigned threads = 0;  // rendering threads; 0 = one per core
+    unsigned threads = 0; // rendering threads; 0 = one per core
     // Called on the thread that runs generateLibrary with the number of glyphs written so far, in
     // increasing steps of at most 256 and finally with 65536 (also for a size of 0, which writes no
     // records). May be empty.

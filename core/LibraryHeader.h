@@ -21,7 +21,7 @@ inline constexpr std::size_t kFaceNameUnits = 32;
 // A font description with the exact field order and widths of the Windows LOGFONTW, so that a header
 // written anywhere reads the same everywhere. The face name is NUL-terminated within its 32 units.
 struct LogFontW {
-    std::int32_t lfHeight = 0;  // > 0: cell height, < 0: character (em) height, 0: a default size
+    std::int32_t lfHeight = 0; // > 0: cell height, < 0: character (em) height, 0: a default size
     std::int32_t lfWidth = 0;
     std::int32_t lfEscapement = 0;
     std::int32_t lfOrientation = 0;
@@ -54,7 +54,7 @@ struct GlyphParams {
     std::uint32_t bytesPerRow = 0;
     std::uint32_t glyphSize = 0;
     std::array<std::uint8_t, 16> reserved{};
-    std::int32_t scanMode = 0;  // 0 = rows packed horizontally; nothing else has a record layout
+    std::int32_t scanMode = 0; // 0 = rows packed horizontally; nothing else has a record layout
     LogFontW logFont;
 
     // Sets width and height and recomputes the two derived sizes.

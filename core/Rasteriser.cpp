@@ -143,8 +143,7 @@ private:
     std::int64_t m_bottom;
 };
 
-template <typename Table>
-const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) {
+template <typename Table> const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) {
     return static_cast<const Table*>(FT_Get_Sfnt_Table(face, tag));
 }
 
@@ -158,12 +157,12 @@ Error fontFileError(const FontChoice& choice) {
 struct Rasteriser::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    FontChoice font;                  // the font `face` was opened from
-    std::optional<LogFontW> logFont;  // set when the face is sized for it
+    FontChoice font;                 // the font `face` was opened from
+    std::optional<LogFontW> logFont; // set when the face is sized for it
     FontSizing sizing;
     LineBand underline;
     LineBand strikeOut;
-    int boldPixels = 0;  // how far a synthetic bold smears each dot to the right
+    int boldPixels = 0; // how far a synthetic bold smears each dot to the right
     FT_Int32 loadFlags = 0;
 
     Impl() {

@@ -18,11 +18,11 @@ namespace quillet {
 
 // The pixel geometry a LOGFONTW gives on the face it was mapped to.
 struct FontSizing {
-    int pixelWidth = 0;   // horizontal pixels per em (differs from pixelHeight only when lfWidth is set)
-    int pixelHeight = 0;  // pixels per em
-    int ascent = 0;       // pixels from the cell's top edge down to the base line
-    bool syntheticBold = false;     // lfWeight asks for bold and the face is not bold
-    bool syntheticOblique = false;  // lfItalic is set and the face is upright
+    int pixelWidth = 0;  // horizontal pixels per em (differs from pixelHeight only when lfWidth is set)
+    int pixelHeight = 0; // pixels per em
+    int ascent = 0;      // pixels from the cell's top edge down to the base line
+    bool syntheticBold = false;    // lfWeight asks for bold and the face is not bold
+    bool syntheticOblique = false; // lfItalic is set and the face is upright
 };
 
 // Owns a FreeType library and one open face. Not thread-safe: give every thread its own Rasteriser.

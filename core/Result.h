@@ -12,32 +12,31 @@
 namespace quillet {
 
 enum class ErrorKind {
-    FileError,     // a file could not be opened, read, created or written; the message names path and reason
-    NotALibrary,   // the file is not a standard font library we can trust
-    FileTooShort,  // an in-place write would land beyond the end of the file
-    Invalid,       // the input makes no sense (bad text, bad drawing, bad code)
-    Cancelled,     // the user or the caller stopped the operation
-    Refused,       // the operation is refused up front (too big, nothing selected, …)
+    FileError,    // a file could not be opened, read, created or written; the message names path and reason
+    NotALibrary,  // the file is not a standard font library we can trust
+    FileTooShort, // an in-place write would land beyond the end of the file
+    Invalid,      // the input makes no sense (bad text, bad drawing, bad code)
+    Cancelled,    // the user or the caller stopped the operation
+    Refused,      // the operation is refused up front (too big, nothing selected, …)
 };
 
 // The three forms a message box takes in the window. The logic that words a message also chooses its
 // form; file errors ignore it, since the window shows them in its standard file-error box.
 enum class MessageForm {
-    TitleWarning,  // the application's title as caption, warning icon
-    TitleNoIcon,   // the application's title as caption, no icon
-    InfoError,     // caption "信息", error icon
+    TitleWarning, // the application's title as caption, warning icon
+    TitleNoIcon,  // the application's title as caption, no icon
+    InfoError,    // caption "信息", error icon
 };
 
 struct Error {
     ErrorKind kind;
-    std::string message;  // UTF-8, ready to show
+    std::string message; // UTF-8, ready to show
     MessageForm form = MessageForm::TitleWarning;
 
     bool operator==(const Error&) const = default;
 };
 
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
@@ -71,8 +70,7 @@ private:
     std::variant<T, Error> m_state;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)) {}

@@ -1,5 +1,6 @@
 // Generated from ICU's converter "windows-936-2000" by scripts/generate-cp936-table.py;
 // do not edit.
+// clang-format off
 
 #include "Cp936Table.h"
 

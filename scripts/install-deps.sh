@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins
     fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei
     xvfb xauth
+    clang-format
 )
 
 missing=()

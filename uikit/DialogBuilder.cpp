@@ -53,13 +53,15 @@ bool isStatic(ControlKind kind) {
 QWidget* makeEdit(const ControlTemplate& c, QWidget* parent) {
     if (has(c, Style::MultiLine)) {
         auto* edit = new QPlainTextEdit(parent);
-        edit->setVerticalScrollBarPolicy(has(c, Style::VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        edit->setVerticalScrollBarPolicy(has(c, Style::VScroll) ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAsNeeded);
         edit->setTabChangesFocus(true);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
     if (has(c, Style::Number)) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
     if (!has(c, Style::Border)) {
         edit->setFrame(false);
@@ -99,9 +101,8 @@ QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
     case ControlKind::Bitmap:
     case ControlKind::Icon: {
         auto* picture = new QLabel(parent);
-        const QPixmap pixmap = c.kind == ControlKind::Bitmap
-                                   ? QPixmap::fromImage(res::loadBitmap(c.imageId))
-                                   : res::loadIcon(c.imageId).pixmap(32, 32);
+        const QPixmap pixmap = c.kind == ControlKind::Bitmap ? QPixmap::fromImage(res::loadBitmap(c.imageId))
+                                                             : res::loadIcon(c.imageId).pixmap(32, 32);
         picture->setPixmap(pixmap);
         if (has(c, Style::StaticEdge)) {
             picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -137,8 +138,9 @@ QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
         frame->setFrameStyle(QFrame::Box | QFrame::Plain);
         frame->setLineWidth(1);
         QPalette palette = frame->palette();
-        palette.setColor(QPalette::WindowText,
-                         c.kind == ControlKind::BlackFrame ? QColor(Qt::black) : palette.color(QPalette::Mid));
+        palette.setColor(QPalette::WindowText, c.kind == ControlKind::BlackFrame
+                                                   ? QColor(Qt::black)
+                                                   : palette.color(QPalette::Mid));
         frame->setPalette(palette);
         return frame;
     }

@@ -2,8 +2,8 @@
 
 // Builds the widgets of a dialog template onto a host widget, converting dialog units to pixels the way
 // dialog layouts have always been converted: one horizontal unit is a quarter of the dialog font's
-// average character width, one vertical unit an eighth of its character height (see designUnits). Every control
-// carries its numeric id, so code and tests find it again with findControl().
+// average character width, one vertical unit an eighth of its character height (see designUnits). Every
+// control carries its numeric id, so code and tests find it again with findControl().
 
 #include "DialogTemplate.h"
 
@@ -37,7 +37,7 @@ using ControlFactory = std::function<QWidget*(const res::ControlTemplate& contro
 
 struct BuiltDialog {
     DialogUnits units;
-    QSize size;  // the host's client size in pixels
+    QSize size; // the host's client size in pixels
 };
 
 // Creates every control of the template as a child of host, in template order (which is the tab order),
@@ -47,8 +47,7 @@ BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const 
 
 // The control with this id among host's own controls (not those of child pages), or nullptr.
 QWidget* findControl(const QWidget* host, int id);
-template <typename T>
-T* findControl(const QWidget* host, int id) {
+template <typename T> T* findControl(const QWidget* host, int id) {
     return qobject_cast<T*>(findControl(host, id));
 }
 

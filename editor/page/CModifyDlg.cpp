@@ -23,7 +23,6 @@ using namespace modify_ids;
 
 namespace {
 
-
 editor::GridRect toGridRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }

@@ -60,7 +60,7 @@ TEST(GenerateCommandTest, OptionsReachTheHeader) {
         std::vector<std::string> options;
         std::int32_t lfHeight;
         std::int32_t lfWeight;
-        std::uint8_t styled;  // italic, underline and strike-out
+        std::uint8_t styled; // italic, underline and strike-out
     };
     const Case cases[] = {
         {{"--font", "黑体", "--font-height", "-14", "--bold", "--italic", "--underline", "--strikeout",

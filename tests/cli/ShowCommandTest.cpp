@@ -1,8 +1,8 @@
-#include "TestLibrary.h"
 #include "CliRun.h"
 #include "Commands.h"
 #include "Messages.h"
 #include "TestFiles.h"
+#include "TestLibrary.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

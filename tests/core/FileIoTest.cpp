@@ -106,7 +106,7 @@ TEST(FileReaderTest, ReadsManyTimesFromOneOpenFile) {
     writeBytes(dir / "f", {1, 2, 3});
     auto reader = FileReader::open(dir / "f");
     ASSERT_TRUE(reader.ok());
-    std::filesystem::remove(dir / "f");  // still open: reads go on
+    std::filesystem::remove(dir / "f"); // still open: reads go on
     std::vector<std::uint8_t> out(4, 9);
     auto held = reader->readAt(1, out);
     ASSERT_TRUE(held.ok());

@@ -131,7 +131,7 @@ TEST(GeneratorTest, FailedWriteKeepsTheOldFile) {
     writeBytes(dir / "lib.bin", old);
     const int status = test::runWithFileSizeLimit(1'000'000, [&] {
         GenerationJob job;
-        job.params = makeParams(24, 24, 24);  // blank glyphs: the write, not the rendering, is under test
+        job.params = makeParams(24, 24, 24); // blank glyphs: the write, not the rendering, is under test
         job.target = dir / "lib.bin";
         auto generated = generateLibrary(job);
         return !generated.ok() && generated.error().kind == ErrorKind::FileError &&

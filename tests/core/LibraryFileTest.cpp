@@ -48,13 +48,13 @@ TEST(ReadLibraryHeaderTest, RefusesWhatItCannotTrust) {
     std::vector<std::uint8_t> lowerN = libraryBytes(16, 16, 1);
     lowerN[1] = 'n';
     std::vector<std::uint8_t> badRow = libraryBytes(16, 16, 1);
-    badRow[20] = 3;  // bytesPerRow 3 for width 16
+    badRow[20] = 3; // bytesPerRow 3 for width 16
     std::vector<std::uint8_t> badRecord = libraryBytes(16, 16, 1);
-    badRecord[24] = 33;  // glyphSize 33 for 16 × 16
+    badRecord[24] = 33; // glyphSize 33 for 16 × 16
     std::vector<std::uint8_t> tooWide = libraryBytes(16, 16, 1);
-    tooWide[5] = 1;  // width 272
+    tooWide[5] = 1; // width 272
     std::vector<std::uint8_t> negative = libraryBytes(16, 16, 1);
-    negative[8 + 3] = 0x80;  // height < 0
+    negative[8 + 3] = 0x80; // height < 0
     const Case cases[] = {
         {"empty", {}},
         {"one byte", {'U'}},
@@ -86,7 +86,7 @@ TEST(ReadLibraryHeaderTest, MissingFileIsAFileError) {
 TEST(ReadGlyphTest, ReadsTheRecordAndZeroFillsBeyondTheEnd) {
     TempDir dir;
     std::vector<std::uint8_t> bytes = libraryBytes(8, 2, 3);
-    bytes.pop_back();  // the third record loses its last byte
+    bytes.pop_back(); // the third record loses its last byte
     writeBytes(dir / "lib.bin", bytes);
     auto header = readLibraryHeader(dir / "lib.bin");
     ASSERT_TRUE(header.ok());
@@ -110,7 +110,7 @@ TEST(ReadGlyphTest, ReadsTheRecordAndZeroFillsBeyondTheEnd) {
 TEST(WriteGlyphInPlaceTest, RefusedAtTheLengthBoundaryAcceptedOneByteLater) {
     TempDir dir;
     const std::vector<std::uint8_t> record = {0xAA, 0x55};
-    std::vector<std::uint8_t> bytes = libraryBytes(8, 2, 4);  // exactly four records
+    std::vector<std::uint8_t> bytes = libraryBytes(8, 2, 4); // exactly four records
     bytes.pop_back();
     writeBytes(dir / "lib.bin", bytes);
     auto header = readLibraryHeader(dir / "lib.bin");
@@ -136,7 +136,7 @@ TEST(GlyphBitmapTest, LeftmostDotIsTheHighBitAndPaddingTravels) {
     EXPECT_EQ(g.bytesPerRow(), 3);
     g.setDot(16, 1, true);
     EXPECT_EQ(g.bytes()[5], 0x80);
-    g.setDot(23, 0, true);  // a padding column
+    g.setDot(23, 0, true); // a padding column
     EXPECT_EQ(g.bytes()[2], 0x01);
     EXPECT_TRUE(g.dot(23, 0));
     EXPECT_FALSE(g.dot(24, 0));

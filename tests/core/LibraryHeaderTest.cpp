@@ -22,20 +22,16 @@ TEST_P(GeometryTest, RowRecordAndFileSizes) {
     EXPECT_EQ(libraryFileSize(calcGlyphSize(c.width, c.height)), c.fileSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GeometryTest,
-                         ::testing::Values(GeometryCase{24, 24, 3, 72, 4'718'732},
-                                           GeometryCase{16, 16, 2, 32, 2'097'292},
-                                           GeometryCase{64, 64, 8, 512, 33'554'572},
-                                           GeometryCase{17, 20, 3, 60, 3'932'300},
-                                           GeometryCase{8, 16, 1, 16, 1'048'716},
-                                           GeometryCase{1, 1, 1, 1, 65'676},
-                                           GeometryCase{0, 24, 0, 0, 140},
-                                           GeometryCase{24, 0, 3, 0, 140},
-                                           // Only the low 8 bits of each size count.
-                                           GeometryCase{264, 24, 1, 24, 140 + 65536ull * 24},
-                                           GeometryCase{256, 256, 0, 0, 140},
-                                           GeometryCase{255, 255, 32, 8160, 140 + 65536ull * 8160},
-                                           GeometryCase{-1, 2, 32, 64, 140 + 65536ull * 64}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GeometryTest,
+    ::testing::Values(GeometryCase{24, 24, 3, 72, 4'718'732}, GeometryCase{16, 16, 2, 32, 2'097'292},
+                      GeometryCase{64, 64, 8, 512, 33'554'572}, GeometryCase{17, 20, 3, 60, 3'932'300},
+                      GeometryCase{8, 16, 1, 16, 1'048'716}, GeometryCase{1, 1, 1, 1, 65'676},
+                      GeometryCase{0, 24, 0, 0, 140}, GeometryCase{24, 0, 3, 0, 140},
+                      // Only the low 8 bits of each size count.
+                      GeometryCase{264, 24, 1, 24, 140 + 65536ull * 24}, GeometryCase{256, 256, 0, 0, 140},
+                      GeometryCase{255, 255, 32, 8160, 140 + 65536ull * 8160},
+                      GeometryCase{-1, 2, 32, 64, 140 + 65536ull * 64}));
 
 TEST(GlyphOffsetTest, RecordPositions) {
     EXPECT_EQ(glyphOffset(0x5B57, 72), 1'683'716u);

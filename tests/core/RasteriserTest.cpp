@@ -260,7 +260,7 @@ TEST(WriteGlyphRowsTest, AppendsExactlyTheRecordOrNothing) {
         int width;
         int height;
         std::int32_t scanMode;
-        int glyphWidth;  // the glyph handed in; differs from width for a mismatch
+        int glyphWidth; // the glyph handed in; differs from width for a mismatch
         bool result;
         std::size_t appended;
     };

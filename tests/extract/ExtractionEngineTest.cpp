@@ -117,8 +117,8 @@ TEST(RunExtractionTest, ReadsTheRecordsOfTheSelectedCharacters) {
     auto all = runExtraction(library, buildCharacterSet(ExtractSource::Unicode));
     ASSERT_TRUE(all.ok());
     const std::vector<std::uint8_t> file = test::readBytes(dir / "lib.bin");
-    EXPECT_TRUE(std::equal(all->glyphs.begin(), all->glyphs.end(), file.begin() + kHeaderSize + 20,
-                           file.end()));
+    EXPECT_TRUE(
+        std::equal(all->glyphs.begin(), all->glyphs.end(), file.begin() + kHeaderSize + 20, file.end()));
     EXPECT_EQ(all->glyphs.size(), 65535u * 20);
 }
 

@@ -254,8 +254,7 @@ const BadInput kCases[] = {
      }},
     {"drawing-row-too-short",
      [](const fs::path& dir) {
-         return told(
-             cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "...##...\n", "#####\n", 1)));
+         return told(cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "...##...\n", "#####\n", 1)));
      }},
     {"drawing-other-characters",
      [](const fs::path& dir) {
@@ -275,8 +274,7 @@ const BadInput kCases[] = {
      [](const fs::path& dir) {
          const std::string lib = library(dir);
          return inChild(64 * 1024, 0, dir, [&] {
-             return told(
-                 cli::run({"extract", lib, "--source", "gb2312", "--txt", path(dir, "FontLib.txt")}));
+             return told(cli::run({"extract", lib, "--source", "gb2312", "--txt", path(dir, "FontLib.txt")}));
          });
      }},
     {"folder-is-a-file",

@@ -99,7 +99,7 @@ TEST(BigInputsTest, WholeUnicodeSourceOf64x64IsDoneWithinMemory) {
     const fs::path bin = dir / "all.bin";
     const int status = runWithMemoryLimit(1ull << 30, [&] {
         cli::RunResult files = cli::run({"extract", library.string(), "--source", "unicode", "--txt",
-                                          txt.string(), "--bin", bin.string(), "--index", "unicode"});
+                                         txt.string(), "--bin", bin.string(), "--index", "unicode"});
         if (files.status != 0) {
             return report("writing the files failed", files.err);
         }

@@ -29,7 +29,6 @@ using quillet::test::TempDir;
 
 namespace {
 
-
 const QColor kInteriorBlue(108, 197, 249);
 const QColor kLineGreen(87, 119, 39);
 const QColor kRed(255, 0, 0);

@@ -19,10 +19,10 @@ public:
 
     struct Call {
         Kind kind;
-        QString text;  // message text, or the initial file name of a save dialog
+        QString text; // message text, or the initial file name of a save dialog
         MessageForm form = MessageForm::TitleWarning;
         QString filter;
-        QFont font;  // the font a font dialog was opened with
+        QFont font; // the font a font dialog was opened with
     };
 
     QQueue<std::optional<QString>> openAnswers;
@@ -40,7 +40,8 @@ public:
         calls.append({Kind::OpenFile, {}, MessageForm::TitleWarning, filter, {}});
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.dequeue();
     }
-    std::optional<QString> getSaveFileName(QWidget*, const QString& initialName, const QString& filter) override {
+    std::optional<QString> getSaveFileName(QWidget*, const QString& initialName,
+                                           const QString& filter) override {
         calls.append({Kind::SaveFile, initialName, MessageForm::TitleWarning, filter, {}});
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
     }

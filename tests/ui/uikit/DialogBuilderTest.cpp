@@ -30,7 +30,7 @@ void DialogBuilderTest::convertsDialogUnitsLikeTheClassicRule() {
     DialogUnits units{6, 13};
     QCOMPARE(units.toPixelsX(4), 6);
     QCOMPARE(units.toPixelsY(8), 13);
-    QCOMPARE(units.toPixelsX(391), 587);  // 391 × 6 / 4 = 586.5, rounded up
+    QCOMPARE(units.toPixelsX(391), 587); // 391 × 6 / 4 = 586.5, rounded up
     QCOMPARE(units.toPixels(10, 6, 73, 72), QRect(15, 10, 110, 117));
     const DialogUnits fromFont = dialogUnitsFor(dialogFont(9));
     QVERIFY(fromFont.baseX > 0 && fromFont.baseY > fromFont.baseX);
@@ -64,7 +64,7 @@ void DialogBuilderTest::staticsLetClicksThroughAndStayBehind() {
     QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
     auto* swatch = findControl<QLabel>(&host, 1055);
     QVERIFY(swatch);
-    QCOMPARE(swatch->size(), QSize(33 + 2, 28 + 2));  // the picture's own size plus its edge
+    QCOMPARE(swatch->size(), QSize(33 + 2, 28 + 2)); // the picture's own size plus its edge
     // The code-row group box comes after the radio button in the template, yet must not cover it.
     auto* radio = findControl(&host, 1051);
     QCOMPARE(host.childAt(radio->geometry().center()), radio);
@@ -98,7 +98,7 @@ void DialogBuilderTest::upDownStepsFromTheBuddyAndStopsAtTheRange() {
     upDown.step(+1);
     QCOMPARE(buddy.text(), QStringLiteral("64"));
     const int changes = texts.count();
-    upDown.step(+1);  // at the end of the range: nothing is written
+    upDown.step(+1); // at the end of the range: nothing is written
     QCOMPARE(texts.count(), changes);
     QCOMPARE(upDown.GetPos(), 64);
     QTest::mouseClick(upDown.decreaseButton(), Qt::LeftButton);
