@@ -37,7 +37,7 @@ std::string lineError(std::size_t lineNumber, const std::string& what) {
 
 bool printable(char16_t unit) {
     const bool control = unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-    const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+    const bool surrogate = isSurrogate(unit);
     const bool lineBreak = unit == 0x2028 || unit == 0x2029;
     return !control && !surrogate && !lineBreak;
 }
@@ -92,7 +92,7 @@ Result<std::uint16_t> parseGlyphCode(std::string_view text) {
         if (units.size() == 1) {
             return static_cast<std::uint16_t>(units.front());
         }
-        if (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF) {
+        if (units.size() == 2 && isHighSurrogate(units[0])) {
             return makeError(ErrorKind::Invalid,
                              "字符 " + std::string(text) + " 超出 U+FFFF: 字库只收 0000-FFFF 的 UTF-16 码元");
         }
