@@ -539,7 +539,10 @@ std::optional<FontChoice> lookUpName(const std::string& face, int fcWeight, bool
                 }
             }
         }
-        if (choice && chooseStrike(*choice, pixelSize, library)) {
+        if (choice) {
+            // A face fontconfig lists but FreeType cannot open is still the user's font: the rasteriser
+            // says so, rather than the lookup quietly taking another.
+            chooseStrike(*choice, pixelSize, library);
             return choice;
         }
     }
@@ -557,9 +560,7 @@ std::optional<FontChoice> chineseFallback(const std::string& face, int fcWeight,
     }
     FontChoice choice{best->file, best->faceIndex,
                       best->families.empty() ? std::string() : best->families.front(), FontMatch::Fallback};
-    if (!chooseStrike(choice, pixelSize, library)) {
-        return std::nullopt;
-    }
+    chooseStrike(choice, pixelSize, library);
     return choice;
 }
 
