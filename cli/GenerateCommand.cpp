@@ -86,7 +86,8 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
     }
     job.target = parsed->value("-o").value_or(defaultLibraryName(job.params).string());
 
-    auto font = mapFont(job.params.logFont);
+    // A mistyped name must not quietly become another font in a library that records the typed one.
+    auto font = mapFontStrictly(job.params.logFont);
     if (!font) {
         io.err << font.error().message << "\n";
         return kExitFailed;

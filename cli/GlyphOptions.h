@@ -35,7 +35,10 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
     if (auto value = args.value("--font")) {
         face = utf8ToUtf16(*value);
         if (face.size() >= kFaceNameUnits) {
-            return usageError("--font 的字体名称太长 (最多 31 个 UTF-16 单元)");
+            // The name is stored in the library's header, which holds 31 units; a font file's path
+            // counts the same.
+            return usageError(
+                "--font 的字体名称或字体文件路径太长 (最多 31 个 UTF-16 单元; 字体文件可用较短的相对路径)");
         }
     }
     font.setFaceName(face);

@@ -25,10 +25,14 @@ int runRender(std::span<const std::string> args, CommandStreams& io) {
     if (!params) {
         return reportUsage(io, "render", params.error().message);
     }
-    Rasteriser rasteriser;
-    auto font = rasteriser.selectFont(params->logFont);
+    auto font = mapFontStrictly(params->logFont);
     if (!font) {
         io.err << font.error().message << "\n";
+        return kExitFailed;
+    }
+    Rasteriser rasteriser;
+    if (auto selected = rasteriser.selectFont(params->logFont, *font); !selected) {
+        io.err << selected.error().message << "\n";
         return kExitFailed;
     }
     io.err << "字体: " << describeFontChoice(*font) << "\n";

@@ -1,9 +1,13 @@
 #pragma once
 
-// Finds the font file that a LOGFONTW stands for, through fontconfig. The usual Chinese Windows face
-// names (宋体, 黑体, 楷体 …) are installed under other names here, so a small table of our own maps them
-// to the nearest installed Song, Hei or Kai face; anything else goes to fontconfig's best match for
-// simplified Chinese text.
+// Finds the font file that a LOGFONTW stands for, through fontconfig, in this order: the installed family
+// of that name (under any of its names, in any language); a family fontconfig's own configuration binds
+// strongly to the name (Arial → Liberation Sans); for the usual Chinese Windows face names (宋体, 黑体,
+// 楷体 …), which are installed under other names here, the nearest installed Song, Hei, Kai or FangSong
+// face from a table of our own; and last fontconfig's best match for simplified Chinese text. A face name
+// that is the path of a font file (optionally "path:index") is that file. When the pixel size is known,
+// the face of the family with a bitmap strike of that size is preferred: hand-made strikes are what small
+// Chinese glyphs look best in.
 
 #include "LibraryHeader.h"
 #include "Result.h"
@@ -15,9 +19,12 @@ namespace quillet {
 
 // How a face name was resolved.
 enum class FontMatch {
-    Exact,      // the named family is installed
-    Substitute, // the name is one of the Windows faces we know; the table chose an installed face
-    Fallback,   // fontconfig's best match for Chinese text
+    Exact,                // the named family is installed
+    FontconfigSubstitute, // fontconfig's configuration names an installed stand-in for it (Arial → Liberation
+                          // Sans)
+    Table,    // one of the Windows faces we know; our table chose an installed face
+    Fallback, // nothing matched the name: fontconfig's best match for Chinese text
+    File,     // the name is the path of a font file, which is used as it is
 };
 
 // The font a LOGFONTW was mapped to: one face of one font file. faceIndex is the index fontconfig
@@ -27,15 +34,28 @@ struct FontChoice {
     int faceIndex = 0;
     std::string family; // UTF-8, the chosen face's family name as installed
     FontMatch match = FontMatch::Fallback;
+    // With a pixel size asked: the pixels per em of the bitmap strike the glyphs come from, that is the
+    // face's strike of exactly that size or, for a face without outlines, its nearest strike. 0 when no
+    // size was asked or the outline is drawn.
+    int strikePixels = 0;
+    bool scalable = true; // false: the face has bitmap strikes only and cannot be drawn at other sizes
 
     bool operator==(const FontChoice&) const = default;
 };
 
-// Maps face name, weight and italic of logFont to an installed font. Results are remembered, so asking
-// again for the same font is cheap; safe to call from any thread.
-[[nodiscard]] Result<FontChoice> mapFont(const LogFontW& logFont);
+// Maps face name, weight and italic of logFont to an installed font; pixelSize is the pixels per em the
+// glyphs will be drawn at (0: not known), used to choose among the family's bitmap strikes. A name that
+// matches nothing gets the Chinese fallback, as the window wants. Results are remembered, so asking again
+// for the same font is cheap; safe to call from any thread.
+[[nodiscard]] Result<FontChoice> mapFont(const LogFontW& logFont, int pixelSize = 0);
 
-// "AR PL UMing CN (/usr/share/fonts/…/uming.ttc, 第 0 个字体)": the choice as one line for people.
+// The same for the command line, where a typing mistake must not silently become another font: an empty
+// name, or one that is neither a font file, an installed family, a fontconfig substitute nor in our table,
+// is an error that lists the installed families (and known Windows names) closest to it.
+[[nodiscard]] Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize = 0);
+
+// "AR PL UMing CN (/usr/share/fonts/…/uming.ttc, 字体索引 0, 替代 宋体, 点阵 16 px)": the choice as one
+// line for people, with how it was found and the bitmap strike used.
 std::string describeFontChoice(const FontChoice& choice);
 
 } // namespace quillet

@@ -1,7 +1,13 @@
 #include "FontMapper.h"
 #include "Rasteriser.h"
+#include "Utf.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <unistd.h>
 
 // fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it; the
 // leak checker of the sanitizer build is told to look past that one library.
@@ -12,6 +18,14 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace quillet {
 namespace {
 
+namespace fs = std::filesystem;
+
+// The setup installs fonts-dejavu-core, fonts-arphic-uming and fonts-wqy-zenhei; every other font may or
+// may not be there, so expectations that depend on one ask fontconfig first.
+constexpr const char* kSong = "AR PL UMing CN";
+constexpr const char* kZenHei = "WenQuanYi Zen Hei";
+constexpr const char* kZenHeiSharp = "WenQuanYi Zen Hei Sharp";
+
 LogFontW logFont(std::u16string_view face) {
     LogFontW font;
     font.lfHeight = 21;
@@ -19,38 +33,283 @@ LogFontW logFont(std::u16string_view face) {
     return font;
 }
 
-TEST(MapFontTest, WindowsNamesAndInstalledFamilies) {
-    struct Case {
-        std::u16string_view face;
-        const char* family;
-        FontMatch match;
-    };
-    // Debian's Song face stands in for the Song and FangSong names, the Hei face for the Hei names; 楷体
-    // gets the Kai face where fonts-arphic-ukai is installed and falls back to the Song face elsewhere.
-    auto kai = mapFont(logFont(u"AR PL UKai CN"));
-    const bool kaiInstalled = kai.ok() && kai->match == FontMatch::Exact;
-    const Case cases[] = {
-        {u"宋体", "AR PL UMing CN", FontMatch::Substitute},
-        {u"SimSun", "AR PL UMing CN", FontMatch::Substitute},
-        {u"nsimsun", "AR PL UMing CN", FontMatch::Substitute},
-        {u"仿宋", "AR PL UMing CN", FontMatch::Substitute},
-        {u"黑体", "WenQuanYi Zen Hei", FontMatch::Substitute},
-        {u"Microsoft YaHei", "WenQuanYi Zen Hei", FontMatch::Substitute},
-        {u"楷体", kaiInstalled ? "AR PL UKai CN" : "AR PL UMing CN", FontMatch::Substitute},
-        {u"DejaVu Sans", "DejaVu Sans", FontMatch::Exact},
-        {u"文泉驿正黑", "文泉驿正黑", FontMatch::Exact},
-    };
-    for (const Case& c : cases) {
-        auto choice = mapFont(logFont(c.face));
-        ASSERT_TRUE(choice.ok()) << c.family;
-        EXPECT_EQ(choice->family, c.family);
-        EXPECT_EQ(choice->match, c.match) << c.family;
-        EXPECT_TRUE(std::filesystem::exists(choice->file)) << choice->file;
+LogFontW logFont(const std::string& face) {
+    return logFont(utf8ToUtf16(face));
+}
+
+// Whether fontconfig lists a face of the family (under any of its names), asked without our mapper.
+bool installed(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    const bool found = set != nullptr && set->nfont > 0;
+    FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+const char* firstInstalled(std::initializer_list<const char*> families) {
+    for (const char* family : families) {
+        if (installed(family)) {
+            return family;
+        }
     }
-    auto song = mapFont(logFont(u"宋体"));
-    ASSERT_TRUE(song.ok());
-    EXPECT_EQ(song->file.filename(), "uming.ttc");
-    EXPECT_EQ(song->faceIndex, 0);
+    return "";
+}
+
+// Whether any installed family is a FangSong face, which then stands in for 仿宋 before the Song face.
+bool fangSongInstalled() {
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    bool found = false;
+    for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+        FcChar8* name = nullptr;
+        for (int j = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, j, &name) == FcResultMatch; ++j) {
+            std::string folded;
+            for (const char c : std::string(reinterpret_cast<const char*>(name))) {
+                if (c != ' ') {
+                    folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                }
+            }
+            found = found || folded.find("fangsong") != std::string::npos ||
+                    folded.find("仿宋") != std::string::npos;
+        }
+    }
+    FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+struct Case {
+    std::string face;
+    std::string family; // empty: the case does not apply on this machine
+    FontMatch match;
+    int pixelSize = 0;
+    int strikePixels = 0;
+};
+
+void expectChoices(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        if (c.family.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(c.face + " at " + std::to_string(c.pixelSize) + " px");
+        auto choice = mapFont(logFont(c.face), c.pixelSize);
+        ASSERT_TRUE(choice.ok());
+        EXPECT_EQ(choice->family, c.family);
+        EXPECT_EQ(choice->match, c.match);
+        EXPECT_EQ(choice->strikePixels, c.strikePixels);
+        EXPECT_TRUE(fs::exists(choice->file)) << choice->file;
+        // The command line's strict lookup agrees wherever the name is known.
+        auto strict = mapFontStrictly(logFont(c.face), c.pixelSize);
+        ASSERT_TRUE(strict.ok()) << strict.error().message;
+        EXPECT_EQ(*strict, *choice);
+    }
+}
+
+TEST(MapFontTest, WindowsNamesAndInstalledFamilies) {
+    // Debian's Song face stands in for the Song names and, without a FangSong face, for the FangSong
+    // ones; 楷体 gets a Kai face where one is installed; YaHei a modern sans, Zen Hei at the least.
+    const std::string song = firstInstalled({kSong, "AR PL SungtiL GB", "Noto Serif CJK SC"});
+    const std::string kai = firstInstalled({"AR PL UKai CN", "AR PL KaitiM GB", kSong});
+    const std::string yaHei =
+        firstInstalled({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC", kZenHei});
+    const std::string fangSong = fangSongInstalled() ? "" : song;
+    const Case cases[] = {
+        {"宋体", song, FontMatch::Table},
+        {"SimSun", song, FontMatch::Table},
+        {"nsimsun", song, FontMatch::Table},
+        {"新宋体", song, FontMatch::Table},
+        {"STSong", song, FontMatch::Table},
+        {"华文宋体", song, FontMatch::Table},
+        {"仿宋", fangSong, FontMatch::Table},
+        {"STFangsong", fangSong, FontMatch::Table},
+        {"黑体", kZenHei, FontMatch::Table},
+        {"SimHei", kZenHei, FontMatch::Table},
+        {"微软雅黑", yaHei, FontMatch::Table},
+        {"Microsoft YaHei", yaHei, FontMatch::Table},
+        {"楷体", kai, FontMatch::Table},
+        {"STKaiti", kai, FontMatch::Table},
+        {"华文楷体", kai, FontMatch::Table},
+        {"DejaVu Sans", "DejaVu Sans", FontMatch::Exact},
+        {"dejavusans", "DejaVu Sans", FontMatch::Exact},
+        {"文泉驿正黑", "文泉驿正黑", FontMatch::Exact},
+        {kZenHeiSharp, kZenHeiSharp, FontMatch::Exact},
+    };
+    expectChoices(cases);
+    auto songChoice = mapFont(logFont(u"宋体"));
+    ASSERT_TRUE(songChoice.ok());
+    EXPECT_EQ(songChoice->file.filename(), "uming.ttc");
+    EXPECT_EQ(songChoice->faceIndex, 0);
+}
+
+// fontconfig's own configuration names stand-ins for some faces: UMing for the old ShanHeiSun name
+// (fonts-arphic-uming's aliases), the metric-compatible Liberation fonts for the Windows Latin faces.
+// Those come before our table and before any fallback.
+TEST(MapFontTest, FontconfigsStrongSubstitutes) {
+    auto shanHeiSun = mapFontStrictly(logFont(u"AR PL ShanHeiSun Uni"));
+    ASSERT_TRUE(shanHeiSun.ok()) << shanHeiSun.error().message;
+    EXPECT_EQ(shanHeiSun->match, FontMatch::FontconfigSubstitute);
+    EXPECT_EQ(shanHeiSun->family.rfind("AR PL UMing", 0), 0u) << shanHeiSun->family;
+}
+
+TEST(MapFontTest, LiberationStandsInForTheWindowsLatinFaces) {
+    if (!installed("Liberation Sans")) {
+        GTEST_SKIP() << "Liberation fonts are not installed";
+    }
+    const Case cases[] = {
+        {"Arial", "Liberation Sans", FontMatch::FontconfigSubstitute},
+        {"Times New Roman", installed("Liberation Serif") ? "Liberation Serif" : "",
+         FontMatch::FontconfigSubstitute},
+        {"Courier New", installed("Liberation Mono") ? "Liberation Mono" : "",
+         FontMatch::FontconfigSubstitute},
+    };
+    expectChoices(cases);
+}
+
+// At the sizes where a face of the family has a bitmap strike, that face is chosen: 黑体 gets Zen Hei
+// Sharp's hand-made 12–16 px strikes and the Zen Hei outline above them; UMing has its own strikes.
+TEST(MapFontTest, BitmapStrikesAtTheAskedSize) {
+    const Case cases[] = {
+        {"黑体", kZenHei, FontMatch::Table, 0, 0},          {"黑体", kZenHeiSharp, FontMatch::Table, 12, 12},
+        {"SimHei", kZenHeiSharp, FontMatch::Table, 16, 16}, {"黑体", kZenHei, FontMatch::Table, 24, 0},
+        {"宋体", kSong, FontMatch::Table, 16, 16},          {"宋体", kSong, FontMatch::Table, 24, 0},
+        {kZenHei, kZenHei, FontMatch::Exact, 16, 0},
+    };
+    expectChoices(cases);
+    auto sharp = mapFont(logFont(u"黑体"), 16);
+    ASSERT_TRUE(sharp.ok());
+    EXPECT_EQ(sharp->file.filename(), "wqy-zenhei.ttc");
+    EXPECT_TRUE(sharp->scalable);
+}
+
+// A family of bitmap-only files, one per size: the file with the strike of the size, else the nearest.
+TEST(MapFontTest, BitmapOnlyFamilyGivesTheFileOfTheSize) {
+    if (!installed("WenQuanYi Bitmap Song")) {
+        GTEST_SKIP() << "no family of bitmap-only files installed";
+    }
+    const std::pair<int, int> bitmapSizes[] = {{12, 12}, {13, 13}, {16, 16}, {24, 16}};
+    for (const auto& [asked, strike] : bitmapSizes) {
+        auto choice = mapFont(logFont(u"WenQuanYi Bitmap Song"), asked);
+        ASSERT_TRUE(choice.ok());
+        EXPECT_FALSE(choice->scalable);
+        EXPECT_EQ(choice->strikePixels, strike) << asked;
+    }
+}
+
+// A scratch folder with a short path: a font file's path must fit the face name's 31 units.
+class FontFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "qfmXXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        if (m_dir.string().size() > 20) {
+            GTEST_SKIP() << "the temporary folder's path is too long for a face name: " << m_dir;
+        }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    fs::path m_dir;
+};
+
+// Two glyphs, 'A' and a blank space, 8 pixels per em.
+constexpr const char* kBdf = "STARTFONT 2.1\n"
+                             "FONT -test-tiny-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+                             "SIZE 8 75 75\n"
+                             "FONTBOUNDINGBOX 8 8 0 -1\n"
+                             "STARTPROPERTIES 4\n"
+                             "FAMILY_NAME \"Tiny Test\"\n"
+                             "PIXEL_SIZE 8\n"
+                             "FONT_ASCENT 7\n"
+                             "FONT_DESCENT 1\n"
+                             "ENDPROPERTIES\n"
+                             "CHARS 2\n"
+                             "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+                             "00\n00\n00\n00\n00\n00\n00\n00\nENDCHAR\n"
+                             "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+                             "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\n"
+                             "ENDFONT\n";
+
+TEST_F(FontFileTest, AFontFileIsUsedAsItIs) {
+    const fs::path bdf = m_dir / "t.bdf";
+    std::ofstream(bdf) << kBdf;
+    auto choice = mapFontStrictly(logFont(bdf.string()), 8);
+    ASSERT_TRUE(choice.ok()) << choice.error().message;
+    EXPECT_EQ(choice->match, FontMatch::File);
+    EXPECT_EQ(choice->file, bdf);
+    EXPECT_EQ(choice->family, "Tiny Test");
+    EXPECT_FALSE(choice->scalable);
+    EXPECT_EQ(choice->strikePixels, 8);
+
+    // The window's lookup takes the file too, and the rasteriser draws from it.
+    Rasteriser rasteriser;
+    GlyphParams params;
+    params.setSize(8, 8);
+    params.logFont = logFont(bdf.string());
+    params.logFont.lfHeight = -8;
+    auto selected = rasteriser.selectFont(params.logFont);
+    ASSERT_TRUE(selected.ok()) << selected.error().message;
+    EXPECT_EQ(selected->match, FontMatch::File);
+    EXPECT_FALSE(rasteriser.renderGlyph(u'A', params).isBlank());
+
+    // "path:index" picks a face of a collection; a face the file does not have, or a file that is not a
+    // font, is an error naming the file rather than some other font.
+    fs::create_symlink("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", m_dir / "z.ttc");
+    auto sharp = mapFontStrictly(logFont((m_dir / "z.ttc:2").string()), 13);
+    ASSERT_TRUE(sharp.ok()) << sharp.error().message;
+    EXPECT_EQ(sharp->match, FontMatch::File);
+    EXPECT_EQ(sharp->faceIndex, 2);
+    EXPECT_EQ(sharp->family, kZenHeiSharp);
+    EXPECT_EQ(sharp->strikePixels, 13);
+
+    std::ofstream(m_dir / "x.ttf") << "not a font";
+    for (const std::string& bad : {(m_dir / "z.ttc:9").string(), (m_dir / "x.ttf").string()}) {
+        for (auto* map : {&mapFont, &mapFontStrictly}) {
+            auto refused = map(logFont(bad), 0);
+            ASSERT_FALSE(refused.ok()) << bad;
+            EXPECT_EQ(refused.error().kind, ErrorKind::FileError);
+            EXPECT_NE(refused.error().message.find("无法打开字体文件 " + m_dir.string()), std::string::npos)
+                << refused.error().message;
+        }
+    }
+}
+
+// On the command line a name that matches nothing is an error that lists what the user may have meant:
+// names containing the typed one or contained in it first, then the nearest, Chinese names compared
+// character by character.
+TEST(MapFontTest, StrictLookupRefusesUnknownNamesWithCloseOnes) {
+    const struct {
+        std::u16string_view face;
+        const char* listed;
+    } cases[] = {
+        {u"Sim Sun typo", "SimSun"}, {u"WenQuanYi Zen Hie", kZenHei},
+        {u"zen hei", kZenHei},       {u"宋休", "宋体"},
+        {u"uming", kSong},
+    };
+    for (const auto& c : cases) {
+        auto refused = mapFontStrictly(logFont(c.face));
+        ASSERT_FALSE(refused.ok()) << c.listed;
+        EXPECT_EQ(refused.error().kind, ErrorKind::Invalid);
+        const std::string& message = refused.error().message;
+        EXPECT_NE(message.find("找不到字体"), std::string::npos) << message;
+        EXPECT_NE(message.find("相近的字体: "), std::string::npos) << message;
+        EXPECT_NE(message.find(c.listed), std::string::npos) << message;
+    }
+    auto typo = mapFontStrictly(logFont(u"Sim Sun typo"));
+    EXPECT_NE(typo.error().message.find("\"Sim Sun typo\"; 相近的字体: SimSun"), std::string::npos)
+        << typo.error().message;
+
+    auto empty = mapFontStrictly(logFont(u""));
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error().message, "没有给出字体名称");
 }
 
 TEST(MapFontTest, BoldAndItalicPickTheStyledFileOfAFamily) {
@@ -62,7 +321,8 @@ TEST(MapFontTest, BoldAndItalicPickTheStyledFileOfAFamily) {
     EXPECT_EQ(choice->file.filename(), "DejaVuSans-BoldOblique.ttf");
 }
 
-// A name nobody has installed still ends on a face that can draw Chinese, not on a Latin default.
+// In the window a name nobody has installed still ends on a face that can draw Chinese, not on a Latin
+// default.
 TEST(MapFontTest, UnknownAndEmptyNamesFallBackToAChineseFace) {
     for (std::u16string_view face : {std::u16string_view(u"No Such Face 123"), std::u16string_view()}) {
         auto choice = mapFont(logFont(face));
@@ -76,9 +336,25 @@ TEST(MapFontTest, UnknownAndEmptyNamesFallBackToAChineseFace) {
     }
 }
 
-TEST(MapFontTest, DescriptionNamesFamilyFileAndIndex) {
-    FontChoice choice{"/usr/share/fonts/a.ttc", 2, "Some Face", FontMatch::Exact};
-    EXPECT_EQ(describeFontChoice(choice), "Some Face (/usr/share/fonts/a.ttc, 字体索引 2)");
+TEST(MapFontTest, DescriptionNamesFamilyFileIndexRouteAndStrike) {
+    const struct {
+        FontChoice choice;
+        const char* text;
+    } cases[] = {
+        {{"/usr/share/fonts/a.ttc", 2, "Some Face", FontMatch::Exact},
+         "Some Face (/usr/share/fonts/a.ttc, 字体索引 2)"},
+        {{"/f/a.ttc", 2, "Sharp", FontMatch::Table, 16},
+         "Sharp (/f/a.ttc, 字体索引 2, 替代 Windows 字体, 点阵 16 px)"},
+        {{"/f/b.ttf", 0, "Sans", FontMatch::FontconfigSubstitute},
+         "Sans (/f/b.ttf, 字体索引 0, fontconfig 指定的替代字体)"},
+        {{"/f/c.ttf", 0, "Any", FontMatch::Fallback},
+         "Any (/f/c.ttf, 字体索引 0, 未找到所选字体, 改用中文后备字体)"},
+        {{"/f/d.pcf", 0, "Bitmap", FontMatch::File, 12, false},
+         "Bitmap (/f/d.pcf, 字体索引 0, 字体文件, 点阵 12 px)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describeFontChoice(c.choice), c.text);
+    }
 }
 
 } // namespace

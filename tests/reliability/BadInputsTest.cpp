@@ -320,6 +320,16 @@ const BadInput kCases[] = {
              }
          });
      }},
+    {"unknown-font",
+     [](const fs::path& dir) {
+         const std::string answer = told(
+             cli::run({"generate", "--font", "Sim Sun typo", "--size", "0x0", "-o", path(dir, "x.bin")}));
+         return fs::exists(dir / "x.bin") ? std::string("a library was written") : answer;
+     }},
+    {"empty-font-name",
+     [](const fs::path&) {
+         return told(cli::run({"render", "--font", "", "A"}));
+     }},
 
     // Command line
     {"unknown-command", [](const fs::path&) { return told(cli::run({"frobnicate"})); }},
