@@ -112,7 +112,8 @@ std::optional<std::string> sameFileConflict(const ParsedArguments& parsed) {
         }
         for (const auto& [what, input] : inputs) {
             if (sameFile(*output, input)) {
-                return "输出文件 " + *output + " 与" + what + " " + input + " 是同一个文件, 写入会毁掉它; 什么都没有写";
+                return "输出文件 " + *output + " 与" + what + " " + input +
+                       " 是同一个文件, 写入会毁掉它; 什么都没有写";
             }
         }
     }

@@ -1,12 +1,12 @@
 #include "FileIo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <sys/stat.h>
@@ -180,7 +180,6 @@ mode_t defaultFileMode() {
     }();
     return mode;
 }
-
 
 // A write beyond the file-size limit must fail with EFBIG and the usual message and clean-up, not kill
 // the process. Left alone where someone chose a handler.
@@ -447,7 +446,8 @@ Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint
     return *done;
 }
 
-Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string& name, std::uint64_t maxBytes) {
+Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string& name,
+                                                      std::uint64_t maxBytes) {
     const fs::path path(name);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -619,8 +619,9 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         return AtomicFile(target, resolved, {}, fd, Mode::WriteThrough, true);
     }
     if (targetExists && targetStat.st_nlink > 1) {
-        return makeError(ErrorKind::FileError, "无法写入文件 " + displayPath(target) +
-                                                   "：文件有多个硬链接，替换它会使其他链接仍是旧内容，因此不写入");
+        return makeError(ErrorKind::FileError,
+                         "无法写入文件 " + displayPath(target) +
+                             "：文件有多个硬链接，替换它会使其他链接仍是旧内容，因此不写入");
     }
     if (targetExists && ::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0) {
         return fileError(FileAction::Write, target, errno);
