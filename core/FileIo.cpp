@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sys/stat.h>
@@ -309,7 +310,39 @@ Error createError(const fs::path& target, const fs::path& folder, int err) {
     return fileError(FileAction::Create, target, err);
 }
 
+// The files of memory_files, by name as given.
+struct MemoryStore {
+    bool on = false;
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+};
+MemoryStore& memoryStore() {
+    static MemoryStore store;
+    return store;
+}
+bool inMemory() {
+    return memoryStore().on;
+}
+std::vector<std::uint8_t>* memoryFile(const fs::path& path) {
+    auto it = memoryStore().files.find(path.string());
+    return it == memoryStore().files.end() ? nullptr : &it->second;
+}
 } // namespace
+
+namespace memory_files {
+void enable(bool on) {
+    memoryStore().on = on;
+    memoryStore().files.clear();
+}
+void put(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    memoryStore().files[path.string()].assign(bytes.begin(), bytes.end());
+}
+const std::vector<std::uint8_t>* get(const fs::path& path) {
+    return memoryFile(path);
+}
+std::size_t count() {
+    return memoryStore().files.size();
+}
+} // namespace memory_files
 
 std::string displayPath(const fs::path& path) {
     return path.string();
@@ -374,6 +407,10 @@ Result<int> openSeekable(const fs::path& path) {
 } // namespace
 
 Result<std::uint64_t> fileLength(const fs::path& path) {
+    if (inMemory()) {
+        const auto* file = memoryFile(path);
+        return file ? Result<std::uint64_t>(file->size()) : fileError(FileAction::Open, path, ENOENT);
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return fileError(FileAction::Open, path, errno);
@@ -388,6 +425,20 @@ Result<std::uint64_t> fileLength(const fs::path& path) {
 }
 
 Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std::size_t size) {
+    if (inMemory()) {
+        const auto* file = memoryFile(path);
+        if (!file) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        FileRange range;
+        range.bytes.assign(size, 0);
+        if (offset < file->size()) {
+            range.bytesRead = std::min<std::uint64_t>(size, file->size() - offset);
+            std::copy_n(file->begin() + static_cast<std::ptrdiff_t>(offset), range.bytesRead,
+                        range.bytes.begin());
+        }
+        return range;
+    }
     auto opened = openSeekable(path);
     if (!opened) {
         return opened.error();
@@ -404,6 +455,12 @@ Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std:
 }
 
 Result<FileReader> FileReader::open(const fs::path& path) {
+    if (inMemory()) {
+        if (!memoryFile(path)) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        return FileReader(path, -1);
+    }
     auto opened = openSeekable(path);
     if (!opened) {
         Error error = opened.error();
@@ -438,6 +495,14 @@ FileReader::~FileReader() {
 }
 
 Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (inMemory()) {
+        auto range = readFileRange(m_path, offset, out.size());
+        if (!range) {
+            return range.error();
+        }
+        std::copy(range->bytes.begin(), range->bytes.end(), out.begin());
+        return range->bytesRead;
+    }
     auto done = readFully(m_fd, offset, out, m_path);
     if (!done) {
         return done.error();
@@ -483,6 +548,16 @@ Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string&
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint64_t maxBytes) {
+    if (inMemory()) {
+        const auto* file = memoryFile(path);
+        if (!file) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        if (file->size() > maxBytes) {
+            return fileError(FileAction::Read, path, EFBIG);
+        }
+        return *file;
+    }
     FdGuard probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (probe.get() < 0) {
         return fileError(FileAction::Open, path, errno);
@@ -501,6 +576,9 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint6
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
+    if (inMemory()) {
+        return a == b;
+    }
     struct stat sa {};
     struct stat sb {};
     const bool aExists = ::stat(a.c_str(), &sa) == 0;
@@ -519,6 +597,17 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 }
 
 Result<void> writeInPlace(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    if (inMemory()) {
+        auto* file = memoryFile(path);
+        if (!file) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        if (file->size() < offset + bytes.size()) {
+            return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
+        }
+        std::copy(bytes.begin(), bytes.end(), file->begin() + static_cast<std::ptrdiff_t>(offset));
+        return {};
+    }
     ignoreFileSizeSignal();
     FdGuard fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
@@ -568,7 +657,7 @@ AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, in
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_resolved(std::move(other.m_resolved)),
       m_tempPath(std::move(other.m_tempPath)), m_fd(other.m_fd), m_mode(other.m_mode),
-      m_targetExisted(other.m_targetExisted) {
+      m_targetExisted(other.m_targetExisted), m_memory(std::move(other.m_memory)) {
     other.m_fd = -1;
     other.m_tempPath.clear();
 }
@@ -582,6 +671,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         m_fd = other.m_fd;
         m_mode = other.m_mode;
         m_targetExisted = other.m_targetExisted;
+        m_memory = std::move(other.m_memory);
         other.m_fd = -1;
         other.m_tempPath.clear();
     }
@@ -595,6 +685,12 @@ AtomicFile::~AtomicFile() {
 Result<AtomicFile> AtomicFile::create(const fs::path& target) {
     if (target.empty()) {
         return makeError(ErrorKind::FileError, "无法创建文件：没有给出文件名");
+    }
+    if (inMemory()) {
+        if (target.filename().empty()) {
+            return fileError(FileAction::Create, target, EISDIR);
+        }
+        return AtomicFile(target, target, {}, -2, Mode::Memory, memoryFile(target) != nullptr);
     }
     ignoreFileSizeSignal();
     auto resolvedName = resolveLinks(target);
@@ -666,6 +762,10 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
 }
 
 Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
+    if (m_mode == Mode::Memory && m_fd == -2) {
+        m_memory.insert(m_memory.end(), bytes.begin(), bytes.end());
+        return {};
+    }
     if (m_fd < 0) {
         return fileError(FileAction::Write, m_target, EBADF);
     }
@@ -732,6 +832,12 @@ Result<void> AtomicFile::linkUnnamed() {
 }
 
 Result<void> AtomicFile::commit() {
+    if (m_mode == Mode::Memory && m_fd == -2) {
+        m_fd = -1;
+        memory_files::put(m_resolved, m_memory);
+        m_memory.clear();
+        return {};
+    }
     if (m_fd < 0) {
         return fileError(FileAction::Write, m_target, EBADF);
     }
@@ -771,6 +877,11 @@ Result<void> AtomicFile::commit() {
 }
 
 void AtomicFile::discard() {
+    if (m_mode == Mode::Memory) {
+        m_fd = -1;
+        m_memory.clear();
+        return;
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

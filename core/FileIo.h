@@ -101,7 +101,7 @@ public:
     const std::filesystem::path& temporaryPath() const { return m_tempPath; }
 
 private:
-    enum class Mode { Unnamed, Named, WriteThrough };
+    enum class Mode { Unnamed, Named, WriteThrough, Memory };
     AtomicFile(std::filesystem::path target, std::filesystem::path resolved, std::filesystem::path tempPath,
                int fd, Mode mode, bool targetExisted);
     Result<void> linkUnnamed();
@@ -112,7 +112,19 @@ private:
     int m_fd = -1;
     Mode m_mode = Mode::Named;
     bool m_targetExisted = false;
+    std::vector<std::uint8_t> m_memory; // the contents while the memory files are on
 };
+
+// For fuzzing: while on, every function here works on files held in memory by name instead of the disk,
+// with the same results (a missing file, a short file, an atomic replace), at a fraction of the cost.
+// Not for concurrent use.
+namespace memory_files {
+void enable(bool on);
+void put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// nullptr when there is no such file.
+const std::vector<std::uint8_t>* get(const std::filesystem::path& path);
+std::size_t count();
+} // namespace memory_files
 
 // Tests force the named temporary file (the fallback where O_TMPFILE is missing) with false.
 void setUnnamedTemporaryFiles(bool allowed);
