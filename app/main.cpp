@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "StandardStreams.h"
 
 #include <iostream>
 #include <string>
@@ -11,14 +12,16 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    quillet::cli::reserveStandardDescriptors();
 #ifdef QUILLET_HAS_WINDOW
     if (args.empty()) {
         return quillet::runWindow(argc, argv);
     }
 #endif
     std::ios::sync_with_stdio(false);
-    quillet::cli::CommandStreams io{std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
-    int status = quillet::cli::runCommandLine(args, io);
-    std::cout.flush();
-    return status;
+    // Standard output through a buffer that keeps the first failed write (see finishOutput).
+    quillet::cli::DescriptorOutput standardOutput(STDOUT_FILENO);
+    std::ostream out(&standardOutput);
+    quillet::cli::CommandStreams io{std::cin, out, std::cerr, ::isatty(STDERR_FILENO) == 1};
+    return quillet::cli::runCommandLine(args, io);
 }

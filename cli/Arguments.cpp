@@ -30,6 +30,9 @@ Result<ParsedArguments> parseArguments(std::span<const std::string> args, std::s
             optionsEnded = true;
             continue;
         }
+        if (arg == kHelpRequested) {
+            return usageError(std::string(kHelpRequested));
+        }
         std::string_view name = arg;
         std::optional<std::string> inlineValue;
         if (auto eq = name.find('='); eq != std::string_view::npos && name.starts_with("--")) {

@@ -34,6 +34,8 @@ struct ParsedArguments {
 
 // Accepts "--name value" and "--name=value"; "--" ends the options; a lone "-" is a positional argument.
 // An option given twice, an unknown option or a missing value is a usage error (ErrorKind::Invalid).
+// A value is taken as it stands, even "--help"; "--help" where an option may stand gives the usage error
+// kHelpRequested, which reportUsage answers with the command's usage and status 0.
 [[nodiscard]] Result<ParsedArguments> parseArguments(std::span<const std::string> args,
                                                      std::span<const OptionSpec> specs);
 
@@ -44,5 +46,7 @@ std::optional<std::pair<int, int>> parseIntPair(std::string_view text, std::stri
                                                 int max);
 
 Error usageError(std::string message);
+
+inline constexpr std::string_view kHelpRequested = "--help";
 
 } // namespace quillet::cli

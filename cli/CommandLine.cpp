@@ -1,7 +1,11 @@
+#include "Arguments.h"
 #include "Commands.h"
+#include "FileIo.h"
+#include "StandardStreams.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <ostream>
 
 namespace quillet::cli {
@@ -47,6 +51,14 @@ void printHelp(std::ostream& out) {
 } // namespace
 
 int reportUsage(CommandStreams& io, std::string_view command, std::string_view message) {
+    if (message == kHelpRequested) {
+        auto it = std::find_if(g_commands.begin(), g_commands.end(),
+                               [&](const CommandEntry& c) { return c.name == command; });
+        if (it != g_commands.end()) {
+            io.out << "用法: " << it->usage << "\n";
+            return kExitOk;
+        }
+    }
     io.err << "quillet " << command << ": " << message << "\n";
     auto it = std::find_if(g_commands.begin(), g_commands.end(),
                            [&](const CommandEntry& c) { return c.name == command; });
@@ -59,7 +71,7 @@ int reportUsage(CommandStreams& io, std::string_view command, std::string_view m
 int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(io.out);
-        return kExitOk;
+        return finishOutput(io, kExitOk);
     }
     auto it = std::find_if(g_commands.begin(), g_commands.end(),
                            [&](const CommandEntry& c) { return c.name == args[0]; });
@@ -68,12 +80,24 @@ int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
         printHelp(io.err);
         return kExitUsage;
     }
-    auto rest = args.subspan(1);
-    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-        io.out << "用法: " << it->usage << "\n";
-        return kExitOk;
+    // "--help" is answered by each command's parser, where it stands as an option (not as the value of
+    // one, nor after "--").
+    return finishOutput(io, it->run(args.subspan(1), io));
+}
+
+int finishOutput(CommandStreams& io, int status) {
+    io.out.flush();
+    int error = 0;
+    if (auto* descriptor = dynamic_cast<DescriptorOutput*>(io.out.rdbuf())) {
+        error = descriptor->finish();
+    } else if (!io.out.good()) {
+        error = EIO;
     }
-    return it->run(rest, io);
+    if (error != 0) {
+        io.err << "无法写入标准输出：" << systemErrorText(error) << "\n";
+        return kExitFailed;
+    }
+    return status;
 }
 
 } // namespace quillet::cli

@@ -30,6 +30,10 @@ int runPut(std::span<const std::string> args, CommandStreams& io);
 // The whole command line: argv without the program name. No arguments prints the help.
 int runCommandLine(std::span<const std::string> args, CommandStreams& io);
 
+// Flushes the output; when any write to it failed (a full disk, /dev/full, a closed standard output),
+// says "无法写入标准输出：…" and returns kExitFailed instead of status.
+int finishOutput(CommandStreams& io, int status);
+
 // Prints "quillet <command>: <message>" and the command's usage line; returns kExitUsage.
 int reportUsage(CommandStreams& io, std::string_view command, std::string_view message);
 

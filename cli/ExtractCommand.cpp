@@ -4,10 +4,13 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "Messages.h"
+#include "TextFile.h"
 #include "Utf.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -57,19 +60,67 @@ std::optional<IndexEncoding> parseIndex(const std::string& name) {
     return std::nullopt;
 }
 
-// The characters to extract, as the input box would hold them.
-Result<std::u16string> inputText(const ParsedArguments& parsed, ExtractSource source) {
+// The characters to extract, as the input box would hold them. "-" as the text file is standard input.
+// Bytes that are not UTF-8 become U+FFFD, and the user is told where the first one is.
+Result<std::u16string> inputText(const ParsedArguments& parsed, ExtractSource source, CommandStreams& io) {
     if (auto text = parsed.value("--text")) {
+        if (auto invalid = firstInvalidUtf8(*text)) {
+            io.err << "警告: --text 的第 " << *invalid + 1 << " 个字节起不是有效的 UTF-8, 已按 U+FFFD 提取\n";
+        }
         return utf8ToUtf16(*text);
     }
     if (auto file = parsed.value("--text-file")) {
-        auto bytes = readWholeFile(*file, kMaxTextFileBytes);
+        Result<std::vector<std::uint8_t>> bytes = std::vector<std::uint8_t>{};
+        if (*file == "-") {
+            std::vector<std::uint8_t> read;
+            char buffer[65536];
+            while (io.in.read(buffer, sizeof buffer) || io.in.gcount() > 0) {
+                read.insert(read.end(), buffer, buffer + io.in.gcount());
+                if (read.size() > kMaxTextFileBytes) {
+                    return fileError(FileAction::Read, "标准输入", EFBIG);
+                }
+            }
+            bytes = std::move(read);
+        } else {
+            bytes = readWholeFile(*file, kMaxTextFileBytes);
+        }
         if (!bytes) {
             return bytes.error();
         }
-        return utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        DecodedText decoded = decodeTextFile(*bytes);
+        if (decoded.firstInvalidByte) {
+            io.err << "警告: " << (*file == "-" ? std::string("标准输入") : *file) << " 的第 "
+                   << *decoded.firstInvalidByte + 1 << " 个字节起不是有效的 UTF-8, 已按 U+FFFD 提取\n";
+        }
+        return std::move(decoded.text);
     }
     return buildCharacterSet(source);
+}
+
+// An output that is one of the inputs (or the other output) would destroy it: refused before anything is
+// read or written. Links and other spellings of the same file are caught by device and inode.
+std::optional<std::string> sameFileConflict(const ParsedArguments& parsed) {
+    const auto txt = parsed.value("--txt");
+    const auto bin = parsed.value("--bin");
+    std::vector<std::pair<std::string, std::string>> inputs{{"字库文件", parsed.positional[0]}};
+    if (auto file = parsed.value("--text-file"); file && *file != "-") {
+        inputs.emplace_back("--text-file", *file);
+    }
+    for (const auto& output : {txt, bin}) {
+        if (!output || output->empty()) {
+            continue;
+        }
+        for (const auto& [what, input] : inputs) {
+            if (sameFile(*output, input)) {
+                return "输出文件 " + *output + " 与" + what + " " + input +
+                       " 是同一个文件, 写入会毁掉它; 什么都没有写";
+            }
+        }
+    }
+    if (txt && bin && !txt->empty() && sameFile(*txt, *bin)) {
+        return "--txt 与 --bin 是同一个文件 " + *bin + ", 后写的会覆盖先写的; 什么都没有写";
+    }
+    return std::nullopt;
 }
 
 // The percentage on one terminal line, rewritten in place; the run sets it back to 0 at its end.
@@ -82,7 +133,7 @@ void showProgress(std::ostream& err, int percent) {
 // files keep it.
 void printText(std::ostream& out, std::u16string_view text) {
     constexpr std::size_t kSlice = 64 * 1024;
-    while (!text.empty()) {
+    while (!text.empty() && out.good()) {
         std::size_t size = std::min(kSlice, text.size());
         // Never cut a surrogate pair in two.
         if (size < text.size() && isHighSurrogate(text[size - 1])) {
@@ -135,11 +186,15 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
         index = *parsedIndex;
     }
 
+    if (auto conflict = sameFileConflict(*parsed)) {
+        io.err << *conflict << "\n";
+        return kExitFailed;
+    }
     SelectedLibrary library;
     if (auto selected = selectLibrary(library, parsed->positional[0]); !selected) {
         return fail(io, selected.error());
     }
-    auto text = inputText(*parsed, source);
+    auto text = inputText(*parsed, source, io);
     if (!text) {
         return fail(io, text.error());
     }

@@ -16,7 +16,9 @@ namespace quillet::cli {
 
 namespace {
 
-constexpr int kMaxJobs = 64;
+// Every job holds a rasteriser of its own (FreeType and the font, several megabytes for a CJK face);
+// beyond this the run is no faster on any machine this is made for, only larger.
+constexpr int kMaxJobs = 16;
 constexpr int kBarWidth = 30;
 
 // Ctrl-C and SIGTERM stop a run through the generator's cancel flag, so that no temporary file is left
@@ -80,7 +82,8 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
     if (auto value = parsed->value("--jobs")) {
         auto jobs = parseInteger(*value, 1, kMaxJobs);
         if (!jobs) {
-            return reportUsage(io, "generate", "--jobs 应为 1-64 的整数: " + *value);
+            return reportUsage(io, "generate",
+                               "--jobs 应为 1-" + std::to_string(kMaxJobs) + " 的整数: " + *value);
         }
         job.threads = static_cast<unsigned>(*jobs);
     }

@@ -54,18 +54,19 @@ int runPut(std::span<const std::string> args, CommandStreams& io) {
     if (positional.size() == 3) {
         file = positional[2];
     }
+    // The library is checked before standard input is read: a wrong library fails at once instead of
+    // after the whole input.
+    editor::GlyphDocument document;
+    if (auto opened = document.openLibrary(positional[0]); !opened) {
+        io.err << opened.error().message << "\n";
+        return kExitFailed;
+    }
     auto drawing = readDrawing(file, io.in);
     if (!drawing) {
         if (drawing.error().kind == ErrorKind::Invalid) {
             return reportUsage(io, "put", drawing.error().message);
         }
         io.err << drawing.error().message << "\n";
-        return kExitFailed;
-    }
-
-    editor::GlyphDocument document;
-    if (auto opened = document.openLibrary(positional[0]); !opened) {
-        io.err << opened.error().message << "\n";
         return kExitFailed;
     }
     // The drawing is checked against the library's geometry before anything is written.

@@ -40,8 +40,14 @@ Result<ShowRequest> parseShowArguments(std::span<const std::string> args) {
                 gb2312 = args[++i];
             } else if (arg.starts_with("--gb2312=")) {
                 gb2312 = std::string(arg.substr(kGb2312Option.size() + 1));
+            } else if (arg == kHelpRequested) {
+                return usageError(std::string(kHelpRequested));
             } else {
                 return usageError("未知选项 " + std::string(arg.substr(0, arg.find('='))));
+            }
+            if (gb2312.empty()) {
+                // The editor's empty field loads nothing; here it would show U+0000 as if asked for.
+                return usageError("--gb2312 需要一个十六进制的区位码, 例如 B0A1");
             }
             // The same reading as the editor's GB2312 code field: A1B0 is 啊.
             auto field = editor::gb2312CodeChange(utf8ToUtf16(gb2312));

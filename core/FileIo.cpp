@@ -1,10 +1,15 @@
 #include "FileIo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +42,8 @@ private:
     int m_fd;
 };
 
+// Every errno a file operation of this program can meet, in the user's words. EACCES is worded by the
+// caller, who knows whether reading, writing or the folder was refused.
 const char* reasonText(int errorNumber) {
     switch (errorNumber) {
     case ENOENT:
@@ -49,6 +56,7 @@ const char* reasonText(int errorNumber) {
     case EDQUOT:
         return "超出磁盘配额";
     case EFBIG:
+    case EOVERFLOW:
         return "文件过大";
     case EROFS:
         return "文件系统只读";
@@ -66,6 +74,44 @@ const char* reasonText(int errorNumber) {
     case EBUSY:
     case ETXTBSY:
         return "文件正在使用中";
+    case ELOOP:
+        return "符号链接层数过多 (或链接成环)";
+    case ESPIPE:
+        return "不能随机读写 (这是管道或设备)";
+    case ENXIO:
+    case ENODEV:
+        return "设备不存在或没有读取方";
+    case ENOMEM:
+        return "内存不足";
+    case EAGAIN:
+        return "资源暂时不可用";
+    case EINVAL:
+        return "该文件或文件系统不支持这一操作";
+    case EBADF:
+        return "文件没有打开";
+    case EPIPE:
+        return "读取方已关闭管道";
+    case EEXIST:
+        return "文件已存在";
+    case EXDEV:
+        return "不能跨文件系统操作";
+    case EMLINK:
+        return "链接过多";
+    case ENOTSUP:
+        return "文件系统不支持这一操作";
+    case ESTALE:
+        return "网络文件已失效";
+    case EINTR:
+        return "操作被信号中断";
+    case ETIMEDOUT:
+        return "操作超时";
+    case ENOLCK:
+        return "没有可用的文件锁";
+    case ENOTEMPTY:
+        return "文件夹不为空";
+    case ECONNRESET:
+    case ENOTCONN:
+        return "连接已断开";
     default:
         return nullptr;
     }
@@ -136,16 +182,188 @@ mode_t defaultFileMode() {
     return mode;
 }
 
+// A write beyond the file-size limit must fail with EFBIG and the usual message and clean-up, not kill
+// the process. Left alone where someone chose a handler.
+void ignoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction old {};
+        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+            !(old.sa_flags & SA_SIGINFO)) {
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+    });
+}
+
+// Named temporary files that exist right now, removed by the handler of a terminating signal. Fixed
+// slots, so that the handler reads nothing that is being freed.
+constexpr std::size_t kCleanupSlots = 32;
+struct CleanupSlot {
+    std::atomic<int> state{0}; // 0 free, 1 being filled, 2 holds a path
+    char path[PATH_MAX];
+};
+CleanupSlot g_cleanup[kCleanupSlots];
+std::atomic<bool> g_unnamedAllowed{true};
+
+constexpr int kTerminatingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                                       SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+
+extern "C" void removeTemporariesAndDie(int signalNumber) {
+    for (CleanupSlot& slot : g_cleanup) {
+        if (slot.state.load() == 2) {
+            ::unlink(slot.path);
+        }
+    }
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+void installCleanupHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int signalNumber : kTerminatingSignals) {
+            struct sigaction old {};
+            // Only where the signal would end the process as it stands: an ignored signal or someone's
+            // handler (generate's Ctrl-C, which cancels and cleans up itself) stays as it is.
+            if (::sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
+                (old.sa_flags & SA_SIGINFO)) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = removeTemporariesAndDie;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signalNumber, &action, nullptr);
+        }
+    });
+}
+
+int registerTemporary(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        return -1;
+    }
+    installCleanupHandlers();
+    for (std::size_t i = 0; i < kCleanupSlots; ++i) {
+        int expected = 0;
+        if (g_cleanup[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_cleanup[i].path, path.c_str(), path.size() + 1);
+            g_cleanup[i].state.store(2);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void unregisterTemporary(const std::string& path) {
+    for (CleanupSlot& slot : g_cleanup) {
+        if (slot.state.load() == 2 && path == slot.path) {
+            slot.state.store(0);
+            return;
+        }
+    }
+}
+
+// Follows symbolic links to the name that is to be replaced; a dangling link gives the name it points
+// to, which is then created.
+Result<fs::path> resolveLinks(const fs::path& target) {
+    fs::path current = target;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        std::string link(PATH_MAX, '\0');
+        ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n < 0) {
+            return fileError(FileAction::Create, target, errno);
+        }
+        link.resize(static_cast<std::size_t>(n));
+        const fs::path next(link);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return fileError(FileAction::Create, target, ELOOP);
+}
+
+// ".NAME.XXXXXX", with NAME cut (at a character boundary) so that the whole stays within a file name's
+// 255 bytes.
+std::string temporaryName(const std::string& name) {
+    constexpr std::size_t kMaxStem = 255 - 1 - 7 - 8;
+    std::string stem = name;
+    if (stem.size() > kMaxStem) {
+        std::size_t cut = kMaxStem;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        stem.resize(cut);
+    }
+    return "." + stem + ".XXXXXX";
+}
+
+bool folderWritable(const fs::path& folder) {
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+Error createError(const fs::path& target, const fs::path& folder, int err) {
+    if ((err == EACCES || err == EPERM) && !folderWritable(folder)) {
+        return makeError(ErrorKind::FileError, "无法创建文件 " + displayPath(target) + "：文件夹 " +
+                                                   displayPath(folder) + " 没有写入权限");
+    }
+    return fileError(FileAction::Create, target, err);
+}
+
+// The files of memory_files, by name as given.
+struct MemoryStore {
+    bool on = false;
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+};
+MemoryStore& memoryStore() {
+    static MemoryStore store;
+    return store;
+}
+bool inMemory() {
+    return memoryStore().on;
+}
+std::vector<std::uint8_t>* memoryFile(const fs::path& path) {
+    auto it = memoryStore().files.find(path.string());
+    return it == memoryStore().files.end() ? nullptr : &it->second;
+}
 } // namespace
+
+namespace memory_files {
+void enable(bool on) {
+    memoryStore().on = on;
+    memoryStore().files.clear();
+}
+void put(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    memoryStore().files[path.string()].assign(bytes.begin(), bytes.end());
+}
+const std::vector<std::uint8_t>* get(const fs::path& path) {
+    return memoryFile(path);
+}
+std::size_t count() {
+    return memoryStore().files.size();
+}
+} // namespace memory_files
 
 std::string displayPath(const fs::path& path) {
     return path.string();
 }
 
+const char* systemErrorText(int errorNumber) {
+    static thread_local std::string unknown;
+    if (const char* reason = reasonText(errorNumber)) {
+        return reason;
+    }
+    unknown = "系统错误 (错误号 " + std::to_string(errorNumber) + ")";
+    return unknown.c_str();
+}
+
 std::string fileErrorText(FileAction action, const fs::path& path, int errorNumber) {
-    const char* reason = reasonText(errorNumber);
     std::string text = std::string(actionText(action)) + " " + displayPath(path) + "：";
-    text += reason ? reason : std::strerror(errorNumber);
+    if (errorNumber == EACCES || errorNumber == EPERM) {
+        text += action == FileAction::Open || action == FileAction::Read ? "没有读取权限" : "没有写入权限";
+    } else {
+        text += systemErrorText(errorNumber);
+    }
     return text;
 }
 
@@ -153,7 +371,46 @@ Error fileError(FileAction action, const fs::path& path, int errorNumber) {
     return makeError(ErrorKind::FileError, fileErrorText(action, path, errorNumber));
 }
 
+namespace {
+
+Error notARegularFile(const fs::path& path) {
+    return makeError(ErrorKind::FileError,
+                     "无法打开文件 " + displayPath(path) + "：不是普通文件 (字库须是可随机读取的文件)");
+}
+
+// Opens a file to be read at offsets: never blocks (a FIFO without a writer would), refuses anything but
+// a regular file, and a folder as a read error as before.
+Result<int> openSeekable(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return fileError(FileAction::Open, path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fileError(FileAction::Read, path, err);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fileError(FileAction::Read, path, EISDIR);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notARegularFile(path);
+    }
+    // Regular files ignore O_NONBLOCK; cleared all the same, so that nothing depends on that.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
 Result<std::uint64_t> fileLength(const fs::path& path) {
+    if (inMemory()) {
+        const auto* file = memoryFile(path);
+        return file ? Result<std::uint64_t>(file->size()) : fileError(FileAction::Open, path, ENOENT);
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return fileError(FileAction::Open, path, errno);
@@ -161,14 +418,32 @@ Result<std::uint64_t> fileLength(const fs::path& path) {
     if (S_ISDIR(st.st_mode)) {
         return fileError(FileAction::Open, path, EISDIR);
     }
+    if (!S_ISREG(st.st_mode)) {
+        return notARegularFile(path);
+    }
     return static_cast<std::uint64_t>(st.st_size);
 }
 
 Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std::size_t size) {
-    FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return fileError(FileAction::Open, path, errno);
+    if (inMemory()) {
+        const auto* file = memoryFile(path);
+        if (!file) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        FileRange range;
+        range.bytes.assign(size, 0);
+        if (offset < file->size()) {
+            range.bytesRead = std::min<std::uint64_t>(size, file->size() - offset);
+            std::copy_n(file->begin() + static_cast<std::ptrdiff_t>(offset), range.bytesRead,
+                        range.bytes.begin());
+        }
+        return range;
     }
+    auto opened = openSeekable(path);
+    if (!opened) {
+        return opened.error();
+    }
+    FdGuard fd(*opened);
     FileRange range;
     range.bytes.assign(size, 0);
     auto done = readFully(fd.get(), offset, range.bytes, path);
@@ -180,17 +455,21 @@ Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std:
 }
 
 Result<FileReader> FileReader::open(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return fileError(FileAction::Open, path, errno);
+    if (inMemory()) {
+        if (!memoryFile(path)) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        return FileReader(path, -1);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return fileError(FileAction::Open, path, err);
+    auto opened = openSeekable(path);
+    if (!opened) {
+        Error error = opened.error();
+        if (error.message == fileErrorText(FileAction::Read, path, EISDIR)) {
+            return fileError(FileAction::Open, path, EISDIR);
+        }
+        return error;
     }
-    return FileReader(path, fd);
+    return FileReader(path, *opened);
 }
 
 FileReader::FileReader(FileReader&& other) noexcept : m_path(std::move(other.m_path)), m_fd(other.m_fd) {
@@ -216,6 +495,14 @@ FileReader::~FileReader() {
 }
 
 Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (inMemory()) {
+        auto range = readFileRange(m_path, offset, out.size());
+        if (!range) {
+            return range.error();
+        }
+        std::copy(range->bytes.begin(), range->bytes.end(), out.begin());
+        return range->bytesRead;
+    }
     auto done = readFully(m_fd, offset, out, m_path);
     if (!done) {
         return done.error();
@@ -224,39 +511,118 @@ Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint
     return *done;
 }
 
+Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string& name,
+                                                      std::uint64_t maxBytes) {
+    const fs::path path(name);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return fileError(FileAction::Read, path, errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return fileError(FileAction::Read, path, EISDIR);
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        return fileError(FileAction::Read, path, EFBIG);
+    }
+    // The size is only a hint: a pipe, a FIFO or a device says 0, and a file may grow while it is read.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 4096);
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fileError(FileAction::Read, path, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            return fileError(FileAction::Read, path, EFBIG);
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+}
+
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint64_t maxBytes) {
-    FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    if (inMemory()) {
+        const auto* file = memoryFile(path);
+        if (!file) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        if (file->size() > maxBytes) {
+            return fileError(FileAction::Read, path, EFBIG);
+        }
+        return *file;
+    }
+    FdGuard probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (probe.get() < 0) {
         return fileError(FileAction::Open, path, errno);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
+    if (::fstat(probe.get(), &st) != 0) {
         return fileError(FileAction::Read, path, errno);
     }
     if (S_ISDIR(st.st_mode)) {
         return fileError(FileAction::Open, path, EISDIR);
     }
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        return fileError(FileAction::Read, path, EFBIG);
+    // Reads block from here on: a pipe or FIFO is read until its writer closes it. A FIFO that has no
+    // writer at this moment reads as empty rather than waiting for one that may never come.
+    ::fcntl(probe.get(), F_SETFL, ::fcntl(probe.get(), F_GETFL) & ~O_NONBLOCK);
+    return readWholeDescriptor(probe.get(), path.string(), maxBytes);
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    if (inMemory()) {
+        return a == b;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    auto done = readFully(fd.get(), 0, bytes, path);
-    if (!done) {
-        return done.error();
+    struct stat sa {};
+    struct stat sb {};
+    const bool aExists = ::stat(a.c_str(), &sa) == 0;
+    const bool bExists = ::stat(b.c_str(), &sb) == 0;
+    if (aExists && bExists) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
-    bytes.resize(*done);
-    return bytes;
+    if (aExists || bExists) {
+        return false;
+    }
+    std::error_code ea;
+    std::error_code eb;
+    const fs::path ra = fs::weakly_canonical(fs::absolute(a), ea);
+    const fs::path rb = fs::weakly_canonical(fs::absolute(b), eb);
+    return !ea && !eb && ra == rb;
 }
 
 Result<void> writeInPlace(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    FdGuard fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (inMemory()) {
+        auto* file = memoryFile(path);
+        if (!file) {
+            return fileError(FileAction::Open, path, ENOENT);
+        }
+        if (file->size() < offset + bytes.size()) {
+            return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
+        }
+        std::copy(bytes.begin(), bytes.end(), file->begin() + static_cast<std::ptrdiff_t>(offset));
+        return {};
+    }
+    ignoreFileSizeSignal();
+    FdGuard fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
-        return fileError(FileAction::Open, path, errno);
+        const int err = errno;
+        return fileError(err == EACCES || err == EPERM || err == EROFS ? FileAction::Write : FileAction::Open,
+                         path, err);
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         return fileError(FileAction::Read, path, errno);
     }
+    if (!S_ISREG(st.st_mode)) {
+        return notARegularFile(path);
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     if (static_cast<std::uint64_t>(st.st_size) < offset + bytes.size()) {
         return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
     }
@@ -279,11 +645,19 @@ Result<void> writeInPlace(const fs::path& path, std::uint64_t offset, std::span<
     return {};
 }
 
-AtomicFile::AtomicFile(fs::path target, fs::path tempPath, int fd)
-    : m_target(std::move(target)), m_tempPath(std::move(tempPath)), m_fd(fd) {}
+void setUnnamedTemporaryFiles(bool allowed) {
+    g_unnamedAllowed.store(allowed);
+}
+
+AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, int fd, Mode mode,
+                       bool targetExisted)
+    : m_target(std::move(target)), m_resolved(std::move(resolved)), m_tempPath(std::move(tempPath)), m_fd(fd),
+      m_mode(mode), m_targetExisted(targetExisted) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_tempPath(std::move(other.m_tempPath)), m_fd(other.m_fd) {
+    : m_target(std::move(other.m_target)), m_resolved(std::move(other.m_resolved)),
+      m_tempPath(std::move(other.m_tempPath)), m_fd(other.m_fd), m_mode(other.m_mode),
+      m_targetExisted(other.m_targetExisted), m_memory(std::move(other.m_memory)) {
     other.m_fd = -1;
     other.m_tempPath.clear();
 }
@@ -292,8 +666,12 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
         discard();
         m_target = std::move(other.m_target);
+        m_resolved = std::move(other.m_resolved);
         m_tempPath = std::move(other.m_tempPath);
         m_fd = other.m_fd;
+        m_mode = other.m_mode;
+        m_targetExisted = other.m_targetExisted;
+        m_memory = std::move(other.m_memory);
         other.m_fd = -1;
         other.m_tempPath.clear();
     }
@@ -305,35 +683,89 @@ AtomicFile::~AtomicFile() {
 }
 
 Result<AtomicFile> AtomicFile::create(const fs::path& target) {
-    if (target.empty() || !target.has_filename()) {
+    if (target.empty()) {
+        return makeError(ErrorKind::FileError, "无法创建文件：没有给出文件名");
+    }
+    if (inMemory()) {
+        if (target.filename().empty()) {
+            return fileError(FileAction::Create, target, EISDIR);
+        }
+        return AtomicFile(target, target, {}, -2, Mode::Memory, memoryFile(target) != nullptr);
+    }
+    ignoreFileSizeSignal();
+    auto resolvedName = resolveLinks(target);
+    if (!resolvedName) {
+        return resolvedName.error();
+    }
+    const fs::path resolved = *resolvedName;
+    if (!resolved.has_filename()) {
         return fileError(FileAction::Create, target, EISDIR);
     }
     struct stat targetStat {};
-    bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    const bool targetExists = ::stat(resolved.c_str(), &targetStat) == 0;
     if (targetExists && S_ISDIR(targetStat.st_mode)) {
         return fileError(FileAction::Create, target, EISDIR);
     }
-    fs::path folder = target.parent_path();
+    if (targetExists && !S_ISREG(targetStat.st_mode)) {
+        // A device, a FIFO, a terminal, a socket: written through, never replaced by a regular file.
+        int fd = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            return fileError(FileAction::Open, target, errno);
+        }
+        return AtomicFile(target, resolved, {}, fd, Mode::WriteThrough, true);
+    }
+    if (targetExists && targetStat.st_nlink > 1) {
+        return makeError(ErrorKind::FileError,
+                         "无法写入文件 " + displayPath(target) +
+                             "：文件有多个硬链接，替换它会使其他链接仍是旧内容，因此不写入");
+    }
+    if (targetExists && ::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0) {
+        return fileError(FileAction::Write, target, errno);
+    }
+    fs::path folder = resolved.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // Keep the permissions of the file we replace; a new file gets the usual ones.
+    const mode_t mode = targetExists ? (targetStat.st_mode & 07777) : defaultFileMode();
+    int fd = -1;
+    Mode fileMode = Mode::Unnamed;
+    fs::path tempPath;
+    if (g_unnamedAllowed.load() && ::access("/proc/self/fd", X_OK) == 0) {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return createError(target, folder, errno);
+        }
+    }
     if (fd < 0) {
+        fileMode = Mode::Named;
+        std::string pattern = (folder / temporaryName(resolved.filename().string())).string();
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return createError(target, folder, errno);
+        }
+        tempPath = pattern;
+        registerTemporary(pattern);
+    }
+    AtomicFile file(target, resolved, tempPath, fd, fileMode, targetExists);
+    // Root replacing another user's file keeps its owner and group; the mode is set afterwards, since a
+    // change of owner clears the set-user-ID bits.
+    if (targetExists && (targetStat.st_uid != ::geteuid() || targetStat.st_gid != ::getegid())) {
+        if (::fchown(fd, targetStat.st_uid, targetStat.st_gid) != 0 && ::geteuid() == 0) {
+            return fileError(FileAction::Create, target, errno);
+        }
+    }
+    if (::fchmod(fd, mode) != 0) {
         return fileError(FileAction::Create, target, errno);
     }
-    // Keep the permissions of the file we replace; a new file gets the usual ones.
-    mode_t mode = targetExists ? (targetStat.st_mode & 07777) : defaultFileMode();
-    if (::fchmod(fd, mode) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        return fileError(FileAction::Create, target, err);
-    }
-    return AtomicFile(target, fs::path(pattern), fd);
+    return file;
 }
 
 Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
+    if (m_mode == Mode::Memory && m_fd == -2) {
+        m_memory.insert(m_memory.end(), bytes.begin(), bytes.end());
+        return {};
+    }
     if (m_fd < 0) {
         return fileError(FileAction::Write, m_target, EBADF);
     }
@@ -357,14 +789,75 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
+// Gives the unnamed file a name: directly the target's when there is none yet, otherwise a temporary
+// name renamed over the target, so that the target is always either the old file or the new one.
+Result<void> AtomicFile::linkUnnamed() {
+    const std::string source = "/proc/self/fd/" + std::to_string(m_fd);
+    if (!m_targetExisted) {
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return {};
+        }
+        if (errno != EEXIST) {
+            return fileError(FileAction::Write, m_target, errno);
+        }
+    }
+    fs::path folder = m_resolved.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".quillet-%08x", static_cast<unsigned>(random()));
+        const fs::path named = folder / name;
+        registerTemporary(named.string());
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            const int err = errno;
+            unregisterTemporary(named.string());
+            if (err == EEXIST) {
+                continue;
+            }
+            return fileError(FileAction::Write, m_target, err);
+        }
+        if (::rename(named.c_str(), m_resolved.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(named.c_str());
+            unregisterTemporary(named.string());
+            return fileError(FileAction::Write, m_target, err);
+        }
+        unregisterTemporary(named.string());
+        return {};
+    }
+    return fileError(FileAction::Write, m_target, EEXIST);
+}
+
 Result<void> AtomicFile::commit() {
+    if (m_mode == Mode::Memory && m_fd == -2) {
+        m_fd = -1;
+        memory_files::put(m_resolved, m_memory);
+        m_memory.clear();
+        return {};
+    }
     if (m_fd < 0) {
         return fileError(FileAction::Write, m_target, EBADF);
+    }
+    if (m_mode == Mode::WriteThrough) {
+        int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0 && errno != EINTR) {
+            return fileError(FileAction::Write, m_target, errno);
+        }
+        return {};
     }
     if (::fsync(m_fd) != 0 && errno != EINVAL) {
         int err = errno;
         discard();
         return fileError(FileAction::Write, m_target, err);
+    }
+    if (m_mode == Mode::Unnamed) {
+        auto linked = linkUnnamed();
+        discard();
+        return linked;
     }
     int rc = ::close(m_fd);
     m_fd = -1;
@@ -373,22 +866,29 @@ Result<void> AtomicFile::commit() {
         discard();
         return fileError(FileAction::Write, m_target, err);
     }
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
+    if (::rename(m_tempPath.c_str(), m_resolved.c_str()) != 0) {
         int err = errno;
         discard();
         return fileError(FileAction::Write, m_target, err);
     }
+    unregisterTemporary(m_tempPath.string());
     m_tempPath.clear();
     return {};
 }
 
 void AtomicFile::discard() {
+    if (m_mode == Mode::Memory) {
+        m_fd = -1;
+        m_memory.clear();
+        return;
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
+        unregisterTemporary(m_tempPath.string());
         m_tempPath.clear();
     }
 }

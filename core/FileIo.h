@@ -4,6 +4,16 @@
 // the system's reason in words the user can read, and whole files are only ever replaced atomically:
 // written to a temporary file beside the target, flushed, closed and renamed over it, so a failure at any
 // point leaves an existing file byte-identical and no temporary file behind.
+//
+// Outputs: a symbolic link is followed and its target replaced (a dangling link creates its target); a
+// device, a FIFO or a terminal is written through as a plain open-for-writing would; a file with more
+// than one hard link is refused, since replacing it would leave the other names on the old contents; a
+// file the user may not write is refused. The temporary file is unnamed where the system offers that
+// (Linux O_TMPFILE, linked in only when complete), so that not even SIGKILL can leave it behind; the
+// named fallback is removed by a handler of every terminating signal.
+//
+// Inputs: libraries must be regular files (they are read at offsets); whole-file reads also take pipes,
+// FIFOs and devices and read them to their end. Nothing blocks on opening a FIFO that has no writer.
 
 #include "Result.h"
 
@@ -52,9 +62,16 @@ private:
     int m_fd = -1;
 };
 
-// Reads a whole file, refusing one longer than maxBytes.
+// Reads a whole file, pipe, FIFO or device to its end, refusing more than maxBytes.
 [[nodiscard]] Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path,
                                                               std::uint64_t maxBytes);
+// The same from an open descriptor (standard input for "-"); `name` is what messages call it.
+[[nodiscard]] Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string& name,
+                                                                    std::uint64_t maxBytes);
+
+// Whether two names lead to the same file (same device and inode, after links). A name that does not
+// exist yet is the same as another only when both resolve to the same path.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Overwrites bytes of an existing file in place. The file is never created, truncated or extended: when
 // it is shorter than offset + bytes.size() nothing is written and the error kind is FileTooShort.
@@ -80,23 +97,47 @@ public:
     void discard();
 
     const std::filesystem::path& target() const { return m_target; }
+    // Empty while the temporary file has no name (O_TMPFILE) and for an output written through.
     const std::filesystem::path& temporaryPath() const { return m_tempPath; }
 
 private:
-    AtomicFile(std::filesystem::path target, std::filesystem::path tempPath, int fd);
+    enum class Mode { Unnamed, Named, WriteThrough, Memory };
+    AtomicFile(std::filesystem::path target, std::filesystem::path resolved, std::filesystem::path tempPath,
+               int fd, Mode mode, bool targetExisted);
+    Result<void> linkUnnamed();
 
-    std::filesystem::path m_target;
+    std::filesystem::path m_target;   // as the user named it, for messages
+    std::filesystem::path m_resolved; // after symbolic links: what is replaced
     std::filesystem::path m_tempPath;
     int m_fd = -1;
+    Mode m_mode = Mode::Named;
+    bool m_targetExisted = false;
+    std::vector<std::uint8_t> m_memory; // the contents while the memory files are on
 };
+
+// For fuzzing: while on, every function here works on files held in memory by name instead of the disk,
+// with the same results (a missing file, a short file, an atomic replace), at a fraction of the cost.
+// Not for concurrent use.
+namespace memory_files {
+void enable(bool on);
+void put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// nullptr when there is no such file.
+const std::vector<std::uint8_t>* get(const std::filesystem::path& path);
+std::size_t count();
+} // namespace memory_files
+
+// Tests force the named temporary file (the fallback where O_TMPFILE is missing) with false.
+void setUnnamedTemporaryFiles(bool allowed);
 
 // Convenience for an output that is already complete in memory.
 [[nodiscard]] Result<void> replaceFileAtomically(const std::filesystem::path& target,
                                                  std::span<const std::uint8_t> bytes);
 
 // The user-ready text for a failed file operation, e.g. "无法写入文件 /tmp/a.bin：磁盘已满".
-// `action` is one of the verbs below; `errorNumber` an errno value.
+// `action` is one of the verbs below; `errorNumber` an errno value. Every errno the program can meet has
+// a Chinese text; a denied permission says which one (reading, writing, the folder).
 enum class FileAction { Open, Read, Create, Write };
+const char* systemErrorText(int errorNumber);
 std::string fileErrorText(FileAction action, const std::filesystem::path& path, int errorNumber);
 Error fileError(FileAction action, const std::filesystem::path& path, int errorNumber);
 

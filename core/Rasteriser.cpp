@@ -193,9 +193,17 @@ struct Rasteriser::Impl {
             return {};
         }
         closeFace();
-        if (library == nullptr ||
-            FT_New_Face(library, choice.file.c_str(), static_cast<FT_Long>(choice.faceIndex), &face) != 0) {
+        // Without memory FreeType cannot even start, or fails to open a sound font: that is said as such,
+        // not blamed on the file.
+        const FT_Error opened =
+            library == nullptr
+                ? FT_Err_Out_Of_Memory
+                : FT_New_Face(library, choice.file.c_str(), static_cast<FT_Long>(choice.faceIndex), &face);
+        if (opened != 0) {
             face = nullptr;
+            if (opened == FT_Err_Out_Of_Memory) {
+                return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + choice.file.string());
+            }
             return fontFileError(choice);
         }
         font = choice;

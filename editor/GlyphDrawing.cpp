@@ -10,6 +10,12 @@ namespace quillet::editor {
 
 namespace {
 
+// Characters as the user sees them, not bytes: a row typed with "＃" or "■" is counted right.
+std::size_t characterCount(std::string_view line) {
+    return static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 constexpr char kInk = '#';
 constexpr char kEmpty = '.';
 constexpr char kPaddingBar = '|';
@@ -161,10 +167,11 @@ Result<std::vector<std::uint8_t>> parseDrawing(std::string_view text, int width,
         if (line.size() == stride + 1 && stride != w && line[w] == kPaddingBar) {
             cells.erase(w, 1);
         }
-        if (cells.size() != w && cells.size() != stride) {
+        const std::size_t characters = characterCount(cells);
+        if (characters != w && characters != stride) {
             return makeError(ErrorKind::Invalid,
                              lineError(lineNumber, "应有 " + expected + ", 实有 " +
-                                                       std::to_string(line.size()) + " 个字符"));
+                                                       std::to_string(characterCount(line)) + " 个字符"));
         }
         auto bad = std::find_if(cells.begin(), cells.end(), [](char c) { return c != kInk && c != kEmpty; });
         if (bad != cells.end()) {

@@ -101,15 +101,15 @@ const std::string& smallLibrary() {
         for (std::uint32_t code = 0; code < kGlyphCount; ++code) {
             bytes.push_back(static_cast<std::uint8_t>(code & 0x80));
         }
-        const auto file = fuzz::scratchDir() / "small.bin";
-        fuzz::writeFile(file, bytes);
+        const std::filesystem::path file = "/fuzz/small.bin";
+        fuzz::putMemoryFile(file, bytes);
         return file.string();
     }();
     return path;
 }
 
 // The commands that only read: the library is always ours, and options that name other files (to read
-// or to write) are left out, so nothing outside the scratch folder is ever touched.
+// or to write) are left out; the library is a memory file, so nothing on the disk is touched.
 void runReadingCommand(std::uint8_t which, std::vector<std::string> args) {
     static const char* const kCommands[] = {"info", "show", "extract", "help"};
     const char* command = kCommands[which % std::size(kCommands)];

@@ -45,19 +45,19 @@ void checkResult(const ExtractionResult& result, std::u16string_view text, std::
 }
 
 void checkTxtFile(const ExtractionResult& result) {
-    const auto path = fuzz::scratchDir() / "out.txt";
+    const auto path = std::filesystem::path("/fuzz/out.txt");
     auto written = writeTxtFile(path, result);
     FUZZ_CHECK(written.ok());
-    const std::vector<std::uint8_t> bytes = fuzz::readFile(path);
+    const std::vector<std::uint8_t> bytes = fuzz::memoryFile(path);
     FUZZ_CHECK(bytes.size() == result.text.size() * 2);
     FUZZ_CHECK(fuzz::unitsFromBytes(bytes) == result.text);
 }
 
 void checkBinFile(const ExtractionResult& result, IndexEncoding index) {
-    const auto path = fuzz::scratchDir() / "out.bin";
+    const auto path = std::filesystem::path("/fuzz/out.bin");
     auto written = writeBinFile(path, result, index);
     FUZZ_CHECK(written.ok());
-    const std::vector<std::uint8_t> bytes = fuzz::readFile(path);
+    const std::vector<std::uint8_t> bytes = fuzz::memoryFile(path);
     std::size_t recordsAt = 0;
     if (index != IndexEncoding::NoIndex) {
         const bool gb = index == IndexEncoding::Gb2312;
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file = input.take(input.u16());
     const std::span<const std::uint8_t> textBytes = input.rest();
 
-    const std::filesystem::path libraryPath = fuzz::scratchDir() / "library.bin";
-    fuzz::writeFile(libraryPath, file);
+    const std::filesystem::path libraryPath = "/fuzz/library.bin";
+    fuzz::putMemoryFile(libraryPath, file);
 
     SelectedLibrary library;
     auto selected = selectLibrary(library, libraryPath);
@@ -129,11 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkTxtFile(*result);
     checkBinFile(*result, index);
-    FUZZ_CHECK(fuzz::scratchEntryCount() == 3);
+    FUZZ_CHECK(memory_files::count() == 3);
 
     ExtractionResult empty;
-    FUZZ_CHECK(writeTxtFile(fuzz::scratchDir() / "out.txt", empty).error().message == msg::kConvertFirst);
-    FUZZ_CHECK(writeBinFile(fuzz::scratchDir() / "out.bin", empty, index).error().message ==
+    FUZZ_CHECK(writeTxtFile(std::filesystem::path("/fuzz/out.txt"), empty).error().message ==
+               msg::kConvertFirst);
+    FUZZ_CHECK(writeBinFile(std::filesystem::path("/fuzz/out.bin"), empty, index).error().message ==
                msg::kConvertFirst);
     return 0;
 }

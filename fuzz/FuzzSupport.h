@@ -3,6 +3,10 @@
 // What every fuzz target shares: a check that stops the run when a property fails (so that the fuzzer
 // keeps the input that broke it), a reader that splits the fuzzer's bytes into the parts a target needs,
 // and a scratch folder of the process's own for the readers and writers that only work on files.
+// Targets that read and write files keep them in memory (the file module's memory files): the same
+// readers and writers run, without thousands of system calls per input.
+
+#include "FileIo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -109,6 +113,26 @@ inline void writeFile(const std::filesystem::path& path, std::span<const std::ui
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Switches the file module to files in memory, once per process.
+inline void useMemoryFiles() {
+    static const bool on = [] {
+        quillet::memory_files::enable(true);
+        return true;
+    }();
+    (void)on;
+}
+
+inline void putMemoryFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    useMemoryFiles();
+    quillet::memory_files::put(path, bytes);
+}
+
+inline std::vector<std::uint8_t> memoryFile(const std::filesystem::path& path) {
+    const auto* bytes = quillet::memory_files::get(path);
+    FUZZ_CHECK(bytes != nullptr);
+    return *bytes;
 }
 
 // Names in the scratch folder, for checking that no writer left a temporary file behind.

@@ -117,7 +117,7 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
     const editor::GridPicture picture = grid.picture();
     FUZZ_CHECK(picture.inkCells.size() <= static_cast<std::size_t>(p.height) * document.rowStride());
     // A save rewrites a record and never changes the length.
-    FUZZ_CHECK(std::filesystem::file_size(path) == file.size());
+    FUZZ_CHECK(fuzz::memoryFile(path).size() == file.size());
 }
 
 void runCommands(const std::filesystem::path& path) {
@@ -140,8 +140,8 @@ void runCommands(const std::filesystem::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
-    const std::filesystem::path path = fuzz::scratchDir() / "library.bin";
-    fuzz::writeFile(path, file);
+    const std::filesystem::path path = "/fuzz/library.bin";
+    fuzz::putMemoryFile(path, file);
 
     checkHeaderCodec(file);
     auto header = readLibraryHeader(path);

@@ -153,7 +153,20 @@ TEST(GenerateCommandTest, InterruptKeepsTheOldFile) {
     test::writeBytes(dir / "a.bin", old);
     auto previous = std::signal(SIGINT, SIG_IGN);
     std::thread interrupter([&] {
-        for (int i = 0; i < 5000 && dir.entries().size() < 2; ++i) {
+        // The run has begun writing once the process holds a file in the folder other than a.bin (its
+        // temporary file has no name in the folder where the system offers unnamed ones).
+        const auto writing = [&] {
+            for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code ec;
+                const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+                if (!ec && target.starts_with(dir.path().string() + "/") &&
+                    target != (dir / "a.bin").string()) {
+                    return true;
+                }
+            }
+            return dir.entries().size() >= 2;
+        };
+        for (int i = 0; i < 5000 && !writing(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::raise(SIGINT);

@@ -129,5 +129,34 @@ TEST(WriteInPlaceTest, NeverCreatesAFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / "none"));
 }
 
+// The memory files the fuzz targets use answer as the disk does: missing files, short reads filled with
+// zeros, in-place writes that never extend, and whole-file replaces that only appear when committed.
+TEST(MemoryFilesTest, AnswerAsTheDiskDoes) {
+    memory_files::enable(true);
+    const std::vector<std::uint8_t> bytes{1, 2, 3, 4};
+    EXPECT_FALSE(readFileRange("/m/none", 0, 1).ok());
+    memory_files::put("/m/f", bytes);
+    auto range = readFileRange("/m/f", 2, 4);
+    ASSERT_TRUE(range.ok());
+    EXPECT_EQ(range->bytes, (std::vector<std::uint8_t>{3, 4, 0, 0}));
+    EXPECT_EQ(range->bytesRead, 2u);
+    EXPECT_EQ(*fileLength("/m/f"), 4u);
+    EXPECT_EQ(writeInPlace("/m/f", 3, std::vector<std::uint8_t>{9, 9}).error().kind, ErrorKind::FileTooShort);
+    ASSERT_TRUE(writeInPlace("/m/f", 0, std::vector<std::uint8_t>{9}).ok());
+    EXPECT_EQ(*readWholeFile("/m/f", 100), (std::vector<std::uint8_t>{9, 2, 3, 4}));
+    {
+        auto file = AtomicFile::create("/m/g");
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file->write(bytes).ok());
+        EXPECT_EQ(memory_files::get("/m/g"), nullptr);
+    }
+    EXPECT_EQ(memory_files::get("/m/g"), nullptr);
+    ASSERT_TRUE(replaceFileAtomically("/m/g", bytes).ok());
+    EXPECT_EQ(*memory_files::get("/m/g"), bytes);
+    EXPECT_EQ(memory_files::count(), 2u);
+    memory_files::enable(false);
+    EXPECT_FALSE(std::filesystem::exists("/m"));
+}
+
 } // namespace
 } // namespace quillet

@@ -6,18 +6,24 @@
 #include "CodeFields.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "FileIo.h"
 #include "GlyphDocument.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
+#include "StandardStreams.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <set>
+#include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace quillet::test {
 namespace {
@@ -122,8 +128,10 @@ std::string inChild(std::uint64_t fileLimit, std::uint64_t memoryLimit, const fs
             rlimit rl{limit, limit};
             ::setrlimit(RLIMIT_AS, &rl);
         }
+        // A case that would hang fails instead of stopping the suite.
+        ::alarm(60);
         if (fileLimit != 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ keeps its default action: the program must keep itself alive.
             rlimit rl{fileLimit, fileLimit};
             ::setrlimit(RLIMIT_FSIZE, &rl);
         }
@@ -138,6 +146,103 @@ std::string inChild(std::uint64_t fileLimit, std::uint64_t memoryLimit, const fs
     fs::remove(answer);
     return text;
 }
+
+// Runs body in a child process as an ordinary user and passes back what it returns through a pipe. As
+// root the child gives the folder to `nobody` and becomes that user (the folders above it are opened for
+// traversal); as anyone else it stays who it is. "skip" when root cannot become `nobody`.
+std::string asOrdinaryUser(const fs::path& dir, const std::function<std::string()>& body) {
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        return "no pipe";
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(answer[0]);
+        ::alarm(60);
+        std::string text;
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            ::chmod(dir.parent_path().c_str(), 0711);
+            for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+                ::lchown(entry.path().c_str(), kNobody, kNobody);
+            }
+            ::chown(dir.c_str(), kNobody, kNobody);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                text = "skip";
+            }
+        }
+        if (text.empty()) {
+            text = body();
+        }
+        (void)!::write(answer[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// Runs body in a child and reports how the child ended: "" when body returned, else the signal.
+std::string childEnding(const std::function<void()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(60);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "";
+}
+
+// Names in a folder, sorted, for checking that nothing was left behind.
+std::string entriesOf(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : " ") + name;
+    }
+    return list;
+}
+
+// Runs the command line with standard output on a descriptor, as the program does.
+std::string toDescriptor(int fd, std::vector<std::string> args) {
+    cli::DescriptorOutput buffer(fd);
+    std::ostream out(&buffer);
+    std::istringstream in;
+    std::ostringstream err;
+    cli::CommandStreams io{in, out, err, false};
+    const int status = cli::runCommandLine(std::span<const std::string>(args), io);
+    return err.str() + (status == 1 ? "" : " (status " + std::to_string(status) + ")");
+}
+
+// Standard input that remembers whether it was read.
+class WatchedInput : public std::streambuf {
+public:
+    bool read = false;
+
+protected:
+    int_type underflow() override {
+        read = true;
+        return traits_type::eof();
+    }
+};
+
+// A check inside a case: returns the failure as the case's answer, which then lacks what the row quotes.
+#define CASE_REQUIRE(condition)                                                                              \
+    if (!(condition)) {                                                                                      \
+        return std::string("not so: " #condition);                                                           \
+    }
 
 const BadInput kCases[] = {
     // Library files
@@ -359,6 +464,280 @@ const BadInput kCases[] = {
                  {"extract", path(dir, "64x64.bin"), "--source", "unicode", "--txt", path(dir, "all.txt")}));
          });
      }},
+
+    // Outputs that are not plain files
+    {"output-is-a-fifo",
+     [](const fs::path& dir) {
+         ::mkfifo((dir / "f").c_str(), 0644);
+         // Held open for reading, so that the command's open for writing does not wait.
+         const int reader = ::open((dir / "f").c_str(), O_RDWR | O_NONBLOCK);
+         const std::string answer = told(cli::run({"extract", library(dir), "--text", "A", "--txt", path(dir, "f")}));
+         char buffer[4096];
+         const ssize_t n = ::read(reader, buffer, sizeof buffer);
+         ::close(reader);
+         CASE_REQUIRE(fs::is_fifo(dir / "f"));
+         CASE_REQUIRE(n > 0 && buffer[0] == '/' && buffer[1] == 0);
+         return answer;
+     }},
+    {"output-is-a-symlink",
+     [](const fs::path& dir) {
+         writeBytes(dir / "real.bin", {'o', 'l', 'd'});
+         fs::create_symlink("real.bin", dir / "link.bin");
+         const std::string answer =
+             told(cli::run({"extract", library(dir), "--text", "A", "--bin", path(dir, "link.bin")}));
+         CASE_REQUIRE(fs::is_symlink(dir / "link.bin"));
+         CASE_REQUIRE(fs::file_size(dir / "real.bin") == 8);
+         return answer;
+     }},
+    {"output-is-a-dangling-symlink",
+     [](const fs::path& dir) {
+         fs::create_symlink("new.bin", dir / "link.bin");
+         const std::string answer =
+             told(cli::run({"generate", "--size", "0x0", "-o", path(dir, "link.bin")}));
+         CASE_REQUIRE(fs::is_symlink(dir / "link.bin"));
+         CASE_REQUIRE(fs::is_regular_file(dir / "new.bin"));
+         return answer;
+     }},
+    {"output-has-hard-links",
+     [](const fs::path& dir) {
+         writeBytes(dir / "a.bin", {'o', 'l', 'd'});
+         fs::create_hard_link(dir / "a.bin", dir / "b.bin");
+         const std::string answer =
+             told(cli::run({"extract", library(dir), "--text", "A", "--bin", path(dir, "a.bin")}));
+         CASE_REQUIRE(fs::hard_link_count(dir / "a.bin") == 2 && fs::file_size(dir / "b.bin") == 3);
+         return answer;
+     }},
+    {"root-replaces-another-users-file",
+     [](const fs::path& dir) {
+         if (::geteuid() != 0) {
+             return std::string("skip");
+         }
+         writeBytes(dir / "theirs.bin", {'o', 'l', 'd'});
+         ::chown((dir / "theirs.bin").c_str(), 65534, 65534);
+         ::chmod((dir / "theirs.bin").c_str(), 0640);
+         const std::string answer =
+             told(cli::run({"extract", library(dir), "--text", "A", "--bin", path(dir, "theirs.bin")}));
+         struct stat st {};
+         ::stat((dir / "theirs.bin").c_str(), &st);
+         CASE_REQUIRE(st.st_uid == 65534 && st.st_gid == 65534 && (st.st_mode & 07777) == 0640);
+         CASE_REQUIRE(st.st_size == 8);
+         return answer;
+     }},
+    {"output-read-only",
+     [](const fs::path& dir) {
+         const std::string lib = library(dir);
+         writeBytes(dir / "protected.bin", {'o', 'l', 'd'});
+         ::chmod((dir / "protected.bin").c_str(), 0444);
+         const std::string answer = asOrdinaryUser(dir, [&] {
+             return told(cli::run({"extract", lib, "--text", "A", "--bin", path(dir, "protected.bin")}));
+         });
+         CASE_REQUIRE(readBytes(dir / "protected.bin") == Bytes({'o', 'l', 'd'}));
+         return answer;
+     }},
+    {"output-folder-read-only",
+     [](const fs::path& dir) {
+         const std::string lib = library(dir);
+         fs::create_directory(dir / "ro");
+         writeBytes(dir / "ro" / "FontLib.txt", {'o', 'l', 'd'});
+         ::chmod((dir / "ro" / "FontLib.txt").c_str(), 0666);
+         ::chmod((dir / "ro").c_str(), 0555);
+         const std::string answer = asOrdinaryUser(dir, [&] {
+             return told(cli::run({"extract", lib, "--text", "A", "--txt", path(dir, "ro/FontLib.txt")}));
+         });
+         CASE_REQUIRE(readBytes(dir / "ro" / "FontLib.txt") == Bytes({'o', 'l', 'd'}));
+         return answer;
+     }},
+    {"output-is-the-library",
+     [](const fs::path& dir) {
+         const std::string lib = library(dir);
+         const Bytes before = readBytes(lib);
+         const std::string answer =
+             told(cli::run({"extract", lib, "--text", "AB", "--bin", (dir / "." / "lib.bin").string()}));
+         CASE_REQUIRE(readBytes(lib) == before);
+         return answer;
+     }},
+    {"output-is-the-text-file",
+     [](const fs::path& dir) {
+         writeBytes(dir / "chars.txt", {'A', 'B'});
+         fs::create_symlink("chars.txt", dir / "alias.txt");
+         const std::string answer = told(cli::run(
+             {"extract", library(dir), "--text-file", path(dir, "chars.txt"), "--txt", path(dir, "alias.txt")}));
+         CASE_REQUIRE(readBytes(dir / "chars.txt") == Bytes({'A', 'B'}));
+         return answer;
+     }},
+    {"txt-and-bin-the-same",
+     [](const fs::path& dir) {
+         const std::string answer = told(
+             cli::run({"extract", library(dir), "--text", "A", "--txt", path(dir, "o"), "--bin", path(dir, "o")}));
+         CASE_REQUIRE(!fs::exists(dir / "o"));
+         return answer;
+     }},
+    {"standard-output-full",
+     [](const fs::path& dir) {
+         const std::string lib = library(dir);
+         std::string answer;
+         for (const std::vector<std::string>& args :
+              {std::vector<std::string>{"info", lib}, {"show", lib, "A"}, {"extract", lib, "--text", "A"}}) {
+             answer += toDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC), args) + "\n";
+         }
+         return answer;
+     }},
+    {"standard-output-closed",
+     [](const fs::path& dir) {
+         // What a closed descriptor 1 becomes at start: /dev/null opened for reading only.
+         return toDescriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC), {"info", library(dir)});
+     }},
+
+    // Inputs that are not plain files
+    {"library-is-a-fifo",
+     [](const fs::path& dir) {
+         ::mkfifo((dir / "f").c_str(), 0644);
+         return inChild(0, 0, dir, [&] {
+             std::string answer;
+             for (const std::vector<std::string>& args :
+                  {std::vector<std::string>{"info", path(dir, "f")}, {"show", path(dir, "f"), "A"},
+                   {"extract", path(dir, "f"), "--text", "A"}, {"put", path(dir, "f"), "A", "-"}}) {
+                 answer += told(cli::run(args, kDrawing));
+             }
+             return answer;
+         });
+     }},
+    {"text-file-is-a-pipe",
+     [](const fs::path& dir) {
+         int fds[2];
+         CASE_REQUIRE(::pipe(fds) == 0);
+         CASE_REQUIRE(::write(fds[1], "ab", 2) == 2);
+         ::close(fds[1]);
+         const std::string answer = told(
+             cli::run({"extract", library(dir), "--text-file", "/dev/fd/" + std::to_string(fds[0])}));
+         ::close(fds[0]);
+         return answer;
+     }},
+    {"text-file-is-standard-input",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text-file", "-"}, "ab"));
+     }},
+    {"file-size-limit-generate",
+     [](const fs::path& dir) {
+         const std::string answer = inChild(64 * 1024, 0, dir, [&] {
+             return told(cli::run({"generate", "--size", "8x8", "--font", "DejaVu Sans", "-o", path(dir, "lib.bin")}));
+         });
+         CASE_REQUIRE(entriesOf(dir).empty());
+         return answer;
+     }},
+
+    // Temporary files
+    {"killed-while-writing",
+     [](const fs::path& dir) {
+         const std::string ending = childEnding([&] {
+             auto file = AtomicFile::create(dir / "lib.bin");
+             (void)file->write(Bytes(100000, 1));
+             ::raise(SIGKILL);
+         });
+         CASE_REQUIRE(ending == "signal 9");
+         return entriesOf(dir);
+     }},
+    {"signal-while-writing-named-temporary",
+     [](const fs::path& dir) {
+         std::string left;
+         for (int signalNumber : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGXCPU}) {
+             const std::string ending = childEnding([&] {
+                 setUnnamedTemporaryFiles(false);
+                 auto file = AtomicFile::create(dir / "lib.bin");
+                 (void)file->write(Bytes(100000, 1));
+                 ::raise(signalNumber);
+             });
+             CASE_REQUIRE(ending == "signal " + std::to_string(signalNumber));
+             left += entriesOf(dir);
+         }
+         return left;
+     }},
+    {"name-of-255-bytes",
+     [](const fs::path& dir) {
+         const std::string name = std::string(251, 'n') + ".txt";
+         std::string answer;
+         for (bool unnamed : {true, false}) {
+             setUnnamedTemporaryFiles(unnamed);
+             answer += told(cli::run({"extract", library(dir), "--text", "A", "--txt", (dir / name).string()}));
+             setUnnamedTemporaryFiles(true);
+             CASE_REQUIRE(fs::exists(dir / name));
+             fs::remove(dir / name);
+         }
+         return answer;
+     }},
+
+    // Text files
+    {"text-file-utf8-bom",
+     [](const fs::path& dir) {
+         writeBytes(dir / "bom.txt", {0xEF, 0xBB, 0xBF, 'A'});
+         const std::string answer = told(cli::run({"extract", library(dir), "--text-file", path(dir, "bom.txt")}));
+         CASE_REQUIRE(answer.find("feff") == std::string::npos);
+         return answer;
+     }},
+    {"text-file-utf16-bom",
+     [](const fs::path& dir) {
+         writeBytes(dir / "le.txt", {0xFF, 0xFE, 'A', 0, 'B', 0});
+         writeBytes(dir / "be.txt", {0xFE, 0xFF, 0, 'A', 0, 'B'});
+         std::string answer;
+         for (const char* name : {"le.txt", "be.txt"}) {
+             answer += told(cli::run({"extract", library(dir), "--text-file", path(dir, name)}));
+         }
+         CASE_REQUIRE(answer.find("fffd") == std::string::npos && answer.find("//0000") == std::string::npos);
+         return answer;
+     }},
+    {"text-file-not-utf8",
+     [](const fs::path& dir) {
+         writeBytes(dir / "latin1.txt", {'A', 'B', 0xE9});
+         return told(cli::run({"extract", library(dir), "--text-file", path(dir, "latin1.txt")}));
+     }},
+
+    // System texts
+    {"library-symlink-loop",
+     [](const fs::path& dir) {
+         fs::create_symlink("b.bin", dir / "a.bin");
+         fs::create_symlink("a.bin", dir / "b.bin");
+         return told(cli::run({"info", path(dir, "a.bin")})) +
+                told(cli::run({"extract", library(dir), "--text", "A", "--txt", path(dir, "a.bin")}));
+     }},
+    {"output-name-empty",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A", "--txt", ""}));
+     }},
+    {"jobs-too-many",
+     [](const fs::path&) {
+         return told(cli::run({"generate", "--jobs", "64"}));
+     }},
+
+    // Arguments
+    {"help-as-an-option-value",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "--help"}));
+     }},
+    {"help-after-double-dash",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A", "--", "--help"}));
+     }},
+    {"put-checks-library-before-input",
+     [](const fs::path& dir) {
+         WatchedInput watched;
+         std::istream in(&watched);
+         std::ostringstream out;
+         std::ostringstream err;
+         cli::CommandStreams io{in, out, err, false};
+         const std::vector<std::string> args{"put", path(dir, "missing.bin"), "A"};
+         (void)cli::runCommandLine(args, io);
+         CASE_REQUIRE(!watched.read);
+         return err.str();
+     }},
+    {"drawing-row-wide-characters",
+     [](const fs::path& dir) {
+         return told(cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "...##...\n", "##＃##\n", 1)));
+     }},
+    {"gb2312-code-empty",
+     [](const fs::path& dir) {
+         return told(cli::run({"show", library(dir), "--gb2312", ""}));
+     }},
+
 };
 
 struct Row {

@@ -62,13 +62,12 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<std:
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs body in a child process whose files may not grow beyond limitBytes, with SIGXFSZ ignored so that
-// the failing write returns EFBIG instead of killing the child. Returns body's result (or -1 when the
-// child died some other way).
+// Runs body in a child process whose files may not grow beyond limitBytes. SIGXFSZ keeps its default
+// action: the program itself must make the failing write return EFBIG instead of dying. Returns body's result
+// (or -1 when the child died some other way).
 inline int runWithFileSizeLimit(std::uint64_t limitBytes, const std::function<int()>& body) {
     pid_t pid = ::fork();
     if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::_exit(body());

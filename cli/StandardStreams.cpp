@@ -1,0 +1,89 @@
+#include "StandardStreams.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quillet::cli {
+
+void reserveStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = ::open("/dev/null", fd == 0 || fd == 1 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+}
+
+bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
+    if (m_error != 0) {
+        return false;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            m_error = errno;
+            return false;
+        }
+        if (n == 0) {
+            m_error = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int DescriptorOutput::sync() {
+    const bool written = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(m_buffer, m_buffer + sizeof m_buffer);
+    return written ? 0 : -1;
+}
+
+DescriptorOutput::int_type DescriptorOutput::overflow(int_type ch) {
+    if (sync() != 0) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(ch);
+        pbump(1);
+    }
+    return traits_type::not_eof(ch);
+}
+
+std::streamsize DescriptorOutput::xsputn(const char* data, std::streamsize count) {
+    const auto size = static_cast<std::size_t>(count);
+    if (size <= static_cast<std::size_t>(epptr() - pptr())) {
+        std::memcpy(pptr(), data, size);
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    if (sync() != 0 || !writeAll(data, size)) {
+        return 0;
+    }
+    return count;
+}
+
+int DescriptorOutput::finish() {
+    if (m_finished) {
+        return m_error;
+    }
+    m_finished = true;
+    (void)sync();
+    // close reports what a file system kept back (NFS, a quota); a descriptor that was never open has
+    // already failed its first write.
+    if (::close(m_fd) != 0 && m_error == 0 && errno != EINTR) {
+        m_error = errno;
+    }
+    return m_error;
+}
+
+} // namespace quillet::cli
