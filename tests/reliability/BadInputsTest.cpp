@@ -7,6 +7,7 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "GlyphDocument.h"
+#include "GlyphTransform.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
 
@@ -259,6 +260,11 @@ const BadInput kCases[] = {
     {"drawing-other-characters",
      [](const fs::path& dir) {
          return told(cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "#......#", "#......@", 1)));
+     }},
+    {"paste-not-a-drawing",
+     [](const fs::path&) {
+         const auto image = editor::readClipboardDrawing("hello\n");
+         return image.ok() ? std::string() : image.error().message;
      }},
     {"drawing-too-few-rows",
      [](const fs::path& dir) {
