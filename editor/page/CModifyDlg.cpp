@@ -159,6 +159,9 @@ void CModifyDlg::buildZoomArea() {
     m_zoomArea->setFrameShape(QFrame::NoFrame);
     m_zoomArea->setFocusPolicy(Qt::NoFocus);
     m_zoomArea->setWidgetResizable(false);
+    // Enlarged, the grid always outgrows its frame.
+    m_zoomArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_zoomArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = m_zoomArea->palette();
     palette.setColor(QPalette::Window, QColor(editor::kInteriorBlue.red, editor::kInteriorBlue.green,
                                               editor::kInteriorBlue.blue));

@@ -379,10 +379,17 @@ void GlyphEditingPageTest::menuOnlyOverTheGrid() {
     }
     QCOMPARE(texts, (QStringList{"撤销(&U)", "重做(&R)", "复制字形(&C)", "粘贴字形(&P)", "水平翻转(&H)",
                                  "垂直翻转(&V)", "反色(&I)", "清空(&L)", "从字体重新生成(&F)"}));
-    QImage shot = t.grab();
+    // The page with the menu where it opened, on a canvas large enough for both.
+    const QImage page = t.grab();
+    const QImage menuImage = menu->grab().toImage();
+    const QPoint at = t.cellCentre(8, 8);
+    QImage shot(std::max(page.width(), at.x() + menuImage.width()),
+                std::max(page.height(), at.y() + menuImage.height()), QImage::Format_RGB32);
+    shot.fill(t.page->palette().color(QPalette::Window));
     {
         QPainter painter(&shot);
-        painter.drawImage(t.cellCentre(8, 8), menu->grab().toImage());
+        painter.drawImage(0, 0, page);
+        painter.drawImage(at, menuImage);
     }
     menu->close();
     saveScreenshot(shot, "editor-grid-menu.png");
@@ -413,6 +420,7 @@ void GlyphEditingPageTest::zoomEnlargesTheGridInItsFrame() {
     QWidget* view = area->widget();
     QCOMPARE(view->size(), QSize(64 * 16 + 1, 64 * 16 + 1));
     QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
 
     // A click on the enlarged grid paints that dot and focuses the grid; its cell is 16 pixels.
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2 * 16 + 8, 3 * 16 + 8));
@@ -425,12 +433,12 @@ void GlyphEditingPageTest::zoomEnlargesTheGridInItsFrame() {
     QCOMPARE(QColor(zoomed.pixel(2 * 16 + 8, 3 * 16 + 8)), kBlack);
     QCOMPARE(QColor(zoomed.pixel(2 * 16 + 8, 2 * 16 + 8)), kWhite);
     QCOMPARE(QColor(zoomed.pixel(2 * 16 + 8, 3 * 16)), QColor(87, 119, 39)); // a grid line
+    saveScreenshot(t.grab(), "editor-zoomed-64x64.png");
     // The cursor follows the keyboard and scrolls into view.
     for (int i = 0; i < 40; ++i) {
         t.key(Qt::Key_Right);
     }
     QVERIFY(area->horizontalScrollBar()->value() > 0);
-    saveScreenshot(t.grab(), "editor-zoomed-64x64.png");
 
     // Back to zoom 1: the page's grid again.
     for (int i = 0; i < 3; ++i) {
