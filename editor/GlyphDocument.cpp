@@ -192,7 +192,7 @@ bool GlyphDocument::endStroke() {
 
 bool GlyphDocument::undo() {
     endStroke();
-    if (m_undo.empty()) {
+    if (!m_libraryOpen || m_undo.empty()) {
         return false;
     }
     m_redo.push_back(glyphDots());
@@ -203,7 +203,7 @@ bool GlyphDocument::undo() {
 
 bool GlyphDocument::redo() {
     endStroke();
-    if (m_redo.empty()) {
+    if (!m_libraryOpen || m_redo.empty()) {
         return false;
     }
     m_undo.push_back(glyphDots());

@@ -95,6 +95,7 @@ std::optional<DotChange> GridController::dragDot(DotPosition dot) {
     if (!m_grid.dragging()) {
         return std::nullopt;
     }
+    m_document.beginStroke();
     return paintDot(dot, !m_grid.eraseTool());
 }
 
@@ -145,6 +146,8 @@ std::optional<DotChange> GridController::drag(GridPoint point) {
     if (!m_grid.dragging() || !m_grid.gridRect().containsStrictly(point)) {
         return std::nullopt;
     }
+    // An undo in the middle of a drag closed the stroke; what follows is a stroke of its own.
+    m_document.beginStroke();
     return setDotAt(point, m_grid.eraseTool() ? DotColour::White : DotColour::Black);
 }
 

@@ -68,6 +68,15 @@ TEST_F(GlyphEditingTest, StrokesAndShiftsAreStepsThatUndoAndRedo) {
     EXPECT_EQ(drawingOf(doc), shifted);
     EXPECT_FALSE(doc.redo());
 
+    // An undo in the middle of a drag leaves the rest of the drag a step of its own.
+    grid.press(centreOf(9, 9));
+    ASSERT_TRUE(doc.undo()); // the dot at (9, 9)
+    grid.drag(centreOf(9, 10));
+    grid.release();
+    EXPECT_TRUE(doc.dot(9, 10) && !doc.dot(9, 9));
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(drawingOf(doc), shifted);
+
     // A new step drops what could be redone.
     ASSERT_TRUE(doc.undo());
     EXPECT_TRUE(doc.transform(GlyphTransform::Invert));
