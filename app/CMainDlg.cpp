@@ -224,6 +224,11 @@ void CMainDlg::accept() {
 }
 
 void CMainDlg::reject() {
+    // Escape and the close box both come here. A glyph edit not yet saved is asked about first;
+    // cancelling (or a failed save) keeps the window open.
+    if (m_modifyPage != nullptr && !m_modifyPage->confirmClose()) {
+        return;
+    }
     OnClose();
 }
 

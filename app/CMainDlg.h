@@ -55,8 +55,9 @@ public:
     // The region cut from the skin bitmap, in the window's coordinates.
     const std::optional<QRegion>& windowRegion() const { return m_windowRgn; }
 
-    // Escape and the close box end up here: a generation still running is cancelled (its target keeps
-    // its old content) before the window closes.
+    // Escape and the close box end up here: an unsaved glyph edit is asked about (cancel keeps the
+    // window), and a generation still running is cancelled (its target keeps its old content) before
+    // the window closes.
     void reject() override;
     // The hidden OK button (also what Enter would press) does nothing.
     void accept() override;

@@ -42,6 +42,7 @@ public:
     std::optional<QString> getSaveFileName(QWidget*, const QString&, const QString&) override {
         return std::nullopt;
     }
+    SaveChoice askToSave(QWidget*, const QString&) override { return SaveChoice::Cancel; }
     std::optional<QFont> getFont(QWidget*, const QFont&) override { return std::nullopt; }
 };
 

@@ -2,7 +2,10 @@
 
 #include "LibraryFile.h"
 #include "Messages.h"
+#include "Rasteriser.h"
 #include "Utf.h"
+
+#include <algorithm>
 
 namespace quillet::editor {
 
@@ -24,6 +27,9 @@ Error inEditorForm(Error error) {
     }
     return error;
 }
+
+// Enough steps back for any session of editing one glyph; the oldest go first.
+constexpr std::size_t kHistoryDepth = 500;
 
 } // namespace
 
@@ -49,6 +55,7 @@ Result<void> GlyphDocument::openLibrary(const std::filesystem::path& path) {
     m_header = *header;
     m_libraryOpen = true;
     clearDots();
+    startHistory();
     return {};
 }
 
@@ -73,6 +80,7 @@ Result<LoadedGlyph> GlyphDocument::loadGlyph(std::uint16_t code) {
             m_dots[static_cast<std::size_t>(r * stride + c)] = record->glyph.dot(c, r) ? 1 : 0;
         }
     }
+    startHistory();
     return LoadedGlyph{true, record->complete};
 }
 
@@ -88,6 +96,7 @@ Result<std::string> GlyphDocument::saveGlyphAt(std::uint16_t code) {
     if (!written) {
         return inEditorForm(written.error());
     }
+    m_clean = glyphDots();
     return std::string(msg::kSaveSucceeded);
 }
 
@@ -96,12 +105,138 @@ ShiftOutcome GlyphDocument::shift(ShiftAxis axis, int step) {
         return {};
     }
     if (auto direction = shiftDirection(axis, step)) {
-        if (!shiftDots(m_dots, rowStride(), height(), *direction)) {
+        bool moved = false;
+        editStep([&] { moved = shiftDots(m_dots, rowStride(), height(), *direction); });
+        if (!moved) {
             // Refused: no repaint, and the step control stays where the press left it.
             return {};
         }
     }
     return {true, true};
+}
+
+bool GlyphDocument::transform(GlyphTransform transform) {
+    if (!m_libraryOpen) {
+        return false;
+    }
+    const std::span<std::uint8_t> dots(m_dots);
+    return editStep([&] {
+        switch (transform) {
+        case GlyphTransform::FlipHorizontally:
+            flipHorizontally(dots, width(), height(), rowStride());
+            break;
+        case GlyphTransform::FlipVertically:
+            flipVertically(dots, width(), height(), rowStride());
+            break;
+        case GlyphTransform::Invert:
+            invertDots(dots, width(), height(), rowStride());
+            break;
+        case GlyphTransform::Clear:
+            clearDots();
+            break;
+        }
+    });
+}
+
+DotImage GlyphDocument::glyphImage() const {
+    return DotImage{width(), height(), rowStride(), glyphDots()};
+}
+
+bool GlyphDocument::paste(const DotImage& image) {
+    if (!m_libraryOpen) {
+        return false;
+    }
+    return editStep([&] { placeTopLeft(m_dots, width(), height(), rowStride(), image); });
+}
+
+Result<bool> GlyphDocument::copyFromFont(Rasteriser& rasteriser, std::uint16_t code) {
+    if (!m_libraryOpen) {
+        return noLibraryError();
+    }
+    if (auto selected = rasteriser.selectFont(m_header.params.logFont); !selected) {
+        return selected.error();
+    }
+    const GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), m_header.params);
+    DotImage image{width(), height(), rowStride(), {}};
+    image.dots.resize(static_cast<std::size_t>(height() * rowStride()));
+    for (int r = 0; r < height(); ++r) {
+        for (int c = 0; c < rowStride(); ++c) {
+            image.dots[static_cast<std::size_t>(r * rowStride() + c)] = glyph.dot(c, r) ? 1 : 0;
+        }
+    }
+    return editStep([&] { placeTopLeft(m_dots, width(), height(), rowStride(), image); });
+}
+
+void GlyphDocument::beginStroke() {
+    if (!m_strokeStart) {
+        m_strokeStart = glyphDots();
+    }
+}
+
+bool GlyphDocument::endStroke() {
+    if (!m_strokeStart) {
+        return false;
+    }
+    std::vector<std::uint8_t> before = std::move(*m_strokeStart);
+    m_strokeStart.reset();
+    if (before == glyphDots()) {
+        return false;
+    }
+    if (m_undo.size() == kHistoryDepth) {
+        m_undo.erase(m_undo.begin());
+    }
+    m_undo.push_back(std::move(before));
+    m_redo.clear();
+    return true;
+}
+
+bool GlyphDocument::undo() {
+    endStroke();
+    if (!m_libraryOpen || m_undo.empty()) {
+        return false;
+    }
+    m_redo.push_back(glyphDots());
+    restore(m_undo.back());
+    m_undo.pop_back();
+    return true;
+}
+
+bool GlyphDocument::redo() {
+    endStroke();
+    if (!m_libraryOpen || m_redo.empty()) {
+        return false;
+    }
+    m_undo.push_back(glyphDots());
+    restore(m_redo.back());
+    m_redo.pop_back();
+    return true;
+}
+
+bool GlyphDocument::modified() const {
+    return m_libraryOpen && glyphDots() != m_clean;
+}
+
+std::vector<std::uint8_t> GlyphDocument::glyphDots() const {
+    const auto count = static_cast<std::size_t>(height() * rowStride());
+    return std::vector<std::uint8_t>(m_dots.begin(), m_dots.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void GlyphDocument::restore(const std::vector<std::uint8_t>& glyph) {
+    std::copy(glyph.begin(), glyph.end(), m_dots.begin());
+}
+
+void GlyphDocument::startHistory() {
+    m_undo.clear();
+    m_redo.clear();
+    m_strokeStart.reset();
+    m_clean = glyphDots();
+}
+
+template <typename Edit> bool GlyphDocument::editStep(Edit&& edit) {
+    endStroke();
+    beginStroke();
+    edit();
+    return endStroke();
 }
 
 bool GlyphDocument::dot(int row, int column) const {

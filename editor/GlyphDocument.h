@@ -8,16 +8,22 @@
 // one record in place and closes. A save never creates, truncates or extends the file.
 
 #include "GlyphShift.h"
+#include "GlyphTransform.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace quillet {
+class Rasteriser;
+}
 
 namespace quillet::editor {
 
@@ -36,6 +42,9 @@ struct ShiftOutcome {
 
 // What an edit or a save without an open library is told.
 Error noLibraryError();
+
+// The whole-glyph commands of the grid's menu.
+enum class GlyphTransform { FlipHorizontally, FlipVertically, Invert, Clear };
 
 class GlyphDocument {
 public:
@@ -57,8 +66,30 @@ public:
     [[nodiscard]] Result<std::string> saveGlyph(std::u16string_view characterBox);
     [[nodiscard]] Result<std::string> saveGlyphAt(std::uint16_t code);
 
-    // A step control's buddy text changed to step (-1, 0 or 1).
+    // A step control's buddy text changed to step (-1, 0 or 1). A shift that moves is one undo step.
     ShiftOutcome shift(ShiftAxis axis, int step);
+
+    // Each of these is one undo step and returns whether the dots changed; nothing happens while no
+    // library is open.
+    bool transform(GlyphTransform transform);
+    // The glyph as the clipboard takes it, and a glyph from it placed at the top left.
+    DotImage glyphImage() const;
+    bool paste(const DotImage& image);
+    // Renders code with the font and parameters in the library's header, as generation does, and makes
+    // that the glyph. Fails when the header's font cannot be opened.
+    [[nodiscard]] Result<bool> copyFromFont(Rasteriser& rasteriser, std::uint16_t code);
+
+    // The history of the dots. Loading a glyph or opening a library starts a new one; saving keeps it.
+    // A mouse stroke (press to release) is one step: begin it before the first dot and end it after the
+    // last; ending a stroke that changed nothing records nothing.
+    void beginStroke();
+    bool endStroke();
+    bool undo();
+    bool redo();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    // The dots differ from the glyph as loaded or last saved (never while no library is open).
+    bool modified() const;
 
     // The glyph as rows of rowStride() entries; the first height × rowStride() are the glyph's.
     std::span<const std::uint8_t> dots() const { return m_dots; }
@@ -77,11 +108,21 @@ public:
 
 private:
     void clearDots();
+    std::vector<std::uint8_t> glyphDots() const;
+    void restore(const std::vector<std::uint8_t>& glyph);
+    void startHistory();
+    template <typename Edit> bool editStep(Edit&& edit);
 
     LibraryHeader m_header; // all zero until a library opens
     std::filesystem::path m_libraryPath;
     bool m_libraryOpen = false;                   // set by an accepted open, cleared by a refused one
     std::array<std::uint8_t, kDotCount> m_dots{}; // dot (r, c) at r × rowStride() + c, 1 = ink
+    // The glyph's rows as loaded or last saved, the states to go back and forth to, and the state at the
+    // start of the stroke under way.
+    std::vector<std::uint8_t> m_clean;
+    std::vector<std::vector<std::uint8_t>> m_undo;
+    std::vector<std::vector<std::uint8_t>> m_redo;
+    std::optional<std::vector<std::uint8_t>> m_strokeStart;
 };
 
 } // namespace quillet::editor

@@ -29,6 +29,84 @@ void GridController::setLayout(GridRect groupBox, GridRect greySwatch, GridRect 
 void GridController::fitToGlyph() {
     m_grid.setGridSize(m_document.width(), m_document.height());
     m_grid.computeCellSize(m_document.width(), m_document.height());
+    m_cursor = {};
+    setZoom(m_zoom);
+}
+
+void GridController::moveCursor(int rows, int columns) {
+    m_cursor.row = std::clamp(m_cursor.row + rows, 0, std::max(0, m_document.height() - 1));
+    m_cursor.column = std::clamp(m_cursor.column + columns, 0, std::max(0, m_document.width() - 1));
+}
+
+std::optional<DotChange> GridController::toggleAtCursor() {
+    if (!m_document.libraryOpen()) {
+        return std::nullopt;
+    }
+    m_document.beginStroke();
+    auto change = paintDot(m_cursor, !m_document.dot(m_cursor.row, m_cursor.column));
+    m_document.endStroke();
+    return change;
+}
+
+int GridController::maxZoom() const {
+    return std::max(1, static_cast<int>(kMaxZoomedCell / std::max(1U, m_grid.cellSize())));
+}
+
+bool GridController::setZoom(int zoom) {
+    const int clamped = std::clamp(zoom, 1, maxZoom());
+    const bool changed = clamped != m_zoom;
+    m_zoom = clamped;
+    return changed;
+}
+
+GridPoint GridController::zoomedExtent() const {
+    const int cell = static_cast<int>(zoomedCellSize());
+    const int columns = std::max<int>(m_grid.gridCols(), m_document.rowStride());
+    return {columns * cell + 1, m_grid.gridRows() * cell + 1};
+}
+
+std::optional<DotPosition> GridController::zoomedDotAt(GridPoint p) const {
+    const int cell = static_cast<int>(zoomedCellSize());
+    const GridRect grid{0, 0, m_grid.gridCols() * cell, m_grid.gridRows() * cell};
+    if (!grid.containsStrictly(p)) {
+        return std::nullopt;
+    }
+    // Rounding up, then one less: a point on a line falls in the cell before it.
+    return DotPosition{(p.y + cell - 1) / cell - 1, (p.x + cell - 1) / cell - 1};
+}
+
+GridRect GridController::zoomedCellFill(DotPosition dot) const {
+    const int cell = static_cast<int>(zoomedCellSize());
+    const int left = dot.column * cell;
+    const int top = dot.row * cell;
+    return {left + 1, top + 1, left + cell, top + cell};
+}
+
+std::optional<DotChange> GridController::pressDot(DotPosition dot) {
+    if (!m_document.libraryOpen()) {
+        return std::nullopt;
+    }
+    m_grid.setDragging(true);
+    m_document.beginStroke();
+    return paintDot(dot, !m_grid.eraseTool());
+}
+
+std::optional<DotChange> GridController::dragDot(DotPosition dot) {
+    if (!m_grid.dragging()) {
+        return std::nullopt;
+    }
+    m_document.beginStroke();
+    return paintDot(dot, !m_grid.eraseTool());
+}
+
+std::optional<DotChange> GridController::paintDot(DotPosition dot, bool ink) {
+    if (dot.row < 0 || dot.column < 0 || dot.row >= m_document.height() || dot.column >= m_grid.gridCols() ||
+        dot.column >= m_document.rowStride()) {
+        return std::nullopt;
+    }
+    m_document.setDot(dot.row, dot.column, ink);
+    m_cursor = {dot.row, std::min(dot.column, std::max(0, m_document.width() - 1))};
+    return DotChange{dot, ink, m_grid.cellFill(dot), ink ? kBlack : kWhite};
 }
 
 PressOutcome GridController::press(GridPoint point) {
@@ -57,6 +135,7 @@ PressOutcome GridController::press(GridPoint point) {
         if (m_grid.gridRect().containsStrictly(point)) {
             outcome.captureMouse = true;
             m_grid.setDragging(true);
+            m_document.beginStroke();
             outcome.dot = setDotAt(point, m_grid.eraseTool() ? DotColour::White : DotColour::Black);
         }
     }
@@ -67,11 +146,14 @@ std::optional<DotChange> GridController::drag(GridPoint point) {
     if (!m_grid.dragging() || !m_grid.gridRect().containsStrictly(point)) {
         return std::nullopt;
     }
+    // An undo in the middle of a drag closed the stroke; what follows is a stroke of its own.
+    m_document.beginStroke();
     return setDotAt(point, m_grid.eraseTool() ? DotColour::White : DotColour::Black);
 }
 
 void GridController::release() {
     m_grid.setDragging(false);
+    m_document.endStroke();
 }
 
 std::optional<DotChange> GridController::setDotAt(GridPoint point, DotColour colour) {
@@ -80,20 +162,22 @@ std::optional<DotChange> GridController::setDotAt(GridPoint point, DotColour col
     if (!position || position->row >= m_document.height() || position->column >= m_document.rowStride()) {
         return std::nullopt;
     }
-    const bool ink = colour != DotColour::White;
-    m_document.setDot(position->row, position->column, ink);
-    return DotChange{*position, ink, m_grid.cellFill(*position), ink ? kBlack : kWhite};
+    return paintDot(*position, colour != DotColour::White);
 }
 
 GridPicture GridController::picture() const {
     GridPicture picture;
     picture.interior = m_grid.interior();
+    picture.zoomed = m_zoom > 1;
+    if (!picture.zoomed && m_cursorShown && m_document.libraryOpen()) {
+        picture.cursor = m_grid.cellFill(m_cursor);
+    }
     picture.grid = m_grid.gridRect();
     picture.lines = m_grid.gridLines();
     // Ink in the padding columns is painted too, to the right of the grid.
     const int stride = m_document.rowStride();
     const std::span<const std::uint8_t> dots = m_document.dots();
-    for (int i = 0; i < m_document.height() * stride; ++i) {
+    for (int i = 0; !picture.zoomed && i < m_document.height() * stride; ++i) {
         if (dots[static_cast<std::size_t>(i)] != 0) {
             picture.inkCells.push_back(m_grid.cellFill({i / stride, i % stride}));
         }

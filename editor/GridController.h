@@ -44,6 +44,11 @@ struct GridPicture {
     std::vector<SwatchMark> clickedSwatchMarks;
     Swatch framedSwatch = Swatch::Black;
     SwatchMark swatchMark;
+    // The keyboard's cell, framed while the grid has the focus.
+    std::optional<GridRect> cursor;
+    // Enlarged, the grid is drawn in its own scrolled frame: the picture then has no grid, lines, ink
+    // or cursor.
+    bool zoomed = false;
 
     // The right and bottom edges of everything drawn (ink in the padding columns included).
     GridPoint extent() const;
@@ -71,6 +76,33 @@ public:
     // Sets or clears the dot under a point strictly inside the grid.
     std::optional<DotChange> setDotAt(GridPoint point, DotColour colour);
 
+    // The keyboard's cell: the arrows move it over the glyph's width and height, Space toggles its dot
+    // (one undo step). A press on the grid moves it to the dot pressed.
+    DotPosition cursor() const { return m_cursor; }
+    void moveCursor(int rows, int columns);
+    std::optional<DotChange> toggleAtCursor();
+    void setCursorShown(bool shown) { m_cursorShown = shown; }
+    bool cursorShown() const { return m_cursorShown; }
+
+    // Zoom: the grid drawn at zoom × the cell size in a scrolled frame; 1 is the grid as computed by
+    // DotGrid, which the page's own arithmetic keeps. The largest zoom gives cells of kMaxZoomedCell.
+    static constexpr unsigned kMaxZoomedCell = 64;
+    int zoom() const { return m_zoom; }
+    int maxZoom() const;
+    // Clamped to 1..maxZoom(); returns whether the zoom changed.
+    bool setZoom(int zoom);
+    unsigned zoomedCellSize() const { return m_grid.cellSize() * static_cast<unsigned>(m_zoom); }
+    // The enlarged grid, in its own coordinates: columns × rows cells from (0, 0), each with its grid
+    // line at the left and top, the outline on the right and bottom; the padding columns lie right of
+    // it. A point on a line belongs to the cell left of or above it, as at zoom 1; points outside the
+    // glyph's cells give nothing.
+    GridPoint zoomedExtent() const;
+    std::optional<DotPosition> zoomedDotAt(GridPoint p) const;
+    GridRect zoomedCellFill(DotPosition dot) const;
+    // The mouse on the enlarged grid: the same strokes as press, drag and release, by dot.
+    std::optional<DotChange> pressDot(DotPosition dot);
+    std::optional<DotChange> dragDot(DotPosition dot);
+
     // A paint request frames only the selected swatch, so the other one keeps the frame a click gave it
     // until the page is hidden, which forgets it: the page paints afresh when shown again.
     void forgetSwatchClicks() { m_clickedSwatchMarks.clear(); }
@@ -78,11 +110,17 @@ public:
     GridPicture picture() const;
 
     const DotGrid& grid() const { return m_grid; }
+    const GlyphDocument& document() const { return m_document; }
 
 private:
+    std::optional<DotChange> paintDot(DotPosition dot, bool ink);
+
     GlyphDocument& m_document;
     DotGrid m_grid;
     std::vector<SwatchMark> m_clickedSwatchMarks;
+    DotPosition m_cursor;
+    bool m_cursorShown = false;
+    int m_zoom = 1;
 };
 
 } // namespace quillet::editor

@@ -1,8 +1,10 @@
 // The '#'/'.' text form of a glyph that `quillet put` reads, and the code argument of `show` and `put`.
+// A drawing of any size as the editor page pastes it from the clipboard is read too.
 // Input: the glyph's width and height, a byte choosing the row stride, then the text.
 
 #include "FuzzSupport.h"
 #include "GlyphDrawing.h"
+#include "GlyphTransform.h"
 #include "LibraryHeader.h"
 #include "Utf.h"
 
@@ -82,5 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRoundTrip(dots, g, static_cast<std::uint16_t>(textBytes.empty() ? 0 : textBytes[0] * 257));
 
     checkCode(text);
+
+    // Pasted: either a glyph whose clipboard text reads back as itself, or a refusal that says why.
+    auto pasted = readClipboardDrawing(text);
+    if (pasted) {
+        FUZZ_CHECK(pasted->width >= 1 && pasted->width <= 255 && pasted->height >= 1 &&
+                   pasted->height <= 255);
+        FUZZ_CHECK(pasted->dots.size() ==
+                   static_cast<std::size_t>(pasted->height) * static_cast<std::size_t>(pasted->rowStride));
+        auto again = readClipboardDrawing(clipboardText(*pasted, 0x41));
+        FUZZ_CHECK(again.ok() && *again == *pasted);
+        std::vector<std::uint8_t> glyph(dots.size(), 1);
+        placeTopLeft(glyph, g.width, g.height, g.rowStride, *pasted);
+    } else {
+        FUZZ_CHECK(pasted.error().kind == ErrorKind::Invalid && pasted.error().message.starts_with("剪贴板"));
+    }
     return 0;
 }

@@ -17,6 +17,9 @@ namespace quillet {
 
 class Prompter {
 public:
+    // The answers to a question about unsaved work.
+    enum class SaveChoice { Save, Discard, Cancel };
+
     virtual ~Prompter() = default;
 
     // A message with an OK button.
@@ -28,6 +31,8 @@ public:
     // Asks before overwriting an existing file.
     virtual std::optional<QString> getSaveFileName(QWidget* parent, const QString& initialName,
                                                    const QString& filter) = 0;
+    // A question with the buttons 保存, 不保存 and 取消; closing the box cancels.
+    virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
     // The font dialog with effects (underline, strike-out); nullopt when cancelled.
     virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillet {
 
@@ -48,6 +49,23 @@ void QtPrompter::showMessage(QWidget* parent, const QString& text, MessageForm f
         runMessageBox(parent, QMessageBox::Critical, QStringLiteral("信息"), text);
         break;
     }
+}
+
+Prompter::SaveChoice QtPrompter::askToSave(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, appTitle(), text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) {
+        return SaveChoice::Save;
+    }
+    if (box.clickedButton() == discard) {
+        return SaveChoice::Discard;
+    }
+    return SaveChoice::Cancel;
 }
 
 void QtPrompter::showFileError(QWidget* parent, const QString& text) {

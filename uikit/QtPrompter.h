@@ -14,6 +14,7 @@ public:
     std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> getSaveFileName(QWidget* parent, const QString& initialName,
                                            const QString& filter) override;
+    SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QFont> getFont(QWidget* parent, const QFont& initial) override;
 };
 

@@ -6,16 +6,27 @@
 #include "DotGridView.h"
 #include "EtchedGroupBox.h"
 #include "Prompter.h"
+#include "Rasteriser.h"
 #include "ResourceIds.h"
 #include "Skin.h"
 #include "UpDownControl.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 namespace quillet {
 
@@ -31,6 +42,12 @@ editor::GridPoint toGridPoint(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     return {p.x(), p.y()};
 }
+
+// The clipboard format of a copied glyph: its drawing text, like the plain text beside it, but safe from
+// whatever another program puts into the plain text.
+const QString kGlyphMimeType = QStringLiteral("application/x-quillet-glyph");
+
+const char* const kAskToSave = "字形已修改，是否保存?";
 
 std::u16string toU16(const QString& text) {
     return text.toStdU16String();
@@ -74,7 +91,95 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     connect(m_shiftYBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftYChange);
     connect(m_btnSave, &QPushButton::clicked, this, &CModifyDlg::OnSaveGlyph);
 
+    // Beyond the template: the grid takes the keyboard focus when clicked, has its own menu, and can
+    // be enlarged inside its frame. Every change of the dots shows in the save button's caption.
+    setFocusPolicy(Qt::ClickFocus);
+    m_saveCaption = m_btnSave->text();
+    connect(m_gridView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
+    buildGridMenu();
+    buildZoomArea();
+
     OnInitDialog();
+}
+
+CModifyDlg::~CModifyDlg() = default;
+
+void CModifyDlg::buildGridMenu() {
+    m_gridMenu = new QMenu(this);
+    const auto add = [this](const char* objectName, const char* text, QList<QKeySequence> keys,
+                            auto handler) {
+        QAction* action = m_gridMenu->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::fromLatin1(objectName));
+        // Shown in the menu; the page itself answers the keys (keyPressEvent), so that a text field
+        // keeps its own undo, copy and paste.
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_undoAction = add("undo", "撤销(&U)", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CModifyDlg::undoGlyph);
+    m_redoAction = add("redo", "重做(&R)",
+                       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                       &CModifyDlg::redoGlyph);
+    m_gridMenu->addSeparator();
+    m_glyphActions << add("copy", "复制字形(&C)", {QKeySequence(Qt::CTRL | Qt::Key_C)},
+                          &CModifyDlg::copyGlyph);
+    m_glyphActions << add("paste", "粘贴字形(&P)", {QKeySequence(Qt::CTRL | Qt::Key_V)},
+                          &CModifyDlg::pasteGlyph);
+    m_gridMenu->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        editor::GlyphTransform transform;
+    } transforms[] = {
+        {"flipHorizontally", "水平翻转(&H)", editor::GlyphTransform::FlipHorizontally},
+        {"flipVertically", "垂直翻转(&V)", editor::GlyphTransform::FlipVertically},
+        {"invert", "反色(&I)", editor::GlyphTransform::Invert},
+        {"clear", "清空(&L)", editor::GlyphTransform::Clear},
+    };
+    for (const auto& t : transforms) {
+        const editor::GlyphTransform transform = t.transform;
+        m_glyphActions << add(t.name, t.text, {}, [this, transform] { transformGlyph(transform); });
+    }
+    m_gridMenu->addSeparator();
+    m_glyphActions << add("copyFromFont", "从字体重新生成(&F)", {}, &CModifyDlg::copyFromFont);
+    connect(m_gridMenu, &QMenu::aboutToShow, this, [this] {
+        m_undoAction->setEnabled(m_document.canUndo());
+        m_redoAction->setEnabled(m_document.canRedo());
+        for (QAction* action : m_glyphActions) {
+            action->setEnabled(m_document.libraryOpen());
+        }
+    });
+}
+
+void CModifyDlg::buildZoomArea() {
+    const editor::GridRect interior = m_grid.grid().interior();
+    m_zoomArea = new QScrollArea(this);
+    m_zoomArea->setGeometry(interior.left, interior.top, interior.width(), interior.height());
+    m_zoomArea->setFrameShape(QFrame::NoFrame);
+    m_zoomArea->setFocusPolicy(Qt::NoFocus);
+    m_zoomArea->setWidgetResizable(false);
+    // Enlarged, the grid always outgrows its frame.
+    m_zoomArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_zoomArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = m_zoomArea->palette();
+    palette.setColor(QPalette::Window, QColor(editor::kInteriorBlue.red, editor::kInteriorBlue.green,
+                                              editor::kInteriorBlue.blue));
+    m_zoomArea->setPalette(palette);
+    m_zoomArea->viewport()->setAutoFillBackground(true);
+    m_zoomView = new ZoomedGridView(m_grid, m_zoomArea);
+    m_zoomView->setFocusPolicy(Qt::ClickFocus);
+    m_zoomView->setFocusProxy(this);
+    m_zoomArea->setWidget(m_zoomView);
+    m_zoomArea->viewport()->installEventFilter(this);
+    m_zoomArea->hide();
+    connect(m_zoomView, &ZoomedGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(m_zoomView, &ZoomedGridView::dotsChanged, this, [this] {
+        m_zoomView->update();
+        showModifiedMark();
+    });
+    connect(m_zoomView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_gridMenu->popup(m_zoomView->mapToGlobal(at)); });
 }
 
 QWidget* CModifyDlg::makeControl(const res::ControlTemplate& c) {
@@ -184,6 +289,7 @@ void CModifyDlg::OnOpenLibrary() {
         return;
     }
     m_grid.fitToGlyph();
+    applyZoom();
     m_gridView->showGlyph();
     m_infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
 }
@@ -259,7 +365,7 @@ void CModifyDlg::OnShiftYChange() {
 void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
     const editor::ShiftOutcome outcome = m_document.shift(axis, editor::stepFromText(toU16(buddy->text())));
     if (outcome.repaint) {
-        m_gridView->showGlyph();
+        refreshGlyph();
     }
     if (outcome.resetSteppers) {
         // Each reset that changes a buddy's text runs its handler once more with a step of 0, which
@@ -270,12 +376,156 @@ void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
 }
 
 void CModifyDlg::OnSaveGlyph() {
+    saveGlyph();
+}
+
+bool CModifyDlg::saveGlyph() {
     const Result<std::string> saved = m_document.saveGlyph(toU16(m_characterBox->text()));
     if (!saved) {
         m_prompter.report(this, saved.error());
+        return false;
+    }
+    showModifiedMark();
+    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleWarning);
+    return true;
+}
+
+bool CModifyDlg::confirmClose() {
+    if (!hasUnsavedChanges()) {
+        return true;
+    }
+    switch (m_prompter.askToSave(this, QString::fromUtf8(kAskToSave))) {
+    case Prompter::SaveChoice::Save:
+        return saveGlyph();
+    case Prompter::SaveChoice::Discard:
+        return true;
+    case Prompter::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+std::uint16_t CModifyDlg::currentCode() const {
+    const QString text = m_characterBox->text();
+    return text.isEmpty() ? 0 : text.front().unicode();
+}
+
+void CModifyDlg::refreshGlyph() {
+    m_gridView->showGlyph();
+    m_zoomView->update();
+}
+
+void CModifyDlg::showModifiedMark() {
+    m_btnSave->setText(m_document.modified() ? m_saveCaption + QStringLiteral(" *") : m_saveCaption);
+}
+
+void CModifyDlg::undoGlyph() {
+    if (m_document.undo()) {
+        refreshGlyph();
+    }
+}
+
+void CModifyDlg::redoGlyph() {
+    if (m_document.redo()) {
+        refreshGlyph();
+    }
+}
+
+void CModifyDlg::copyGlyph() {
+    if (!m_document.libraryOpen()) {
+        m_prompter.report(this, editor::noLibraryError());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleWarning);
+    const std::string text = editor::clipboardText(m_document.glyphImage(), currentCode());
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromStdString(text));
+    mime->setData(kGlyphMimeType, QByteArray::fromStdString(text));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void CModifyDlg::pasteGlyph() {
+    if (!m_document.libraryOpen()) {
+        m_prompter.report(this, editor::noLibraryError());
+        return;
+    }
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    QByteArray text;
+    if (mime != nullptr) {
+        text = mime->hasFormat(kGlyphMimeType) ? mime->data(kGlyphMimeType) : mime->text().toUtf8();
+    }
+    const Result<editor::DotImage> image = editor::readClipboardDrawing(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!image) {
+        m_prompter.report(this, image.error());
+        return;
+    }
+    if (m_document.paste(*image)) {
+        refreshGlyph();
+    }
+}
+
+void CModifyDlg::transformGlyph(editor::GlyphTransform transform) {
+    if (m_document.transform(transform)) {
+        refreshGlyph();
+    }
+}
+
+void CModifyDlg::copyFromFont() {
+    if (!m_rasteriser) {
+        m_rasteriser = std::make_unique<Rasteriser>();
+    }
+    const Result<bool> copied = m_document.copyFromFont(*m_rasteriser, currentCode());
+    if (!copied) {
+        m_prompter.report(this, copied.error());
+        return;
+    }
+    if (*copied) {
+        refreshGlyph();
+    }
+}
+
+void CModifyDlg::walkByKey(bool forward) {
+    if (forward) {
+        OnNextChar();
+    } else {
+        OnPrevChar();
+    }
+    // The walk gives the text box the focus; from the keyboard the grid keeps it.
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CModifyDlg::moveCursor(int rows, int columns) {
+    m_grid.moveCursor(rows, columns);
+    showCursorChange();
+}
+
+void CModifyDlg::showCursorChange() {
+    m_gridView->update();
+    m_zoomView->update();
+    if (m_grid.zoom() > 1) {
+        const editor::GridRect cell = m_grid.zoomedCellFill(m_grid.cursor());
+        const int cellSize = static_cast<int>(m_grid.zoomedCellSize());
+        m_zoomArea->ensureVisible(cell.left + cellSize / 2, cell.top + cellSize / 2, cellSize, cellSize);
+    }
+}
+
+void CModifyDlg::zoomBy(int steps) {
+    if (!m_document.libraryOpen()) {
+        return;
+    }
+    if (m_grid.setZoom(m_grid.zoom() + steps)) {
+        applyZoom();
+    }
+}
+
+void CModifyDlg::applyZoom() {
+    const bool zoomed = m_grid.zoom() > 1;
+    m_zoomView->fit();
+    m_zoomArea->setVisible(zoomed);
+    m_gridView->update();
+    if (zoomed) {
+        showCursorChange();
+    }
 }
 
 void CModifyDlg::loadGlyph(std::uint16_t code) {
@@ -285,7 +535,7 @@ void CModifyDlg::loadGlyph(std::uint16_t code) {
         return;
     }
     if (loaded->loaded) {
-        m_gridView->showGlyph();
+        refreshGlyph();
     }
 }
 
@@ -316,6 +566,10 @@ void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
     const editor::PressOutcome outcome = m_grid.press(toGridPoint(event));
+    if (outcome.captureMouse) {
+        setFocus(Qt::MouseFocusReason);
+        m_gridView->update();
+    }
     if (!outcome.swatchMarks.empty()) {
         m_gridView->update();
     }
@@ -344,6 +598,119 @@ void CModifyDlg::OnMouseMove(QMouseEvent* event) {
 void CModifyDlg::OnLButtonUp(QMouseEvent* event) {
     m_grid.release();
     QWidget::mouseReleaseEvent(event);
+}
+
+void CModifyDlg::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    // Keys a focused field does not take come here too: Ctrl+S saves from anywhere on the page.
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+        if (key == Qt::Key_Z) {
+            shift ? redoGlyph() : undoGlyph();
+            return;
+        }
+        if (!shift) {
+            switch (key) {
+            case Qt::Key_Y:
+                redoGlyph();
+                return;
+            case Qt::Key_C:
+                copyGlyph();
+                return;
+            case Qt::Key_V:
+                pasteGlyph();
+                return;
+            case Qt::Key_S:
+                saveGlyph();
+                return;
+            default:
+                break;
+            }
+        }
+    }
+    // The rest only while the grid has the focus.
+    if (hasFocus() && modifiers == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Left:
+            moveCursor(0, -1);
+            return;
+        case Qt::Key_Right:
+            moveCursor(0, 1);
+            return;
+        case Qt::Key_Up:
+            moveCursor(-1, 0);
+            return;
+        case Qt::Key_Down:
+            moveCursor(1, 0);
+            return;
+        case Qt::Key_Space:
+            if (const std::optional<editor::DotChange> change = m_grid.toggleAtCursor()) {
+                m_gridView->showDotChange(*change);
+                m_zoomView->update();
+            }
+            return;
+        case Qt::Key_PageUp:
+            walkByKey(false);
+            return;
+        case Qt::Key_PageDown:
+            walkByKey(true);
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CModifyDlg::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint p = event->pos();
+    // Over the grid's frame (and the grid, wherever it reaches); elsewhere the window's own menu.
+    const editor::GridRect interior = m_grid.grid().interior();
+    const editor::GridRect grid = m_grid.grid().gridRect();
+    if (interior.containsStrictly({p.x(), p.y()}) || grid.containsStrictly({p.x(), p.y()})) {
+        m_gridMenu->popup(event->globalPos());
+        event->accept();
+        return;
+    }
+    QWidget::contextMenuEvent(event);
+}
+
+void CModifyDlg::wheelEvent(QWheelEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const editor::GridRect interior = m_grid.grid().interior();
+    if (event->modifiers().testFlag(Qt::ControlModifier) && interior.containsStrictly({p.x(), p.y()}) &&
+        event->angleDelta().y() != 0) {
+        zoomBy(event->angleDelta().y() > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+bool CModifyDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_zoomArea->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            if (wheel->angleDelta().y() != 0) {
+                zoomBy(wheel->angleDelta().y() > 0 ? 1 : -1);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CModifyDlg::focusInEvent(QFocusEvent* event) {
+    m_grid.setCursorShown(true);
+    showCursorChange();
+    QWidget::focusInEvent(event);
+}
+
+void CModifyDlg::focusOutEvent(QFocusEvent* event) {
+    m_grid.setCursorShown(false);
+    showCursorChange();
+    QWidget::focusOutEvent(event);
 }
 
 void CModifyDlg::hideEvent(QHideEvent* event) {

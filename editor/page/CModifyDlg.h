@@ -11,15 +11,21 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class QAction;
 class QLineEdit;
+class QMenu;
+class QScrollArea;
 class QPlainTextEdit;
 class QRadioButton;
 
 namespace quillet {
 
 class CColorLabel;
+class Rasteriser;
+class ZoomedGridView;
 class CHoverButton;
 class DotGridView;
 class Prompter;
@@ -32,11 +38,21 @@ class CModifyDlg : public QWidget {
     Q_OBJECT
 public:
     explicit CModifyDlg(Prompter& prompter, QWidget* parent = nullptr);
+    ~CModifyDlg() override;
 
     // Read-only views of the page's state, for the main window and for tests.
     const editor::GlyphDocument& document() const { return m_document; }
     const editor::GridController& gridController() const { return m_grid; }
     DotGridView* gridView() const { return m_gridView; }
+    // The grid's context menu, and the scrolled frame the grid is drawn in when enlarged.
+    QMenu* gridMenu() const { return m_gridMenu; }
+    QScrollArea* zoomArea() const { return m_zoomArea; }
+
+    // The glyph on the grid differs from the one in the library.
+    bool hasUnsavedChanges() const { return m_document.modified(); }
+    // Before the window closes: with unsaved changes asks whether to save them first. False when the
+    // user cancels or the save fails; the window then stays open.
+    bool confirmClose();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +60,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeControl(const res::ControlTemplate& control);
@@ -65,6 +87,25 @@ private:
     void OnMouseMove(QMouseEvent* event);
     void OnLButtonUp(QMouseEvent* event);
 
+    void buildGridMenu();
+    void buildZoomArea();
+    bool saveGlyph();
+    void undoGlyph();
+    void redoGlyph();
+    void copyGlyph();
+    void pasteGlyph();
+    void transformGlyph(editor::GlyphTransform transform);
+    void copyFromFont();
+    void walkByKey(bool forward);
+    void moveCursor(int rows, int columns);
+    void zoomBy(int steps);
+    void applyZoom();
+    void showCursorChange();
+    // The dots changed as a whole: repaint both views and the unsaved mark.
+    void refreshGlyph();
+    void showModifiedMark();
+    std::uint16_t currentCode() const;
+
     void loadGlyph(std::uint16_t code);
     void showWalkStep(const std::optional<editor::WalkStep>& step);
     void shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy);
@@ -74,6 +115,14 @@ private:
     editor::GlyphDocument m_document;
     editor::GridController m_grid{m_document};
     DotGridView* m_gridView = nullptr;
+    QScrollArea* m_zoomArea = nullptr;
+    ZoomedGridView* m_zoomView = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QList<QAction*> m_glyphActions; // everything but undo and redo: need an open library
+    QString m_saveCaption;
+    std::unique_ptr<Rasteriser> m_rasteriser; // for "copy from the font", made on first use
 
     QPlainTextEdit* m_textBox = nullptr;
     QLineEdit* m_unicodeField = nullptr;

@@ -9,6 +9,10 @@
 
 #include <QWidget>
 
+#include <optional>
+
+class QMouseEvent;
+
 namespace quillet {
 
 class DotGridView : public QWidget {
@@ -33,6 +37,32 @@ protected:
 
 private:
     const editor::GridController& m_controller;
+};
+
+// The grid enlarged by the controller's zoom, inside a scroll area over the grid's frame: paints the
+// glyph, its padding columns and the keyboard's cell, and maps the mouse onto the controller by dot.
+class ZoomedGridView : public QWidget {
+    Q_OBJECT
+public:
+    ZoomedGridView(editor::GridController& controller, QWidget* parent);
+
+    // Takes the size of the grid at the controller's zoom.
+    void fit();
+
+signals:
+    void pressed();
+    void dotsChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<editor::DotPosition> dotAt(const QMouseEvent* event) const;
+
+    editor::GridController& m_controller;
 };
 
 } // namespace quillet

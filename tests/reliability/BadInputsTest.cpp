@@ -8,6 +8,7 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "GlyphDocument.h"
+#include "GlyphTransform.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
 #include "StandardStreams.h"
@@ -364,6 +365,11 @@ const BadInput kCases[] = {
     {"drawing-other-characters",
      [](const fs::path& dir) {
          return told(cli::run({"put", library(dir), "A"}, replaceAll(kDrawing, "#......#", "#......@", 1)));
+     }},
+    {"paste-not-a-drawing",
+     [](const fs::path&) {
+         const auto image = editor::readClipboardDrawing("hello\n");
+         return image.ok() ? std::string() : image.error().message;
      }},
     {"drawing-too-few-rows",
      [](const fs::path& dir) {

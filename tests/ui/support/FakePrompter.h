@@ -15,7 +15,7 @@ namespace quillet::test {
 
 class FakePrompter final : public Prompter {
 public:
-    enum class Kind { Message, FileError, OpenFile, SaveFile, Font };
+    enum class Kind { Message, FileError, OpenFile, SaveFile, Font, AskToSave };
 
     struct Call {
         Kind kind;
@@ -28,6 +28,8 @@ public:
     QQueue<std::optional<QString>> openAnswers;
     QQueue<std::optional<QString>> saveAnswers;
     QQueue<std::optional<QFont>> fontAnswers;
+    // Unanswered, a question about unsaved work is cancelled.
+    QQueue<SaveChoice> saveChoiceAnswers;
     QList<Call> calls;
 
     void showMessage(QWidget*, const QString& text, MessageForm form) override {
@@ -44,6 +46,20 @@ public:
                                            const QString& filter) override {
         calls.append({Kind::SaveFile, initialName, MessageForm::TitleWarning, filter, {}});
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
+    }
+    SaveChoice askToSave(QWidget*, const QString& text) override {
+        calls.append({Kind::AskToSave, text, MessageForm::TitleWarning, {}, {}});
+        return saveChoiceAnswers.isEmpty() ? SaveChoice::Cancel : saveChoiceAnswers.dequeue();
+    }
+    // The questions asked so far, in order.
+    QStringList questions() const {
+        QStringList texts;
+        for (const Call& call : calls) {
+            if (call.kind == Kind::AskToSave) {
+                texts << call.text;
+            }
+        }
+        return texts;
     }
     std::optional<QFont> getFont(QWidget*, const QFont& initial) override {
         calls.append({Kind::Font, {}, MessageForm::TitleWarning, {}, initial});
