@@ -50,7 +50,7 @@ int runRender(std::span<const std::string> args, CommandStreams& io) {
         }
         unsigned sides = 0;
         const GlyphBitmap glyph = rasteriser.renderGlyph(text[i], *params, &sides);
-        clipped.add(sides);
+        clipped.add(sides, text[i]);
         std::string line;
         for (int y = 0; y < glyph.height(); ++y) {
             line.clear();

@@ -86,7 +86,7 @@ void renderChunks(ChunkQueue& queue, Rasteriser& rasteriser, const GlyphParams& 
                 const std::size_t before = buffer.size();
                 unsigned clipped = 0;
                 GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params, &clipped);
-                clipCounts.add(clipped);
+                clipCounts.add(clipped, code);
                 // Whatever went wrong with one glyph, its record keeps its place: a blank one.
                 if (!writeGlyphRows(buffer, glyph, params) || buffer.size() != before + glyphSize) {
                     buffer.resize(before);

@@ -323,6 +323,9 @@ std::string describeClipping(const ClipCounts& counts) {
     if (counts.glyphs == 0) {
         return "没有字形被裁切";
     }
+    const std::string ideographs = counts.ideographs == counts.glyphs
+                                       ? ""
+                                       : ", 其中表意文字 " + groupedNumber(counts.ideographs) + " 个";
     const std::pair<const char*, std::uint64_t> sides[] = {
         {"顶部", counts.top}, {"底部", counts.bottom}, {"左侧", counts.left}, {"右侧", counts.right}};
     const auto cutSides =
@@ -330,7 +333,7 @@ std::string describeClipping(const ClipCounts& counts) {
     if (cutSides == 1) {
         const auto side =
             std::find_if(std::begin(sides), std::end(sides), [](const auto& s) { return s.second != 0; });
-        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切";
+        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" + ideographs;
     }
     std::string text = groupedNumber(counts.glyphs) + " 个字形被裁切 (";
     bool first = true;
@@ -341,7 +344,7 @@ std::string describeClipping(const ClipCounts& counts) {
         text += (first ? "" : ", ") + std::string(name) + " " + groupedNumber(count);
         first = false;
     }
-    return text + ")";
+    return text + ")" + ideographs;
 }
 
 std::string describeFit(const FitResult& fit) {

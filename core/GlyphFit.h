@@ -76,7 +76,8 @@ struct FitResult {
 // params with the fit's height, offsets and clipping rule.
 GlyphParams applyFit(GlyphParams params, const FitResult& fit);
 
-// "20,915 个字形底部被裁切", "3 个字形被裁切 (顶部 1, 右侧 2)", or "没有字形被裁切".
+// "20,915 个字形底部被裁切", "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个" (the ideographs
+// named when not every glyph cut is one), or "没有字形被裁切".
 std::string describeClipping(const ClipCounts& counts);
 // "字符高度 16 px (--font-height -16), 偏移 0,-5".
 std::string describeFit(const FitResult& fit);

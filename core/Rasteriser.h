@@ -57,15 +57,18 @@ enum ClipSide : unsigned {
     kClipRight = 8,
 };
 
-// How many glyphs lost ink, in all and on each side (a glyph cut on two sides counts on both).
+// How many glyphs lost ink, in all and on each side (a glyph cut on two sides counts on both), and how
+// many of them are CJK ideographs U+4E00..U+9FFF.
 struct ClipCounts {
     std::uint64_t glyphs = 0;
     std::uint64_t top = 0;
     std::uint64_t bottom = 0;
     std::uint64_t left = 0;
     std::uint64_t right = 0;
+    std::uint64_t ideographs = 0;
 
-    void add(unsigned sides) {
+    void add(unsigned sides, char32_t code = 0) {
+        ideographs += sides != 0 && code >= 0x4E00 && code <= 0x9FFF ? 1 : 0;
         glyphs += sides != 0 ? 1 : 0;
         top += (sides & kClipTop) != 0 ? 1 : 0;
         bottom += (sides & kClipBottom) != 0 ? 1 : 0;
@@ -78,6 +81,7 @@ struct ClipCounts {
         bottom += o.bottom;
         left += o.left;
         right += o.right;
+        ideographs += o.ideographs;
         return *this;
     }
     bool operator==(const ClipCounts&) const = default;

@@ -172,18 +172,18 @@ TEST(GlyphFitTest, EmBoxAndStartingSize) {
 TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     const std::pair<ClipCounts, const char*> cases[] = {
         {{}, "没有字形被裁切"},
-        {{20915, 0, 20915, 0, 0}, "20,915 个字形底部被裁切"},
-        {{3, 1, 0, 0, 2}, "3 个字形被裁切 (顶部 1, 右侧 2)"},
-        {{1234567, 0, 0, 1234567, 0}, "1,234,567 个字形左侧被裁切"},
+        {{20915, 0, 20915, 0, 0, 20915}, "20,915 个字形底部被裁切"},
+        {{3, 1, 0, 0, 2, 0}, "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个"},
+        {{1234567, 0, 0, 1234567, 0, 1234}, "1,234,567 个字形左侧被裁切, 其中表意文字 1,234 个"},
     };
     for (const auto& [counts, text] : cases) {
         EXPECT_EQ(describeClipping(counts), text);
     }
     ClipCounts counts;
-    counts.add(kClipTop | kClipRight);
-    counts.add(0);
-    counts.add(kClipRight);
-    EXPECT_EQ(counts, (ClipCounts{2, 1, 0, 0, 2}));
+    counts.add(kClipTop | kClipRight, U'國');
+    counts.add(0, U'字');
+    counts.add(kClipRight, U'A');
+    EXPECT_EQ(counts, (ClipCounts{2, 1, 0, 0, 2, 1}));
 }
 
 // ---- The BASE reader on bytes made here.
