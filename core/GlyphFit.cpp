@@ -190,14 +190,20 @@ std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, int widt
 
 class RasteriserFitSource : public FitSource {
 public:
-    RasteriserFitSource(Rasteriser& rasteriser, const LogFontW& logFont, int cellHeight)
-        : m_rasteriser(rasteriser), m_logFont(logFont) {
+    RasteriserFitSource(Rasteriser& rasteriser, const LogFontW& logFont, int cellHeight,
+                        std::optional<FontChoice> font = std::nullopt)
+        : m_rasteriser(rasteriser), m_logFont(logFont), m_font(std::move(font)) {
         m_logFont.lfHeight = -std::max(1, cellHeight);
     }
-    std::optional<FaceMetrics> metrics() override { return m_rasteriser.faceMetrics(m_logFont); }
+    std::optional<FaceMetrics> metrics() override {
+        if (!select()) {
+            return std::nullopt;
+        }
+        return m_rasteriser.faceMetrics(m_logFont);
+    }
     std::optional<Size> size(int pixelsPerEm) override {
         m_logFont.lfHeight = -pixelsPerEm;
-        if (!m_rasteriser.selectFont(m_logFont)) {
+        if (!select()) {
             return std::nullopt;
         }
         const FontSizing* sizing = m_rasteriser.currentSizing();
@@ -209,8 +215,14 @@ public:
     GlyphInk ink(char32_t code) override { return m_rasteriser.glyphInk(code, m_logFont); }
 
 private:
+    bool select() {
+        return m_font ? m_rasteriser.selectFont(m_logFont, *m_font).ok()
+                      : m_rasteriser.selectFont(m_logFont).ok();
+    }
+
     Rasteriser& m_rasteriser;
     LogFontW m_logFont;
+    std::optional<FontChoice> m_font;
 };
 
 } // namespace
@@ -300,6 +312,12 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
 Result<FitResult> fitGlyphs(const GlyphParams& params) {
     Rasteriser rasteriser;
     RasteriserFitSource source(rasteriser, params.logFont, params.height);
+    return fitGlyphs(source, params.width, params.height);
+}
+
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font) {
+    Rasteriser rasteriser;
+    RasteriserFitSource source(rasteriser, params.logFont, params.height, font);
     return fitGlyphs(source, params.width, params.height);
 }
 

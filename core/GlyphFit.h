@@ -72,6 +72,8 @@ struct FitResult {
 [[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height);
 // The same for params' font and cell, through a rasteriser of its own.
 [[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params);
+// The same with the font already chosen (a font file given directly).
+[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font);
 
 // params with the fit's height, offsets and clipping rule.
 GlyphParams applyFit(GlyphParams params, const FitResult& fit);
