@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,14 +110,15 @@ double renderAll(const GlyphParams& params, bool count) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost";
     const char16_t* families[] = {u"AR PL UMing CN", u"WenQuanYi Zen Hei",      u"Noto Sans CJK SC",
                                   u"AR PL UKai CN",  u"WenQuanYi Micro Hei",    u"WenQuanYi Bitmap Song",
                                   u"Unifont",        u"WenQuanYi Zen Hei Sharp"};
     std::printf(
         "| font | cell | plain: lfH x,y → clipped (share, T/B/L/R), ink h, rows off, time | fit: the same, "
         "time incl. the fit |\n|---|---|---|---|\n");
-    for (const char16_t* family : families) {
+    for (const char16_t* family : costOnly ? std::span<const char16_t* const>() : std::span(families)) {
         if (!installed(family)) {
             std::printf("| %s | – | not installed | |\n", utf16ToUtf8(family).c_str());
             continue;

@@ -162,7 +162,36 @@ bool inkAt(const FT_Bitmap& bitmap, std::int64_t x, std::int64_t y) {
 }
 
 // Whether any dot of columns [x0, x1) in rows [y0, y1) of bitmap is ink (the ranges already clamped to it).
+// A 1-bit bitmap is tested a byte at a time, masked to the columns asked for.
 bool inkIn(const FT_Bitmap& bitmap, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    if (x0 >= x1 || y0 >= y1) {
+        return false;
+    }
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        const std::int64_t pitch = std::abs(bitmap.pitch);
+        const std::int64_t first = x0 / 8;
+        const std::int64_t last = (x1 - 1) / 8;
+        const auto firstMask = static_cast<unsigned char>(0xFFu >> (x0 % 8));
+        const auto lastMask = static_cast<unsigned char>(0xFFu << (7 - (x1 - 1) % 8));
+        for (std::int64_t y = y0; y < y1; ++y) {
+            const unsigned char* row = bitmap.buffer + (bitmap.pitch >= 0 ? y : bitmap.rows - 1 - y) * pitch;
+            if (first == last) {
+                if ((row[first] & firstMask & lastMask) != 0) {
+                    return true;
+                }
+                continue;
+            }
+            if ((row[first] & firstMask) != 0 || (row[last] & lastMask) != 0) {
+                return true;
+            }
+            for (std::int64_t i = first + 1; i < last; ++i) {
+                if (row[i] != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     for (std::int64_t y = y0; y < y1; ++y) {
         for (std::int64_t x = x0; x < x1; ++x) {
             if (inkAt(bitmap, x, y)) {
