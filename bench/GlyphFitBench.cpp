@@ -4,8 +4,8 @@
 // its ink centre sits off the cell's centre (+: below), and the time — with the window's plain sizing
 // (lfHeight = cell height, offsets 0) and with the fit. Prints a Markdown table.
 //
-// Then the cost of the clipping count: every code unit rendered on one thread with and without it,
-// best of five alternating runs, for a case where almost no glyph crosses the clip and one where
+// Then the cost of the clipping count: every code unit rendered on one thread with and without it (thread CPU
+// time), best of five alternating runs, for a case where almost no glyph crosses the clip and one where
 // nearly every glyph does.
 
 #include "GlyphFit.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -93,10 +94,17 @@ bool installed(const char16_t* family) {
     return choice.ok() && choice->match == FontMatch::Exact;
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double renderAll(const GlyphParams& params, bool count) {
     Rasteriser rasteriser;
     (void)rasteriser.selectFont(params.logFont);
-    const auto start = Clock::now();
+    // CPU time of this thread: other work on a shared machine inflates the wall clock, not this.
+    const double start = threadCpuSeconds();
     unsigned sides = 0;
     std::size_t ink = 0;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
@@ -104,7 +112,7 @@ double renderAll(const GlyphParams& params, bool count) {
                    ? 0
                    : 1;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = threadCpuSeconds() - start;
     return ink > 0 ? seconds : seconds;
 }
 
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\nClipping count, all 65,536 code units on one thread (best of 5):\n\n"
+    std::printf("\nClipping count, all 65,536 code units on one thread, thread CPU time (best of 5):\n\n"
                 "| case | without | with | change |\n|---|---|---|---|\n");
     struct Case {
         const char* name;
