@@ -8,6 +8,7 @@
 #include "DialogBuilder.h"
 #include "FontDialogMapping.h"
 #include "GlyphDefaults.h"
+#include "GlyphFit.h"
 #include "Images.h"
 #include "Messages.h"
 #include "ParamFields.h"
@@ -23,10 +24,13 @@
 #include <QAction>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabBar>
 
@@ -133,6 +137,12 @@ void CMainDlg::OnInitDialog() {
         addAction(m_aboutAction);
         setContextMenuPolicy(Qt::ActionsContextMenu);
     }
+    // The glyph fit sits beside the font choice in the same menu; the window's default stays the plain
+    // sizing until it is asked for.
+    m_fitAction = new QAction(QString::fromUtf8(res::kFitMenuText), this);
+    connect(m_fitAction, &QAction::triggered, this, &CMainDlg::OnFitGlyphs);
+    insertAction(m_aboutAction, m_fitAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(m_hIcon);
     // A region that covers the whole window cuts nothing away (the skin bitmap has no key colour), and
     // not every platform can shape a window, so only a region that cuts is applied.
@@ -168,11 +178,19 @@ void CMainDlg::OnInitDialog() {
     m_spinHeight->SetBuddy(edit(kIdHeightEdit));
     m_spinHeight->SetRange(0, kMaxGlyphDots);
     m_spinHeight->SetPos(m_params.height);
-    edit(kIdXOffsetEdit)->setMaxLength(2);
+    // Two typed digits, as before, but room for the sign of an offset down to −64 that the up-down or
+    // the glyph fit sets.
+    edit(kIdXOffsetEdit)->setMaxLength(3);
+    edit(kIdXOffsetEdit)
+        ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")),
+                                                       edit(kIdXOffsetEdit)));
     m_spinXOffset->SetBuddy(edit(kIdXOffsetEdit));
     m_spinXOffset->SetRange(kMinGlyphOffset, kMaxGlyphOffset);
     m_spinXOffset->SetPos(m_params.xOffset);
-    edit(kIdYOffsetEdit)->setMaxLength(2);
+    edit(kIdYOffsetEdit)->setMaxLength(3);
+    edit(kIdYOffsetEdit)
+        ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")),
+                                                       edit(kIdYOffsetEdit)));
     m_spinYOffset->SetBuddy(edit(kIdYOffsetEdit));
     m_spinYOffset->SetRange(kMinGlyphOffset, kMaxGlyphOffset);
     m_spinYOffset->SetPos(m_params.yOffset);
@@ -288,6 +306,26 @@ void CMainDlg::OnChooseFont() {
     m_params.logFont = logFontFromDialog(*chosen, dpi);
     showFontInfo();
     showPreview();
+}
+
+void CMainDlg::OnFitGlyphs() {
+    Result<FitResult> fit = [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        auto result = fitGlyphs(m_params);
+        QGuiApplication::restoreOverrideCursor();
+        return result;
+    }();
+    if (!fit) {
+        m_prompter.report(this, fit.error());
+        return;
+    }
+    const GlyphParams fitted = applyFit(m_params, *fit);
+    m_params.logFont = fitted.logFont;
+    // The fields' handlers store the offsets and refresh the preview.
+    m_spinXOffset->SetPos(fitted.xOffset);
+    m_spinYOffset->SetPos(fitted.yOffset);
+    showFontInfo();
+    refreshPreview();
 }
 
 void CMainDlg::showFontInfo() {

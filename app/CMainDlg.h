@@ -50,6 +50,8 @@ public:
     GenerationRun& generationRun() { return m_run; }
     // "关于 Quillet(&A)...", in the window's context menu.
     QAction* aboutAction() const { return m_aboutAction; }
+    // "适配字形(&F)", in the window's context menu: the glyph fit sets the font height and both offsets.
+    QAction* fitAction() const { return m_fitAction; }
     // The pixels per inch that font sizes are converted with.
     int fontDpi() const;
     // The region cut from the skin bitmap, in the window's coordinates.
@@ -76,6 +78,7 @@ private:
     void OnYOffsetChange();
     void OnXOffsetChange();
     void OnChooseFont();
+    void OnFitGlyphs();
     void showFontInfo();
     void placePreview();
     void refreshPreview();
@@ -114,6 +117,7 @@ private:
     QImage m_skinBitmap;
     std::optional<QRegion> m_windowRgn;
     QAction* m_aboutAction = nullptr;
+    QAction* m_fitAction = nullptr;
 
     GenerationRun m_run;
     QTimer m_generationTimer;

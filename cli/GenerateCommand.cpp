@@ -1,15 +1,18 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "FileIo.h"
+#include "FitReport.h"
 #include "FontMapper.h"
 #include "Generator.h"
 #include "GlyphDefaults.h"
 #include "GlyphOptions.h"
 #include "Messages.h"
+#include "Rasteriser.h"
 
 #include <atomic>
 #include <csignal>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace quillet::cli {
@@ -77,8 +80,19 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
     if (!params) {
         return reportUsage(io, "generate", params.error().message);
     }
+    // A mistyped name must not quietly become another font in a library that records the typed one.
+    if (auto known = mapFontStrictly(params->logFont); !known) {
+        io.err << known.error().message << "\n";
+        return kExitFailed;
+    }
+    std::ostringstream fitReport;
+    auto fitted = fitIfAsked(*parsed, *params, fitReport);
+    if (!fitted) {
+        io.err << fitted.error().message << "\n";
+        return kExitFailed;
+    }
     GenerationJob job;
-    job.params = *params;
+    job.params = *fitted;
     if (auto value = parsed->value("--jobs")) {
         auto jobs = parseInteger(*value, 1, kMaxJobs);
         if (!jobs) {
@@ -89,12 +103,16 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
     }
     job.target = parsed->value("-o").value_or(defaultLibraryName(job.params).string());
 
-    // A mistyped name must not quietly become another font in a library that records the typed one.
-    auto font = mapFontStrictly(job.params.logFont);
+    Rasteriser rasteriser;
+    auto font = rasteriser.selectFont(job.params.logFont);
     if (!font) {
         io.err << font.error().message << "\n";
         return kExitFailed;
     }
+    std::ostringstream strikeReport;
+    reportStrike(rasteriser, job.params, strikeReport, io.err);
+    ClipCounts clipped;
+    job.clipCounts = &clipped;
     if (io.errIsTerminal) {
         job.onProgress = [&io](std::uint32_t done) { showProgress(io.err, done); };
     }
@@ -109,7 +127,9 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
         return kExitFailed;
     }
     io.out << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
-           << "字体: " << describeFontChoice(*font) << "\n";
+           << "字体: " << describeFontChoice(*font) << "\n"
+           << strikeReport.str() << fitReport.str();
+    reportClipping(clipped, job.params, parsed->has("--fit"), io.out);
     return kExitOk;
 }
 

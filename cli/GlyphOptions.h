@@ -2,7 +2,9 @@
 
 // The font and geometry options that `generate` and `render` share, with the window's defaults and limits
 // (GlyphDefaults.h): 宋体 at 16 points (lfHeight 21 at the 96 pixels per inch the command line assumes),
-// 24 × 24, offsets 0, 0.
+// 24 × 24, offsets 0, 0. Unlike the window, a --size without a height option makes the cell height the
+// glyph's height (lfHeight = H): a 16 × 16 library gets a 16-pixel cell, not a 21-pixel one. --fit leaves
+// height and offsets to the glyph fit (GlyphFit.h), which the command applies.
 
 #include "Arguments.h"
 #include "GlyphDefaults.h"
@@ -21,6 +23,7 @@ inline constexpr OptionSpec kGlyphOptionSpecs[] = {
     {"--font-height", OptionKind::Value}, {"--weight", OptionKind::Value},
     {"--bold", OptionKind::Flag},         {"--italic", OptionKind::Flag},
     {"--underline", OptionKind::Flag},    {"--strikeout", OptionKind::Flag},
+    {"--fit", OptionKind::Flag},
 };
 
 // Heights beyond this are drawn at it anyway (see the rasteriser); the point size is limited to match.
@@ -48,6 +51,16 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
             return usageError("--size 应为 宽x高, 各为 0-" + std::to_string(kMaxGlyphDots) + ": " + *value);
         }
         params.setSize(size->first, size->second);
+        if (size->second > 0) {
+            font.lfHeight = size->second;
+        }
+    }
+    if (args.has("--fit")) {
+        for (const char* chosenByFit : {"--offset", "--point-size", "--font-height"}) {
+            if (args.has(chosenByFit)) {
+                return usageError(std::string("--fit 自己选择字高和偏移, 不能与 ") + chosenByFit + " 同用");
+            }
+        }
     }
     if (auto value = args.value("--offset")) {
         auto offset = parseIntPair(*value, ",", kMinGlyphOffset, kMaxTypedGlyphOffset);

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "LibraryFile.h"
+#include "Rasteriser.h"
 #include "Utf.h"
 
 #include <ostream>
@@ -39,7 +40,9 @@ int runInfo(std::span<const std::string> args, CommandStreams& io) {
            << "lfHeight: " << f.lfHeight << "\n"
            << "lfWeight: " << f.lfWeight << "\n"
            << "斜体/下划线/删除线: " << yesNo(f.lfItalic) << "/" << yesNo(f.lfUnderline) << "/"
-           << yesNo(f.lfStrikeOut) << "\n";
+           << yesNo(f.lfStrikeOut) << "\n"
+           << "裁切: " << (f.lfClipPrecision == kClipAtGlyphEdges ? "在字形边缘" : "从 X/Y 偏移处起")
+           << " (lfClipPrecision " << static_cast<int>(f.lfClipPrecision) << ")\n";
     const std::uint64_t expected = libraryFileSize(p.glyphSize);
     io.out << "文件长度: " << *length << " 字节 (应为 " << expected << ")\n";
     if (*length != expected) {

@@ -1,5 +1,6 @@
 #include "Arguments.h"
 #include "Commands.h"
+#include "FitReport.h"
 #include "FontMapper.h"
 #include "GlyphOptions.h"
 #include "Rasteriser.h"
@@ -11,7 +12,8 @@
 namespace quillet::cli {
 
 // Prints every code unit of the text as the glyph a library made with these options would hold: '#' for
-// ink, '.' for background, one row per line, a blank line between glyphs. The font chosen goes to err.
+// ink, '.' for background, one row per line, a blank line between glyphs. The font chosen, the fit when
+// --fit asks for it, and how many of the glyphs the cell cut go to err.
 int runRender(std::span<const std::string> args, CommandStreams& io) {
     const std::vector<OptionSpec> specs = withGlyphOptions({});
     auto parsed = parseArguments(args, specs);
@@ -25,24 +27,35 @@ int runRender(std::span<const std::string> args, CommandStreams& io) {
     if (!params) {
         return reportUsage(io, "render", params.error().message);
     }
-    auto font = mapFontStrictly(params->logFont);
+    // A mistyped name must not quietly become another font.
+    if (auto known = mapFontStrictly(params->logFont); !known) {
+        io.err << known.error().message << "\n";
+        return kExitFailed;
+    }
+    auto fitted = fitIfAsked(*parsed, *params, io.err);
+    if (!fitted) {
+        io.err << fitted.error().message << "\n";
+        return kExitFailed;
+    }
+    params = std::move(fitted);
+    Rasteriser rasteriser;
+    auto font = rasteriser.selectFont(params->logFont);
     if (!font) {
         io.err << font.error().message << "\n";
         return kExitFailed;
     }
-    Rasteriser rasteriser;
-    if (auto selected = rasteriser.selectFont(params->logFont, *font); !selected) {
-        io.err << selected.error().message << "\n";
-        return kExitFailed;
-    }
     io.err << "字体: " << describeFontChoice(*font) << "\n";
+    reportStrike(rasteriser, *params, io.err, io.err);
 
     const std::u16string text = utf8ToUtf16(parsed->positional[0]);
+    ClipCounts clipped;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i > 0) {
             io.out << "\n";
         }
-        const GlyphBitmap glyph = rasteriser.renderGlyph(text[i], *params);
+        unsigned sides = 0;
+        const GlyphBitmap glyph = rasteriser.renderGlyph(text[i], *params, &sides);
+        clipped.add(sides, text[i]);
         std::string line;
         for (int y = 0; y < glyph.height(); ++y) {
             line.clear();
@@ -52,6 +65,7 @@ int runRender(std::span<const std::string> args, CommandStreams& io) {
             io.out << line << "\n";
         }
     }
+    reportClipping(clipped, *params, parsed->has("--fit"), io.err);
     return kExitOk;
 }
 

@@ -61,7 +61,8 @@ struct ChunkQueue {
 
 // One rendering thread: takes the next chunk, renders its glyphs into its own buffer and swaps that
 // buffer into the chunk's slot. Nothing escapes the thread; a failure (out of memory) stops the run.
-void renderChunks(ChunkQueue& queue, Rasteriser& rasteriser, const GlyphParams& params) noexcept {
+void renderChunks(ChunkQueue& queue, Rasteriser& rasteriser, const GlyphParams& params,
+                  ClipCounts& clipCounts) noexcept {
     const std::size_t glyphSize = calcGlyphSize(params.width, params.height);
     try {
         std::vector<std::uint8_t> buffer;
@@ -83,7 +84,9 @@ void renderChunks(ChunkQueue& queue, Rasteriser& rasteriser, const GlyphParams& 
             buffer.clear();
             for (std::uint32_t code = chunk * kChunkGlyphs; code < (chunk + 1) * kChunkGlyphs; ++code) {
                 const std::size_t before = buffer.size();
-                GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params);
+                unsigned clipped = 0;
+                GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params, &clipped);
+                clipCounts.add(clipped, code);
                 // Whatever went wrong with one glyph, its record keeps its place: a blank one.
                 if (!writeGlyphRows(buffer, glyph, params) || buffer.size() != before + glyphSize) {
                     buffer.resize(before);
@@ -126,10 +129,12 @@ public:
     }
 
     // Starts one thread per rasteriser; fewer when the system refuses more. Returns how many started.
-    std::size_t start(std::vector<Rasteriser>& rasterisers, const GlyphParams& params) {
-        for (Rasteriser& r : rasterisers) {
+    std::size_t start(std::vector<Rasteriser>& rasterisers, const GlyphParams& params,
+                      std::vector<ClipCounts>& clipCounts) {
+        for (std::size_t i = 0; i < rasterisers.size(); ++i) {
             try {
-                m_threads.emplace_back(renderChunks, std::ref(m_queue), std::ref(r), std::cref(params));
+                m_threads.emplace_back(renderChunks, std::ref(m_queue), std::ref(rasterisers[i]),
+                                       std::cref(params), std::ref(clipCounts[i]));
             } catch (const std::system_error&) {
                 break;
             }
@@ -149,10 +154,11 @@ unsigned threadCount(unsigned requested) {
 
 // Writes the chunks in code order as the workers deliver them.
 Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
-                          std::vector<Rasteriser>& rasterisers, AtomicFile& file) {
+                          std::vector<Rasteriser>& rasterisers, std::vector<ClipCounts>& clipCounts,
+                          AtomicFile& file) {
     ChunkQueue queue(static_cast<unsigned>(rasterisers.size()) * kSlotsPerThread);
     WorkerThreads workers(queue);
-    if (workers.start(rasterisers, params) == 0) {
+    if (workers.start(rasterisers, params, clipCounts) == 0) {
         return makeError(ErrorKind::Refused, "无法启动字库生成线程");
     }
     for (std::uint32_t chunk = 0; chunk < kChunkCount; ++chunk) {
@@ -190,8 +196,11 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
 } // namespace
 
 Result<void> generateLibrary(const GenerationJob& job) {
+    if (job.clipCounts != nullptr) {
+        *job.clipCounts = {};
+    }
     GlyphParams params = job.params;
-    auto font = mapFont(params.logFont);
+    auto font = mapFontForSize(params.logFont, requestedPixelsPerEm(params.logFont.lfHeight));
     if (!font) {
         return font.error();
     }
@@ -218,8 +227,18 @@ Result<void> generateLibrary(const GenerationJob& job) {
             }
             reportProgress(job, done);
         }
-    } else if (auto written = writeRecords(job, params, rasterisers, *file); !written) {
-        return written;
+    } else {
+        // Each thread counts its own glyphs; the counts are read once every thread has been joined.
+        std::vector<ClipCounts> clipCounts(rasterisers.size());
+        if (auto written = writeRecords(job, params, rasterisers, clipCounts, *file); !written) {
+            return written;
+        }
+        if (job.clipCounts != nullptr) {
+            *job.clipCounts = {};
+            for (const ClipCounts& counts : clipCounts) {
+                *job.clipCounts += counts;
+            }
+        }
     }
     if (isCancelled(job)) {
         return cancelledError();

@@ -6,6 +6,7 @@
 // existing file as it was and no temporary file behind.
 
 #include "LibraryHeader.h"
+#include "Rasteriser.h"
 #include "Result.h"
 
 #include <atomic>
@@ -25,6 +26,9 @@ struct GenerationJob {
     std::function<void(std::uint32_t glyphsDone)> onProgress;
     // Set from any thread to stop the run soon; the result is then ErrorKind::Cancelled. May be null.
     const std::atomic<bool>* cancel = nullptr;
+    // Receives, after a run that wrote every record, how many glyphs lost ink at the glyph's edges and
+    // on which sides. May be null.
+    ClipCounts* clipCounts = nullptr;
 };
 
 // A code unit that cannot be rendered gets a blank record, so the file is always exactly

@@ -11,10 +11,12 @@ namespace quillet {
 
 // Glyphs are at most this many dots wide and high; 0 is allowed (a library of empty records).
 inline constexpr int kMaxGlyphDots = 64;
-// The offsets' up-down controls run from kMinGlyphOffset to kMaxGlyphOffset.
-inline constexpr int kMinGlyphOffset = -6;
+// The offsets' up-down controls run from kMinGlyphOffset to kMaxGlyphOffset. Fonts with tall line
+// metrics need the base line well above one ascent below the cell's top (the glyph fit asks for about
+// −0.3 × the height), so offsets reach down to minus the largest glyph.
+inline constexpr int kMinGlyphOffset = -kMaxGlyphDots;
 inline constexpr int kMaxGlyphOffset = kMaxGlyphDots;
-// An offset field takes two characters, so a typed offset reaches 99; the command line accepts as much.
+// An offset field takes two typed digits, so a typed offset reaches 99; the command line accepts as much.
 inline constexpr int kMaxTypedGlyphOffset = 99;
 
 // A new glyph is 24 × 24 dots at offsets 0, 0.

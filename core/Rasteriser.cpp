@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,6 +45,8 @@ public:
         : m_glyph(glyph), m_left(left), m_top(top), m_right(glyph.width()), m_bottom(glyph.height()) {}
 
     bool empty() const { return m_left >= m_right || m_top >= m_bottom; }
+    std::int64_t left() const { return m_left; }
+    std::int64_t top() const { return m_top; }
 
     // ORs a FreeType bitmap into the glyph with its top-left pixel at (originX, originY).
     void drawBitmap(const FT_Bitmap& bitmap, std::int64_t originX, std::int64_t originY) {
@@ -143,6 +146,98 @@ private:
     std::int64_t m_bottom;
 };
 
+bool inkAt(const FT_Bitmap& bitmap, std::int64_t x, std::int64_t y) {
+    const std::int64_t pitch = std::abs(bitmap.pitch);
+    const unsigned char* row = bitmap.buffer + (bitmap.pitch >= 0 ? y : bitmap.rows - 1 - y) * pitch;
+    switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO:
+        return (row[x >> 3] & (0x80u >> (x & 7))) != 0;
+    case FT_PIXEL_MODE_GRAY:
+        return row[x] >= 128;
+    case FT_PIXEL_MODE_BGRA:
+        return row[x * 4 + 3] >= 128;
+    default:
+        return false;
+    }
+}
+
+// Whether any dot of columns [x0, x1) in rows [y0, y1) of bitmap is ink (the ranges already clamped to it).
+// A 1-bit bitmap is tested a byte at a time, masked to the columns asked for.
+bool inkIn(const FT_Bitmap& bitmap, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    if (x0 >= x1 || y0 >= y1) {
+        return false;
+    }
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        const std::int64_t pitch = std::abs(bitmap.pitch);
+        const std::int64_t first = x0 / 8;
+        const std::int64_t last = (x1 - 1) / 8;
+        const auto firstMask = static_cast<unsigned char>(0xFFu >> (x0 % 8));
+        const auto lastMask = static_cast<unsigned char>(0xFFu << (7 - (x1 - 1) % 8));
+        for (std::int64_t y = y0; y < y1; ++y) {
+            const unsigned char* row = bitmap.buffer + (bitmap.pitch >= 0 ? y : bitmap.rows - 1 - y) * pitch;
+            if (first == last) {
+                if ((row[first] & firstMask & lastMask) != 0) {
+                    return true;
+                }
+                continue;
+            }
+            if ((row[first] & firstMask) != 0 || (row[last] & lastMask) != 0) {
+                return true;
+            }
+            for (std::int64_t i = first + 1; i < last; ++i) {
+                if (row[i] != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    for (std::int64_t y = y0; y < y1; ++y) {
+        for (std::int64_t x = x0; x < x1; ++x) {
+            if (inkAt(bitmap, x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool blankBitmap(const FT_Bitmap& bitmap) {
+    return bitmap.buffer == nullptr || !inkIn(bitmap, 0, bitmap.width, 0, bitmap.rows);
+}
+
+// The ClipSide bits of the ink of bitmap, drawn with its top-left pixel at (left, top) and repeated
+// `smear` more times one pixel further right each, that falls outside [clipLeft, clipRight) ×
+// [clipTop, clipBottom). A bitmap inside the rectangle costs four compares; one that crosses it is
+// scanned only in the strips outside, which the hinter or a strike often leaves blank.
+unsigned clippedSides(const FT_Bitmap& bitmap, std::int64_t left, std::int64_t top, int smear,
+                      std::int64_t clipLeft, std::int64_t clipTop, std::int64_t clipRight,
+                      std::int64_t clipBottom) {
+    const std::int64_t width = bitmap.width;
+    const std::int64_t rows = bitmap.rows;
+    if (bitmap.buffer == nullptr || width == 0 || rows == 0 ||
+        (left >= clipLeft && top >= clipTop && left + width + smear <= clipRight &&
+         top + rows <= clipBottom)) {
+        return 0;
+    }
+    unsigned sides = 0;
+    const auto clampX = [&](std::int64_t x) { return std::clamp<std::int64_t>(x, 0, width); };
+    const auto clampY = [&](std::int64_t y) { return std::clamp<std::int64_t>(y, 0, rows); };
+    if (top < clipTop && inkIn(bitmap, 0, width, 0, clampY(clipTop - top))) {
+        sides |= kClipTop;
+    }
+    if (top + rows > clipBottom && inkIn(bitmap, 0, width, clampY(clipBottom - top), rows)) {
+        sides |= kClipBottom;
+    }
+    if (left < clipLeft && inkIn(bitmap, 0, clampX(clipLeft - left), 0, rows)) {
+        sides |= kClipLeft;
+    }
+    if (left + width + smear > clipRight && inkIn(bitmap, clampX(clipRight - left - smear), width, 0, rows)) {
+        sides |= kClipRight;
+    }
+    return sides;
+}
+
 template <typename Table> const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) {
     return static_cast<const Table*>(FT_Get_Sfnt_Table(face, tag));
 }
@@ -211,7 +306,8 @@ struct Rasteriser::Impl {
     }
 
     Result<void> size(const LogFontW& request);
-    void sizeBitmapFace(std::int64_t cellHeight);
+    void sizeBitmapFace(std::int64_t lfHeight);
+    FT_GlyphSlot renderSlot(char32_t code);
 };
 
 // Sizes the face the way the platform reads a LOGFONTW. A positive lfHeight is the cell height
@@ -243,7 +339,7 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     const std::int64_t lfHeight = request.lfHeight == 0 ? kDefaultCellHeight : request.lfHeight;
 
     if (!FT_IS_SCALABLE(face) || unitsPerEm <= 0) {
-        sizeBitmapFace(std::abs(lfHeight));
+        sizeBitmapFace(lfHeight);
     } else {
         std::int64_t ppem = lfHeight < 0 ? -lfHeight : lfHeight;
         if (lfHeight > 0 && cellUnits > 0) {
@@ -264,6 +360,20 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
         sizing.pixelWidth = static_cast<int>(ppemX);
         sizing.pixelHeight = static_cast<int>(ppem);
         sizing.ascent = static_cast<int>(cellUnits > 0 ? scaleRounded(ascentUnits, ppem, unitsPerEm) : ppem);
+        // FreeType draws an embedded strike when one has exactly this size, and the strike was drawn
+        // against its own ascent, which may differ from the outline's by a row (AR PL UMing at 15 px):
+        // place it by that one. A slanted glyph comes from the outline and keeps the outline's ascent.
+        sizing.strike = false;
+        if (!request.lfItalic || (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0) {
+            for (int i = 0; i < face->num_fixed_sizes; ++i) {
+                const FT_Bitmap_Size& strike = face->available_sizes[i];
+                if ((strike.y_ppem + 32) / 64 == ppem && (strike.x_ppem + 32) / 64 == ppemX) {
+                    sizing.strike = true;
+                    sizing.ascent = static_cast<int>((face->size->metrics.ascender + 32) / 64);
+                    break;
+                }
+            }
+        }
 
         // The font's own stroke positions: post for the underline, OS/2 for the strike-out, both giving
         // the top of the stroke. Fonts without them get a thin line below the base line and one at
@@ -296,12 +406,15 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     return {};
 }
 
-// A face with bitmaps only: the strike whose height is nearest the wanted one.
-void Rasteriser::Impl::sizeBitmapFace(std::int64_t cellHeight) {
+// A face with bitmaps only: the strike whose pixels per em are nearest a character height (negative
+// lfHeight), or whose line height is nearest a cell height (positive).
+void Rasteriser::Impl::sizeBitmapFace(std::int64_t lfHeight) {
     int best = -1;
     std::int64_t bestDistance = 0;
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        const std::int64_t distance = std::abs(face->available_sizes[i].height - cellHeight);
+        const FT_Bitmap_Size& strike = face->available_sizes[i];
+        const std::int64_t distance = lfHeight < 0 ? std::abs((strike.y_ppem + 32) / 64 + lfHeight)
+                                                   : std::abs(strike.height - lfHeight);
         if (best < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -311,6 +424,7 @@ void Rasteriser::Impl::sizeBitmapFace(std::int64_t cellHeight) {
         sizing.pixelWidth = static_cast<int>(face->size->metrics.x_ppem);
         sizing.pixelHeight = static_cast<int>(face->size->metrics.y_ppem);
         sizing.ascent = static_cast<int>((face->size->metrics.ascender + 32) / 64);
+        sizing.strike = true;
     } else {
         sizing = FontSizing{};
     }
@@ -327,7 +441,7 @@ Result<FontChoice> Rasteriser::selectFont(const LogFontW& logFont) {
     if (m_impl && m_impl->logFont == logFont) {
         return m_impl->font;
     }
-    auto choice = mapFont(logFont);
+    auto choice = mapFontForSize(logFont, requestedPixelsPerEm(logFont.lfHeight));
     if (!choice) {
         if (m_impl) {
             m_impl->closeFace();
@@ -367,25 +481,26 @@ const FontSizing* Rasteriser::currentSizing() const {
     return m_impl && m_impl->logFont ? &m_impl->sizing : nullptr;
 }
 
-GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params) {
-    GlyphBitmap glyph(params.width, params.height);
-    // The character cell starts at the offsets; nothing is drawn left of or above it.
-    Canvas canvas(glyph, std::max<std::int64_t>(0, params.xOffset),
-                  std::max<std::int64_t>(0, params.yOffset));
-    if (canvas.empty() || code < 0x20 || isSurrogate(code)) {
-        return glyph;
+// Loads and renders one code point at the face's size the way every glyph of a library is rendered.
+// Null when the face has no glyph for it or FreeType fails.
+FT_GlyphSlot Rasteriser::Impl::renderSlot(char32_t code) {
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0 || FT_Load_Glyph(face, index, loadFlags) != 0) {
+        return nullptr;
     }
-    if (auto selected = selectFont(params.logFont); !selected) {
-        return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    // A strike may hold a blank bitmap for a character whose outline has ink (AR PL UMing's 11-pixel
+    // strike for ⅰ..ⅹ): draw the outline then.
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP && FT_IS_SCALABLE(face) && blankBitmap(slot->bitmap)) {
+        if (FT_Load_Glyph(face, index, loadFlags | FT_LOAD_NO_BITMAP) != 0) {
+            return nullptr;
+        }
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours == 0) {
+            return nullptr;
+        }
     }
-    Impl& impl = *m_impl;
-    const FT_UInt index = FT_Get_Char_Index(impl.face, code);
-    if (index == 0 || FT_Load_Glyph(impl.face, index, impl.loadFlags) != 0) {
-        return glyph;
-    }
-    FT_GlyphSlot slot = impl.face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (impl.sizing.syntheticOblique) {
+        if (sizing.syntheticOblique) {
             FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
             FT_Outline_Transform(&slot->outline, &shear);
         }
@@ -395,10 +510,31 @@ GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params) {
         slot->outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
         slot->outline.flags |= FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
-            return glyph;
+            return nullptr;
         }
     }
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+    return slot->format == FT_GLYPH_FORMAT_BITMAP ? slot : nullptr;
+}
+
+GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params, unsigned* clipped) {
+    if (clipped != nullptr) {
+        *clipped = 0;
+    }
+    GlyphBitmap glyph(params.width, params.height);
+    // The character cell starts at the offsets; unless the font asks for clipping at the glyph's edges,
+    // nothing is drawn left of or above it.
+    const bool glyphEdges = params.logFont.lfClipPrecision == kClipAtGlyphEdges;
+    Canvas canvas(glyph, glyphEdges ? 0 : std::max<std::int64_t>(0, params.xOffset),
+                  glyphEdges ? 0 : std::max<std::int64_t>(0, params.yOffset));
+    if (canvas.empty() || code < 0x20 || isSurrogate(code)) {
+        return glyph;
+    }
+    if (auto selected = selectFont(params.logFont); !selected) {
+        return glyph;
+    }
+    Impl& impl = *m_impl;
+    FT_GlyphSlot slot = impl.renderSlot(code);
+    if (slot == nullptr) {
         return glyph;
     }
 
@@ -406,6 +542,10 @@ GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params) {
     const std::int64_t baseline = static_cast<std::int64_t>(params.yOffset) + impl.sizing.ascent;
     const std::int64_t left = penX + slot->bitmap_left;
     const std::int64_t top = baseline - slot->bitmap_top;
+    if (clipped != nullptr) {
+        *clipped = clippedSides(slot->bitmap, left, top, impl.boldPixels, canvas.left(), canvas.top(),
+                                glyph.width(), glyph.height());
+    }
     // A synthetic bold overstrikes the glyph shifted right by one pixel at a time.
     for (int shift = 0; shift <= impl.boldPixels; ++shift) {
         canvas.drawBitmap(slot->bitmap, left + shift, top);
@@ -418,6 +558,74 @@ GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params) {
         canvas.fillRect(penX, penX + advance, baseline - impl.strikeOut.top, impl.strikeOut.thickness);
     }
     return glyph;
+}
+
+GlyphInk Rasteriser::glyphInk(char32_t code, const LogFontW& logFont) {
+    GlyphInk ink;
+    if (code < 0x20 || !selectFont(logFont)) {
+        return ink;
+    }
+    Impl& impl = *m_impl;
+    FT_GlyphSlot slot = impl.renderSlot(code);
+    if (slot == nullptr) {
+        return ink;
+    }
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.buffer == nullptr) {
+        return ink;
+    }
+    int x0 = static_cast<int>(bitmap.width);
+    int x1 = -1;
+    int y0 = static_cast<int>(bitmap.rows);
+    int y1 = -1;
+    for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+        for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
+            if (inkAt(bitmap, x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return ink;
+    }
+    ink.empty = false;
+    ink.left = slot->bitmap_left + x0;
+    ink.right = slot->bitmap_left + x1 + 1 + impl.boldPixels;
+    ink.top = -slot->bitmap_top + y0;
+    ink.bottom = -slot->bitmap_top + y1 + 1;
+    return ink;
+}
+
+std::optional<FaceMetrics> Rasteriser::faceMetrics(const LogFontW& logFont) {
+    if (!selectFont(logFont)) {
+        return std::nullopt;
+    }
+    FT_Face face = m_impl->face;
+    FaceMetrics m;
+    m.unitsPerEm = face->units_per_EM;
+    m.scalable = FT_IS_SCALABLE(face) && face->units_per_EM > 0;
+    m.hasIdeographs = FT_Get_Char_Index(face, U'中') != 0;
+    if (const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2); os2 != nullptr && os2->version != 0xFFFF) {
+        m.winAscent = os2->usWinAscent;
+        m.winDescent = os2->usWinDescent;
+        m.typoAscender = os2->sTypoAscender;
+        m.typoDescender = os2->sTypoDescender;
+    }
+    if (const auto* hhea = sfntTable<TT_HoriHeader>(face, FT_SFNT_HHEA); hhea != nullptr) {
+        m.hheaAscender = hhea->Ascender;
+        m.hheaDescender = hhea->Descender;
+    }
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_BASE, 0, nullptr, &length) == 0 && length > 0 && length < (1u << 24)) {
+        std::vector<std::uint8_t> base(length);
+        if (FT_Load_Sfnt_Table(face, TTAG_BASE, 0, base.data(), &length) == 0) {
+            m.baseIdeographic = readBaseIdeographicBox(base, m.unitsPerEm);
+        }
+    }
+    return m;
 }
 
 bool writeGlyphRows(std::vector<std::uint8_t>& out, const GlyphBitmap& glyph, const GlyphParams& params) {

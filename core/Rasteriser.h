@@ -2,19 +2,100 @@
 
 // Turns one UTF-16 code unit of the font a LOGFONTW describes into a glyph exactly as a library record
 // holds it: 1 bit per dot, no antialiasing, the character cell's top-left corner at (xOffset, yOffset),
-// the base line one ascent below the cell's top, everything clipped to the rectangle from
-// (xOffset, yOffset) to (width, height).
+// the base line one ascent below the cell's top.
+//
+// Clipping: a library made the plain way clips everything to the rectangle from (xOffset, yOffset) to
+// (width, height), so nothing is drawn left of a positive xOffset or above a positive yOffset. A library
+// whose LOGFONTW has lfClipPrecision = kClipAtGlyphEdges (1; the glyph fit writes it) is clipped only at
+// the glyph's own edges, (0, 0) to (width, height), so ink that reaches left of the pen or above the
+// ascent still shows when the offsets leave room for it. The header records the value, so a library
+// renders the same again from its header.
+//
+// Sizes: a scalable face with an embedded bitmap strike at exactly the asked pixels per em draws the
+// strike and places it by the strike's own ascent; a strike glyph that is blank is drawn from the
+// outline instead. A face of bitmap strikes only takes, for a negative lfHeight (character height), the
+// strike whose pixels per em are nearest |lfHeight|, for a positive one the strike whose line height is.
 
 #include "FontMapper.h"
+#include "FontMetrics.h"
 #include "GlyphBitmap.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillet {
+
+// lfClipPrecision values with a meaning here: clip at the offsets (every other value) or at the glyph's
+// edges only.
+inline constexpr std::uint8_t kClipAtGlyphEdges = 1;
+
+// The font the mapper chooses for logFont at pixelsPerEm (0: not known yet), so that a family whose
+// files or faces hold strikes of different sizes gives the one that matches.
+template <typename Font> Result<FontChoice> mapFontForSize(const Font& logFont, int pixelsPerEm) {
+    if constexpr (requires { mapFont(logFont, pixelsPerEm); }) {
+        return mapFont(logFont, pixelsPerEm);
+    } else {
+        return mapFont(logFont);
+    }
+}
+
+// The pixels per em a LOGFONTW asks for when that is known before its face is opened: a negative
+// lfHeight is the character height itself; otherwise 0.
+constexpr int requestedPixelsPerEm(std::int32_t lfHeight) {
+    return lfHeight < 0 && lfHeight >= -1024 ? -lfHeight : 0;
+}
+
+// The sides of a glyph where ink was cut off, as bits.
+enum ClipSide : unsigned {
+    kClipTop = 1,
+    kClipBottom = 2,
+    kClipLeft = 4,
+    kClipRight = 8,
+};
+
+// How many glyphs lost ink, in all and on each side (a glyph cut on two sides counts on both), and how
+// many of them are CJK ideographs U+4E00..U+9FFF.
+struct ClipCounts {
+    std::uint64_t glyphs = 0;
+    std::uint64_t top = 0;
+    std::uint64_t bottom = 0;
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::uint64_t ideographs = 0;
+
+    void add(unsigned sides, char32_t code = 0) {
+        ideographs += sides != 0 && code >= 0x4E00 && code <= 0x9FFF ? 1 : 0;
+        glyphs += sides != 0 ? 1 : 0;
+        top += (sides & kClipTop) != 0 ? 1 : 0;
+        bottom += (sides & kClipBottom) != 0 ? 1 : 0;
+        left += (sides & kClipLeft) != 0 ? 1 : 0;
+        right += (sides & kClipRight) != 0 ? 1 : 0;
+    }
+    ClipCounts& operator+=(const ClipCounts& o) {
+        glyphs += o.glyphs;
+        top += o.top;
+        bottom += o.bottom;
+        left += o.left;
+        right += o.right;
+        ideographs += o.ideographs;
+        return *this;
+    }
+    bool operator==(const ClipCounts&) const = default;
+};
+
+// The ink of one rendered glyph relative to the pen (x) and the base line (y, growing downwards):
+// columns [left, right) and rows [top, bottom). Empty for a glyph without ink.
+struct GlyphInk {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty = true;
+};
 
 // The pixel geometry a LOGFONTW gives on the face it was mapped to.
 struct FontSizing {
@@ -23,6 +104,7 @@ struct FontSizing {
     int ascent = 0;      // pixels from the cell's top edge down to the base line
     bool syntheticBold = false;    // lfWeight asks for bold and the face is not bold
     bool syntheticOblique = false; // lfItalic is set and the face is upright
+    bool strike = false;           // glyphs come from a bitmap strike of exactly this size
 };
 
 // Owns a FreeType library and one open face. Not thread-safe: give every thread its own Rasteriser.
@@ -45,7 +127,16 @@ public:
     // The glyph of one code unit with params' geometry and font. Blank for control characters
     // (0x0000-0x001F), surrogate halves, code units the font has no glyph for, and when the font cannot
     // be opened: a record never shows the font's "missing glyph" box.
-    GlyphBitmap renderGlyph(char16_t code, const GlyphParams& params);
+    // When clippedSides is given, it receives the ClipSide bits of the ink the glyph lost at its edges:
+    // exact, as the rendered bitmap holds the glyph's whole ink at its place.
+    GlyphBitmap renderGlyph(char16_t code, const GlyphParams& params, unsigned* clippedSides = nullptr);
+
+    // The ink of one code unit in logFont as renderGlyph would place it, before any clipping. Empty when
+    // the code unit has no glyph or the font cannot be opened.
+    GlyphInk glyphInk(char32_t code, const LogFontW& logFont);
+
+    // The metrics of the face logFont maps to; nullopt when it cannot be opened.
+    std::optional<FaceMetrics> faceMetrics(const LogFontW& logFont);
 
     // The font and sizing of the last successful selectFont (or renderGlyph); null before that.
     const FontChoice* currentFont() const;

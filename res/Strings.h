@@ -8,5 +8,6 @@ namespace quillet::res {
 inline constexpr const char* kAppTitle = "Quillet";
 // String 101: the About item appended to the window menu.
 inline constexpr const char* kAboutMenuText = "关于 Quillet(&A)...";
+inline constexpr const char* kFitMenuText = "适配字形(&F)";
 
 } // namespace quillet::res

@@ -102,7 +102,9 @@ TEST(GenerateCommandTest, UsageErrorsNameTheOption) {
     const Case cases[] = {
         {{"--size", "65x1"}, "--size"},
         {{"--size", "8"}, "--size"},
-        {{"--offset", "-7,0"}, "--offset"},
+        {{"--offset", "-65,0"}, "--offset"},
+        {{"--fit", "--offset", "0,0"}, "--offset"},
+        {{"--fit", "--font-height", "-16"}, "--font-height"},
         {{"--offset", "0,100"}, "--offset"},
         {{"--point-size", "0"}, "--point-size"},
         {{"--font-height", "x"}, "--font-height"},

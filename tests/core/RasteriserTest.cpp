@@ -77,6 +77,8 @@ int horizontalStrokes(const GlyphBitmap& glyph) {
 // The size the platform gives a LOGFONTW: a positive height is the cell (usWinAscent + usWinDescent),
 // a negative one the em, 0 a 16-pixel cell; lfWidth scales against xAvgCharWidth. AR PL UMing CN has
 // 1024 units per em, usWinAscent 917, usWinDescent 155, xAvgCharWidth 512; WenQuanYi Zen Hei 986, 304.
+// At 15 and 16 pixels UMing draws its embedded strikes, placed by their own ascents (14 and 15), one
+// row below the outline's.
 TEST(RasteriserTest, SizesFollowTheLogFont) {
     struct Case {
         std::u16string_view face;
@@ -86,8 +88,8 @@ TEST(RasteriserTest, SizesFollowTheLogFont) {
     };
     const Case cases[] = {
         {u"宋体", 21, 0, {20, 20, 18}},          {u"宋体", -21, 0, {21, 21, 19}},
-        {u"宋体", 0, 0, {15, 15, 13}},           {u"宋体", 56, 0, {53, 53, 47}},
-        {u"宋体", -16, 8, {16, 16, 14}},         {u"黑体", 21, 0, {17, 17, 16}},
+        {u"宋体", 0, 0, {15, 15, 14}},           {u"宋体", 56, 0, {53, 53, 47}},
+        {u"宋体", -16, 8, {16, 16, 15}},         {u"黑体", 21, 0, {17, 17, 16}},
         {u"宋体", 100000, 0, {1024, 1024, 917}},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "GlyphDocument.h"
+#include "GlyphFit.h"
 #include "GlyphTransform.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
@@ -442,6 +443,38 @@ const BadInput kCases[] = {
          return told(cli::run({"render", "--font", "", "A"}));
      }},
 
+    {"font-base-table-broken",
+     [](const fs::path& dir) {
+         // DejaVu has no BASE table: its GPOS table becomes one, which is garbage as BASE, and a copy
+         // whose offsets point past its end.
+         std::string said;
+         for (const bool pastTheEnd : {false, true}) {
+             FontBytes font(readBytes(kDejaVuSans));
+             const std::size_t count = font.read16(4);
+             for (std::size_t i = 0; i < count; ++i) {
+                 std::uint8_t* tag = font.bytes().data() + 12 + 16 * i;
+                 if (std::equal(tag, tag + 4, "GPOS")) {
+                     std::copy_n("BASE", 4, tag);
+                 }
+             }
+             if (pastTheEnd) {
+                 font.write16(font.table("BASE") + 4, 0xFFF0);
+             }
+             const fs::path file = dir / "base.ttf";
+             writeBytes(file, font.bytes());
+             GlyphParams params;
+             params.setSize(16, 16);
+             params.logFont.lfHeight = 16;
+             const auto fit = fitGlyphs(params, {file, 0, "Broken", FontMatch::Exact});
+             if (!fit.ok()) {
+                 said += fit.error().message;
+             } else if (fit->emBoxSource == "BASE") {
+                 said += "read BASE";
+             }
+         }
+         return said;
+     }},
+
     // Command line
     {"unknown-command", [](const fs::path&) { return told(cli::run({"frobnicate"})); }},
     {"unknown-option",
@@ -454,7 +487,7 @@ const BadInput kCases[] = {
      }},
     {"offset-out-of-range",
      [](const fs::path&) {
-         return told(cli::run({"generate", "--offset", "-7,0"}));
+         return told(cli::run({"generate", "--offset", "-65,0"}));
      }},
 
     // Size

@@ -161,6 +161,7 @@ private slots:
     void offsetUpDownStopsAtItsRange();
     void cancelledFontDialogChangesNothing();
     void chosenFontIsShownAndPreviewed();
+    void fitFromTheContextMenuSetsHeightAndOffsets();
     void generatesALibraryWhileTheWindowStaysUsable();
     void generationWithoutConfirmedNameDoesNothing();
     void generationFailureIsReportedAndTheButtonComesBack();
@@ -284,11 +285,11 @@ void MainDlgTest::offsetBeyondTheGlyphShowsABlackSquare() {
 void MainDlgTest::offsetUpDownStopsAtItsRange() {
     Window w;
     auto* spin = findControl<UpDownControl>(&w.dlg, 1007);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 70; ++i) {
         QTest::mouseClick(spin->decreaseButton(), Qt::LeftButton);
     }
-    QCOMPARE(w.edit(1003)->text(), QStringLiteral("-6"));
-    QCOMPARE(w.dlg.params().xOffset, -6);
+    QCOMPARE(w.edit(1003)->text(), QStringLiteral("-64"));
+    QCOMPARE(w.dlg.params().xOffset, -64);
     spin->SetPos(63);
     QTest::mouseClick(spin->increaseButton(), Qt::LeftButton);
     QTest::mouseClick(spin->increaseButton(), Qt::LeftButton);
@@ -334,6 +335,35 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
     QCOMPARE(w.dlg.params().width, 24);
     QCOMPARE(w.dlg.previewRect().size(), QSize(24, 24));
     QVERIFY(w.image().copy(w.dlg.previewRect()) != previewBefore);
+}
+
+// The glyph fit, next to the font choice in the context menu: a Noto-like tall font needs a negative
+// offset, Zen Hei at 16 × 16 one row up; the fields show what the parameters hold and the preview changes.
+void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
+    Window w;
+    QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
+    chosen.setPointSize(12);
+    w.prompter.fontAnswers.enqueue(chosen);
+    QTest::mouseClick(w.button(1016), Qt::LeftButton);
+    w.type(1001, QStringLiteral("16"));
+    w.type(1000, QStringLiteral("16"));
+    QCOMPARE(w.dlg.params().logFont.lfClipPrecision, 0);
+    const QImage previewBefore = w.image().copy(w.dlg.previewRect());
+    QVERIFY(w.dlg.actions().contains(w.dlg.fitAction()));
+    QCOMPARE(w.dlg.fitAction()->text(), QStringLiteral("适配字形(&F)"));
+    w.dlg.fitAction()->trigger();
+    const GlyphParams& p = w.dlg.params();
+    QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{1});
+    QVERIFY(p.logFont.lfHeight < 0);
+    QCOMPARE(w.edit(1003)->text(), QString::number(p.xOffset));
+    QCOMPARE(w.edit(1002)->text(), QString::number(p.yOffset));
+    QVERIFY(p.yOffset < 0);
+    QCOMPARE(p.width, 16);
+    QCOMPARE(p.height, 16);
+    QVERIFY(w.image().copy(w.dlg.previewRect()) != previewBefore);
+    for (const FakePrompter::Call& call : w.prompter.calls) {
+        QVERIFY(call.kind != FakePrompter::Kind::Message && call.kind != FakePrompter::Kind::FileError);
+    }
 }
 
 void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {

@@ -1,0 +1,183 @@
+// The glyph fit's quality on the reference fonts (scripts/install-reference-fonts.sh installs them):
+// for every one installed and cells of 12, 16, 24 and 32 dots, the ideographs U+4E00..U+9FFF the cell
+// cuts (in all and per side), the median ideograph's ink height as a share of the cell, the median rows
+// its ink centre sits off the cell's centre (+: below), and the time — with the window's plain sizing
+// (lfHeight = cell height, offsets 0) and with the fit. Prints a Markdown table.
+//
+// Then the cost of the clipping count: every code unit rendered on one thread with and without it (thread CPU
+// time), best of five alternating runs, for a case where almost no glyph crosses the clip and one where
+// nearly every glyph does.
+
+#include "GlyphFit.h"
+#include "Rasteriser.h"
+#include "Utf.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+using namespace quillet;
+using Clock = std::chrono::steady_clock;
+
+struct Quality {
+    ClipCounts clipped;
+    double inkShare = 0;
+    double offCentre = 0;
+    double seconds = 0;
+    int glyphs = 0;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+Quality measure(const GlyphParams& params) {
+    Quality q;
+    Rasteriser rasteriser;
+    std::vector<double> shares;
+    std::vector<double> offsets;
+    for (char32_t code = 0x4E00; code <= 0x9FFF; ++code) {
+        unsigned sides = 0;
+        const GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params, &sides);
+        q.clipped.add(sides, code);
+        int top = glyph.height();
+        int bottom = -1;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                if (glyph.dot(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    break;
+                }
+            }
+        }
+        if (bottom < 0) {
+            continue;
+        }
+        ++q.glyphs;
+        shares.push_back(static_cast<double>(bottom - top + 1) / glyph.height());
+        offsets.push_back((top + bottom + 1) / 2.0 - glyph.height() / 2.0);
+    }
+    q.inkShare = median(shares);
+    q.offCentre = median(offsets);
+    return q;
+}
+
+std::string cell(const GlyphParams& p, const Quality& q) {
+    char text[200];
+    std::snprintf(
+        text, sizeof text, "%d %d,%d → **%llu** (%.2f%%, %llu/%llu/%llu/%llu), %.0f%%, %+.1f, %.2f s",
+        p.logFont.lfHeight, p.xOffset, p.yOffset, static_cast<unsigned long long>(q.clipped.glyphs),
+        q.glyphs > 0 ? 100.0 * static_cast<double>(q.clipped.glyphs) / q.glyphs : 0.0,
+        static_cast<unsigned long long>(q.clipped.top), static_cast<unsigned long long>(q.clipped.bottom),
+        static_cast<unsigned long long>(q.clipped.left), static_cast<unsigned long long>(q.clipped.right),
+        100 * q.inkShare, q.offCentre, q.seconds);
+    return text;
+}
+
+bool installed(const char16_t* family) {
+    LogFontW logFont;
+    logFont.setFaceName(family);
+    logFont.lfHeight = -16;
+    const auto choice = mapFontForSize(logFont, 16);
+    return choice.ok() && choice->match == FontMatch::Exact;
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double renderAll(const GlyphParams& params, bool count) {
+    Rasteriser rasteriser;
+    (void)rasteriser.selectFont(params.logFont);
+    // CPU time of this thread: other work on a shared machine inflates the wall clock, not this.
+    const double start = threadCpuSeconds();
+    unsigned sides = 0;
+    std::size_t ink = 0;
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        ink += rasteriser.renderGlyph(static_cast<char16_t>(code), params, count ? &sides : nullptr).isBlank()
+                   ? 0
+                   : 1;
+    }
+    const double seconds = threadCpuSeconds() - start;
+    return ink > 0 ? seconds : seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost";
+    const char16_t* families[] = {u"AR PL UMing CN", u"WenQuanYi Zen Hei",      u"Noto Sans CJK SC",
+                                  u"AR PL UKai CN",  u"WenQuanYi Micro Hei",    u"WenQuanYi Bitmap Song",
+                                  u"Unifont",        u"WenQuanYi Zen Hei Sharp"};
+    std::printf(
+        "| font | cell | plain: lfH x,y → clipped (share, T/B/L/R), ink h, rows off, time | fit: the same, "
+        "time incl. the fit |\n|---|---|---|---|\n");
+    for (const char16_t* family : costOnly ? std::span<const char16_t* const>() : std::span(families)) {
+        if (!installed(family)) {
+            std::printf("| %s | – | not installed | |\n", utf16ToUtf8(family).c_str());
+            continue;
+        }
+        for (int size : {12, 16, 24, 32}) {
+            GlyphParams plain;
+            plain.setSize(size, size);
+            plain.logFont.setFaceName(family);
+            plain.logFont.lfHeight = size;
+            auto start = Clock::now();
+            Quality before = measure(plain);
+            before.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            start = Clock::now();
+            const auto fit = fitGlyphs(plain);
+            if (!fit) {
+                std::printf("| %s | %d | %s | fit failed: %s |\n", utf16ToUtf8(family).c_str(), size,
+                            cell(plain, before).c_str(), fit.error().message.c_str());
+                continue;
+            }
+            const GlyphParams fitted = applyFit(plain, *fit);
+            Quality after = measure(fitted);
+            after.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            std::printf("| %s | %d | %s | %s |\n", utf16ToUtf8(family).c_str(), size,
+                        cell(plain, before).c_str(), cell(fitted, after).c_str());
+            std::fflush(stdout);
+        }
+    }
+
+    std::printf("\nClipping count, all 65,536 code units on one thread, thread CPU time (best of 5):\n\n"
+                "| case | without | with | change |\n|---|---|---|---|\n");
+    struct Case {
+        const char* name;
+        const char16_t* family;
+        int size;
+        std::int32_t lfHeight;
+    };
+    for (const Case& c :
+         {Case{"UMing 24 × 24, lfHeight 21 (few cross)", u"AR PL UMing CN", 24, 21},
+          Case{"Zen Hei 16 × 16, lfHeight 21 (nearly all cross)", u"WenQuanYi Zen Hei", 16, 21}}) {
+        GlyphParams params;
+        params.setSize(c.size, c.size);
+        params.logFont.setFaceName(c.family);
+        params.logFont.lfHeight = c.lfHeight;
+        double without = 1e9;
+        double with = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            without = std::min(without, renderAll(params, false));
+            with = std::min(with, renderAll(params, true));
+        }
+        std::printf("| %s | %.3f s | %.3f s | %+.1f %% |\n", c.name, without, with,
+                    100 * (with - without) / without);
+    }
+    return 0;
+}

@@ -1,0 +1,374 @@
+#include "GlyphFit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+// Dense ideographs whose ink spans the em box in most designs; none of them may be cut.
+constexpr char32_t kReferenceIdeographs[] = {U'鬱', U'龍', U'贏', U'囗', U'國', U'圖', U'龜',
+                                             U'蠶', U'齉', U'靈', U'矗', U'田', U'中', U'曰'};
+// Letters that reach the ascender and the descender in a font without ideographs.
+constexpr char32_t kReferenceLatin[] = {U'H', U'Å', U'É', U'Ç', U'g', U'j',
+                                        U'p', U'q', U'y', U'|', U'[', U']'};
+
+constexpr char32_t kFirstIdeograph = 0x4E00;
+constexpr char32_t kLastIdeograph = 0x9FFF;
+// The size search looks at every eighth ideograph; the final check at all of them.
+constexpr char32_t kSampleStep = 8;
+// Share of the glyphs that may be cut: the goal is 0.1 % of all ideographs; the sample, an eighth of
+// them, gets half of that so that the size it picks usually passes the final check at once.
+constexpr double kSampleBudget = 0.0005;
+constexpr double kFinalBudget = 0.001;
+// The final check may step the size down this many times before it keeps the size that cuts fewest.
+constexpr int kFinalSteps = 3;
+constexpr int kMaxFitPixelsPerEm = 1024;
+
+struct Codes {
+    std::vector<char32_t> codes;
+    std::size_t references = 0;
+};
+
+Codes fitCodes(bool ideographs, char32_t step) {
+    Codes c;
+    if (ideographs) {
+        c.codes.assign(std::begin(kReferenceIdeographs), std::end(kReferenceIdeographs));
+        for (char32_t code = kFirstIdeograph; code <= kLastIdeograph; code += step) {
+            c.codes.push_back(code);
+        }
+        c.references = std::size(kReferenceIdeographs);
+    } else {
+        c.codes.assign(std::begin(kReferenceLatin), std::end(kReferenceLatin));
+        for (char32_t code = 0x21; code <= 0xFF; ++code) {
+            if (code < 0x7F || code > 0xA0) {
+                c.codes.push_back(code);
+            }
+        }
+        c.references = std::size(kReferenceLatin);
+    }
+    return c;
+}
+
+struct Trial {
+    FitSource::Size size;
+    AxisPlacement vertical;
+    AxisPlacement horizontal;
+    int glyphs = 0;
+
+    int clipped() const { return vertical.clipped + horizontal.clipped; }
+    bool acceptable(double budget) const {
+        return glyphs > 0 && !vertical.referenceCut && !horizontal.referenceCut &&
+               clipped() <= budget * glyphs;
+    }
+};
+
+std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, int width,
+                                    int height) {
+    const auto size = source.size(pixelsPerEm);
+    if (!size) {
+        return std::nullopt;
+    }
+    std::vector<int> top, bottom, left, right;
+    top.reserve(codes.codes.size());
+    bottom.reserve(codes.codes.size());
+    left.reserve(codes.codes.size());
+    right.reserve(codes.codes.size());
+    std::size_t references = 0;
+    for (std::size_t i = 0; i < codes.codes.size(); ++i) {
+        const GlyphInk ink = source.ink(codes.codes[i]);
+        if (ink.empty) {
+            continue;
+        }
+        references += i < codes.references ? 1 : 0;
+        top.push_back(ink.top);
+        bottom.push_back(ink.bottom);
+        left.push_back(ink.left);
+        right.push_back(ink.right);
+    }
+    Trial t;
+    t.size = *size;
+    t.glyphs = static_cast<int>(top.size());
+    t.vertical = placeAxis(top, bottom, references, height);
+    t.horizontal = placeAxis(left, right, references, width);
+    return t;
+}
+
+bool better(const Trial& a, const Trial& b, double budget) {
+    if (a.acceptable(budget) != b.acceptable(budget)) {
+        return a.acceptable(budget);
+    }
+    if (a.acceptable(budget)) {
+        return a.size.pixelsPerEm > b.size.pixelsPerEm;
+    }
+    return a.clipped() < b.clipped();
+}
+
+// A scalable face: from the em box's size, grow while the sample fits, else shrink until it does.
+std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metrics, const Codes& sample,
+                                    const Codes& all, int width, int height, std::string& emBoxSource) {
+    const EmBox box = ideographicBox(metrics);
+    emBoxSource = box.source;
+    int ppem = startPixelsPerEm(height, metrics.unitsPerEm, box);
+    auto chosen = tryPixelsPerEm(source, ppem, sample, width, height);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    const int floorPpem = std::max(1, ppem * 3 / 4);
+    if (chosen->acceptable(kSampleBudget)) {
+        while (ppem < kMaxFitPixelsPerEm) {
+            const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, width, height);
+            if (!bigger || !bigger->acceptable(kSampleBudget)) {
+                break;
+            }
+            chosen = bigger;
+            ++ppem;
+        }
+    } else {
+        // A glyph that sticks out at every size must not shrink all the others: not below three
+        // quarters of the em box's size, and then the size that cuts fewest.
+        Trial best = *chosen;
+        int bestPpem = ppem;
+        while (ppem > floorPpem && !chosen->acceptable(kSampleBudget)) {
+            chosen = tryPixelsPerEm(source, --ppem, sample, width, height);
+            if (!chosen) {
+                break;
+            }
+            if (better(*chosen, best, kSampleBudget)) {
+                best = *chosen;
+                bestPpem = ppem;
+            }
+        }
+        chosen = best;
+        ppem = bestPpem;
+    }
+    // The sample saw an eighth of the ideographs: all of them decide.
+    auto final = tryPixelsPerEm(source, ppem, all, width, height);
+    if (!final) {
+        return std::nullopt;
+    }
+    Trial best = *final;
+    for (int step = 0; step < kFinalSteps && !best.acceptable(kFinalBudget) && ppem > 1; ++step) {
+        final = tryPixelsPerEm(source, --ppem, all, width, height);
+        if (!final) {
+            break;
+        }
+        if (final->acceptable(kFinalBudget) || final->clipped() < best.clipped()) {
+            best = *final;
+        }
+    }
+    return best;
+}
+
+// A face of strikes only: the largest strike no taller than the cell that fits, else the one that cuts
+// fewest; without any strike that small, the nearest.
+std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, int width, int height) {
+    std::optional<Trial> best;
+    for (int ppem = height; ppem >= 1; --ppem) {
+        const auto size = source.size(ppem);
+        if (!size || size->pixelsPerEm != ppem) {
+            continue;
+        }
+        const auto t = tryPixelsPerEm(source, ppem, all, width, height);
+        if (t && (!best || better(*t, *best, kFinalBudget))) {
+            best = t;
+        }
+        if (best && best->acceptable(kFinalBudget)) {
+            break;
+        }
+    }
+    if (!best) {
+        const auto nearest = source.size(height);
+        if (!nearest) {
+            return std::nullopt;
+        }
+        best = tryPixelsPerEm(source, nearest->pixelsPerEm, all, width, height);
+    }
+    return best;
+}
+
+class RasteriserFitSource : public FitSource {
+public:
+    RasteriserFitSource(Rasteriser& rasteriser, const LogFontW& logFont, int cellHeight,
+                        std::optional<FontChoice> font = std::nullopt)
+        : m_rasteriser(rasteriser), m_logFont(logFont), m_font(std::move(font)) {
+        m_logFont.lfHeight = -std::max(1, cellHeight);
+    }
+    std::optional<FaceMetrics> metrics() override {
+        if (!select()) {
+            return std::nullopt;
+        }
+        return m_rasteriser.faceMetrics(m_logFont);
+    }
+    std::optional<Size> size(int pixelsPerEm) override {
+        m_logFont.lfHeight = -pixelsPerEm;
+        if (!select()) {
+            return std::nullopt;
+        }
+        const FontSizing* sizing = m_rasteriser.currentSizing();
+        if (sizing == nullptr || sizing->pixelHeight <= 0) {
+            return std::nullopt;
+        }
+        return Size{sizing->pixelHeight, sizing->ascent, sizing->strike};
+    }
+    GlyphInk ink(char32_t code) override { return m_rasteriser.glyphInk(code, m_logFont); }
+
+private:
+    bool select() {
+        return m_font ? m_rasteriser.selectFont(m_logFont, *m_font).ok()
+                      : m_rasteriser.selectFont(m_logFont).ok();
+    }
+
+    Rasteriser& m_rasteriser;
+    LogFontW m_logFont;
+    std::optional<FontChoice> m_font;
+};
+
+} // namespace
+
+AxisPlacement placeAxis(std::span<const int> lo, std::span<const int> hi, std::size_t references,
+                        int length) {
+    const std::size_t count = std::min(lo.size(), hi.size());
+    if (count == 0) {
+        return AxisPlacement{};
+    }
+    // Twice the median ink centre, so that centring needs no fractions.
+    std::vector<int> centres(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        centres[i] = lo[i] + hi[i];
+    }
+    std::nth_element(centres.begin(), centres.begin() + static_cast<std::ptrdiff_t>(count / 2),
+                     centres.end());
+    const int medianCentre2 = centres[count / 2];
+    const int minLo = *std::min_element(lo.begin(), lo.begin() + static_cast<std::ptrdiff_t>(count));
+    const int maxHi = *std::max_element(hi.begin(), hi.begin() + static_cast<std::ptrdiff_t>(count));
+
+    AxisPlacement best{0, 0, true};
+    bool haveBest = false;
+    int bestDistance = 0;
+    for (int position = -maxHi; position <= length - minLo; ++position) {
+        AxisPlacement p{position, 0, false};
+        for (std::size_t i = 0; i < count; ++i) {
+            if (lo[i] + position < 0 || hi[i] + position > length) {
+                ++p.clipped;
+                p.referenceCut = p.referenceCut || i < references;
+            }
+        }
+        const int distance = std::abs(medianCentre2 + 2 * position - length);
+        const bool wins = !haveBest                             ? true
+                          : p.referenceCut != best.referenceCut ? !p.referenceCut
+                          : p.clipped != best.clipped           ? p.clipped < best.clipped
+                                                                : distance < bestDistance;
+        if (wins) {
+            best = p;
+            bestDistance = distance;
+            haveBest = true;
+        }
+    }
+    return best;
+}
+
+int startPixelsPerEm(int cellHeight, int unitsPerEm, const EmBox& box) {
+    if (cellHeight <= 0 || unitsPerEm <= 0 || box.height() <= 0) {
+        return std::max(1, cellHeight);
+    }
+    const std::int64_t ppem = static_cast<std::int64_t>(cellHeight) * unitsPerEm / box.height();
+    return static_cast<int>(std::clamp<std::int64_t>(ppem, 1, kMaxFitPixelsPerEm));
+}
+
+Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return makeError(ErrorKind::Refused, "字形宽度和高度须大于 0 才能适配字形");
+    }
+    const auto metrics = source.metrics();
+    if (!metrics) {
+        return makeError(ErrorKind::FileError, "无法打开字体, 不能适配字形");
+    }
+    const Codes all = fitCodes(metrics->hasIdeographs, 1);
+    FitResult result;
+    std::optional<Trial> trial;
+    if (metrics->scalable) {
+        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, kSampleStep), all, width,
+                               height, result.emBoxSource);
+    } else {
+        result.emBoxSource = "strike";
+        trial = searchStrikes(source, all, width, height);
+    }
+    if (!trial || trial->glyphs == 0) {
+        return makeError(ErrorKind::FileError, "字体没有可用于适配的字形");
+    }
+    result.pixelsPerEm = trial->size.pixelsPerEm;
+    result.lfHeight = -trial->size.pixelsPerEm;
+    result.strike = trial->size.strike;
+    result.xOffset = trial->horizontal.position;
+    result.yOffset = trial->vertical.position - trial->size.ascent;
+    result.checked = trial->glyphs;
+    result.clipped = trial->clipped();
+    result.fits = trial->acceptable(kFinalBudget);
+    return result;
+}
+
+Result<FitResult> fitGlyphs(const GlyphParams& params) {
+    Rasteriser rasteriser;
+    RasteriserFitSource source(rasteriser, params.logFont, params.height);
+    return fitGlyphs(source, params.width, params.height);
+}
+
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font) {
+    Rasteriser rasteriser;
+    RasteriserFitSource source(rasteriser, params.logFont, params.height, font);
+    return fitGlyphs(source, params.width, params.height);
+}
+
+GlyphParams applyFit(GlyphParams params, const FitResult& fit) {
+    params.logFont.lfHeight = fit.lfHeight;
+    params.logFont.lfClipPrecision = kClipAtGlyphEdges;
+    params.xOffset = fit.xOffset;
+    params.yOffset = fit.yOffset;
+    return params;
+}
+
+std::string groupedNumber(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
+std::string describeClipping(const ClipCounts& counts) {
+    if (counts.glyphs == 0) {
+        return "没有字形被裁切";
+    }
+    const std::string ideographs = counts.ideographs == counts.glyphs
+                                       ? ""
+                                       : ", 其中表意文字 " + groupedNumber(counts.ideographs) + " 个";
+    const std::pair<const char*, std::uint64_t> sides[] = {
+        {"顶部", counts.top}, {"底部", counts.bottom}, {"左侧", counts.left}, {"右侧", counts.right}};
+    const auto cutSides =
+        std::count_if(std::begin(sides), std::end(sides), [](const auto& s) { return s.second != 0; });
+    if (cutSides == 1) {
+        const auto side =
+            std::find_if(std::begin(sides), std::end(sides), [](const auto& s) { return s.second != 0; });
+        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" + ideographs;
+    }
+    std::string text = groupedNumber(counts.glyphs) + " 个字形被裁切 (";
+    bool first = true;
+    for (const auto& [name, count] : sides) {
+        if (count == 0) {
+            continue;
+        }
+        text += (first ? "" : ", ") + std::string(name) + " " + groupedNumber(count);
+        first = false;
+    }
+    return text + ")" + ideographs;
+}
+
+std::string describeFit(const FitResult& fit) {
+    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px (lfHeight " + std::to_string(fit.lfHeight) +
+           "), 偏移 " + std::to_string(fit.xOffset) + "," + std::to_string(fit.yOffset) +
+           (fit.strike ? ", 点阵字形" : "");
+}
+
+} // namespace quillet

@@ -1,0 +1,89 @@
+#pragma once
+
+// The glyph fit: for a W × H cell and a font, the character height and the placement that make the
+// font's ideographs fill the cell without being cut, centred (for a font without ideographs, its Latin
+// letters from ascender to descender). The result is in the library's own terms: lfHeight = −pixels per
+// em (a character height: the exact size, which a cell height would round through the font's line
+// metrics), xOffset, yOffset, and lfClipPrecision = kClipAtGlyphEdges, so that the header holds
+// everything a render needs to give the same glyphs again.
+//
+// How: the ideographic em box (BASE, else OS/2, see FontMetrics.h) gives the starting size; then a
+// sample of ideographs, rendered exactly as a library renders them, decides. Per axis the position that
+// cuts no reference glyph and the fewest sample glyphs wins, ties going to the one that puts the median
+// glyph's ink centre nearest the cell's centre; the size grows while that still cuts at most a share of
+// the sample and shrinks (to at most three quarters) until it does. The size found is checked against
+// every ideograph U+4E00..U+9FFF. A face of bitmap strikes only gets its largest strike that fits.
+
+#include "LibraryHeader.h"
+#include "Rasteriser.h"
+#include "Result.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace quillet {
+
+// The size and ink a fit trial works with. The Rasteriser implements it for real fonts; tests give
+// synthetic metrics.
+class FitSource {
+public:
+    struct Size {
+        int pixelsPerEm = 0; // what the face really uses (a bitmap face's nearest strike)
+        int ascent = 0;      // rows from the cell's top (yOffset) down to the base line
+        bool strike = false;
+    };
+    virtual ~FitSource() = default;
+    virtual std::optional<FaceMetrics> metrics() = 0;
+    // Sizes the face as lfHeight = −pixelsPerEm would; nullopt when it cannot.
+    virtual std::optional<Size> size(int pixelsPerEm) = 0;
+    // The ink of code at the current size, relative to pen and base line.
+    virtual GlyphInk ink(char32_t code) = 0;
+};
+
+// Where one axis puts its origin (the base line's row, or the pen's column) and what that cuts.
+struct AxisPlacement {
+    int position = 0;
+    int clipped = 0;           // glyphs cut at either end
+    bool referenceCut = false; // one of the first `references` glyphs is cut
+};
+
+// The best position along one axis of `length` dots for glyphs whose ink runs from lo[i] to hi[i]
+// (exclusive) relative to the origin; the first `references` glyphs are the reference set.
+AxisPlacement placeAxis(std::span<const int> lo, std::span<const int> hi, std::size_t references, int length);
+
+// The first size tried: the em box's height scaled to the cell's height, rounded down, at least 1.
+int startPixelsPerEm(int cellHeight, int unitsPerEm, const EmBox& box);
+
+struct FitResult {
+    std::int32_t lfHeight = 0; // −pixelsPerEm
+    std::int32_t xOffset = 0;
+    std::int32_t yOffset = 0;
+    int pixelsPerEm = 0;
+    bool strike = false;     // drawn from a bitmap strike
+    int checked = 0;         // glyphs the final check looked at
+    int clipped = 0;         // of those, cut by the cell
+    bool fits = false;       // no reference glyph cut and at most 0.1 % of the checked ones
+    std::string emBoxSource; // which metrics gave the starting size
+};
+
+// The fit of a cell of width × height for the source's face. Fails when the face gives no size.
+[[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height);
+// The same for params' font and cell, through a rasteriser of its own.
+[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params);
+// The same with the font already chosen (a font file given directly).
+[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font);
+
+// params with the fit's height, offsets and clipping rule.
+GlyphParams applyFit(GlyphParams params, const FitResult& fit);
+
+// "20,915 个字形底部被裁切", "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个" (the ideographs
+// named when not every glyph cut is one), or "没有字形被裁切".
+std::string describeClipping(const ClipCounts& counts);
+// "字符高度 16 px (--font-height -16), 偏移 0,-5".
+std::string describeFit(const FitResult& fit);
+// 12345 → "12,345".
+std::string groupedNumber(std::uint64_t value);
+
+} // namespace quillet
