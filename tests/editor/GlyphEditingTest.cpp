@@ -5,6 +5,12 @@
 #include "GlyphTransform.h"
 #include "Rasteriser.h"
 
+// Copying from the font goes through fontconfig, which allocates a few bytes when it initialises and
+// never frees them; the leak checker of the sanitizer build is told to look past that one library.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace quillet::editor {
 namespace {
 
