@@ -35,6 +35,16 @@ struct FontChoice {
 // again for the same font is cheap; safe to call from any thread.
 [[nodiscard]] Result<FontChoice> mapFont(const LogFontW& logFont);
 
+// The names fontconfig lists the chosen face under first, which are the names the toolkit's font
+// database and font dialog show: the family (also where the face was found under another of its names,
+// such as 文泉驿正黑 for WenQuanYi Zen Hei) and the style within it ("Regular", "Light", "Book" …). Both
+// are empty when fontconfig does not list the face.
+struct FaceNames {
+    std::string family;
+    std::string style;
+};
+FaceNames listedFaceNames(const FontChoice& choice);
+
 // "AR PL UMing CN (/usr/share/fonts/…/uming.ttc, 第 0 个字体)": the choice as one line for people.
 std::string describeFontChoice(const FontChoice& choice);
 
