@@ -146,7 +146,7 @@ void CMainDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     // A region that covers the whole window cuts nothing away (the skin bitmap has no key colour), and
     // not every platform can shape a window, so only a region that cuts is applied.
-    if (m_windowRgn && !m_windowRgn->contains(rect())) {
+    if (m_windowRgn && regionCutsInto(*m_windowRgn, rect())) {
         setMask(*m_windowRgn);
     }
     if (const QScreen* desktop = screen()) {
@@ -299,11 +299,12 @@ void CMainDlg::OnXOffsetChange() {
 
 void CMainDlg::OnChooseFont() {
     const int dpi = fontDpi();
-    const std::optional<QFont> chosen = m_prompter.getFont(this, fontForDialog(m_params.logFont, dpi));
+    const QFont opened = fontForDialog(m_params.logFont, dpi, installedFaceFor(m_params.logFont));
+    const std::optional<QFont> chosen = m_prompter.getFont(this, opened);
     if (!chosen) {
         return;
     }
-    m_params.logFont = logFontFromDialog(*chosen, dpi);
+    m_params.logFont = applyDialogChoice(m_params.logFont, opened, *chosen, dpi);
     showFontInfo();
     showPreview();
 }
@@ -400,6 +401,9 @@ void CMainDlg::OnGenerationFinished() {
     if (!error) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);
     } else if (error->kind != ErrorKind::Cancelled) {
+        // A failed run leaves no library behind, so the counter does not show glyphs as generated.
+        findControl<QLabel>(this, kIdCounterLabel)->setText(generationFailedText());
+        m_progress->SetPosition(0);
         m_prompter.report(this, *error, MessageForm::TitleWarning);
     }
 }

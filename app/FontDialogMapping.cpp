@@ -1,5 +1,10 @@
 #include "FontDialogMapping.h"
 
+#include "FontMapper.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,20 +12,67 @@
 
 namespace quillet {
 
-QFont fontForDialog(const LogFontW& logFont, int dpi) {
-    QFont font;
-    const std::u16string face = logFont.faceName();
-    font.setFamily(QString::fromStdU16String(face));
-    const double pixels = std::abs(static_cast<double>(logFont.lfHeight));
-    if (pixels > 0) {
-        font.setPointSizeF(pixels * kPointsPerInch / usableDpi(dpi));
+DialogFace installedFaceFor(const LogFontW& logFont) {
+    const Result<FontChoice> choice = mapFont(logFont);
+    if (!choice) {
+        return {};
     }
-    font.setWeight(logFont.lfWeight > 0 ? static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000))
-                                        : QFont::Normal);
-    font.setItalic(logFont.lfItalic != 0);
+    const FaceNames names = listedFaceNames(*choice);
+    if (names.family.empty()) {
+        return {QString::fromStdString(choice->family), {}};
+    }
+    return {QString::fromStdString(names.family), QString::fromStdString(names.style)};
+}
+
+QFont fontForDialog(const LogFontW& logFont, int dpi, const DialogFace& face) {
+    QFont font;
+    const double pixels = std::abs(static_cast<double>(logFont.lfHeight));
+    const double points = pixels * kPointsPerInch / usableDpi(dpi);
+    if (!face.family.isEmpty() && QFontDatabase::styles(face.family).contains(face.style)) {
+        // What the dialog makes of this face: it builds its answer the same way.
+        const int wholePoints =
+            pixels > 0 ? std::max(1, static_cast<int>(std::lround(points))) : font.pointSize();
+        font = QFontDatabase::font(face.family, face.style, wholePoints);
+        font.setStyleName(face.style);
+    } else {
+        font.setFamily(face.family.isEmpty() ? QString::fromStdU16String(logFont.faceName()) : face.family);
+        font.setWeight(logFont.lfWeight > 0
+                           ? static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000))
+                           : QFont::Normal);
+        font.setItalic(logFont.lfItalic != 0);
+    }
+    if (pixels > 0) {
+        font.setPointSizeF(points);
+    }
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
     return font;
+}
+
+LogFontW applyDialogChoice(const LogFontW& logFont, const QFont& opened, const QFont& chosen, int dpi) {
+    const LogFontW converted = logFontFromDialog(chosen, dpi);
+    LogFontW result = logFont;
+    if (chosen.family().compare(opened.family(), Qt::CaseInsensitive) != 0) {
+        result.setFaceName(converted.faceName());
+    }
+    const bool sameSize = chosen.pointSizeF() > 0 && opened.pointSizeF() > 0 &&
+                          std::lround(chosen.pointSizeF()) == std::lround(opened.pointSizeF());
+    if (!sameSize) {
+        result.lfHeight = converted.lfHeight;
+    }
+    if (chosen.weight() != opened.weight()) {
+        result.lfWeight = converted.lfWeight;
+    }
+    if (chosen.italic() != opened.italic()) {
+        result.lfItalic = converted.lfItalic;
+    }
+    if (chosen.underline() != opened.underline()) {
+        result.lfUnderline = converted.lfUnderline;
+    }
+    if (chosen.strikeOut() != opened.strikeOut()) {
+        result.lfStrikeOut = converted.lfStrikeOut;
+    }
+    return result;
 }
 
 LogFontW logFontFromDialog(const QFont& font, int dpi) {

@@ -33,4 +33,8 @@ QString generationCounterText(unsigned glyphsDone) {
     return QStringLiteral("矢量字库生成(%1)").arg(glyphsDone);
 }
 
+QString generationFailedText() {
+    return QStringLiteral("矢量字库生成失败");
+}
+
 } // namespace quillet

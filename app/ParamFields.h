@@ -14,5 +14,7 @@ int readFieldValue(const QString& text);
 
 // "矢量字库生成(n)": the counter label of a generation run.
 QString generationCounterText(unsigned glyphsDone);
+// "矢量字库生成失败": the counter label after a run that failed and so wrote no library.
+QString generationFailedText();
 
 } // namespace quillet

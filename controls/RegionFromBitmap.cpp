@@ -141,4 +141,8 @@ std::optional<QRegion> makeRegionFromBitmap(const QImage& bitmap, ColorRef keyCo
     }
 }
 
+bool regionCutsInto(const QRegion& region, const QRect& windowRect) {
+    return region.intersected(windowRect) != QRegion(windowRect);
+}
+
 } // namespace quillet

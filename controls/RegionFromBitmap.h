@@ -45,4 +45,8 @@ inline constexpr int kRectsPerBatch = 3000;
 std::optional<QRegion> makeRegionFromBitmap(const QImage& bitmap, ColorRef keyColor,
                                             CollectOpaque collectOpaque, int rectsPerBatch = kRectsPerBatch);
 
+// Whether a window shaped by the region loses any part of its rectangle. (QRegion::contains(QRect) is
+// no help here: it tells whether the two overlap at all.)
+bool regionCutsInto(const QRegion& region, const QRect& windowRect);
+
 } // namespace quillet

@@ -694,6 +694,36 @@ Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize) {
     return map(logFont, pixelSize, UnknownName::Refuse);
 }
 
+FaceNames listedFaceNames(const FontChoice& choice) {
+    PatternPtr pattern(FcPatternCreate());
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr);
+    if (!pattern || objects == nullptr) {
+        if (objects != nullptr) {
+            FcObjectSetDestroy(objects);
+        }
+        return {};
+    }
+    const std::string file = choice.file.string();
+    FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_INDEX, choice.faceIndex);
+    FcFontSet* fonts = FcFontList(nullptr, pattern.get(), objects);
+    FcObjectSetDestroy(objects);
+    FaceNames names;
+    if (fonts != nullptr && fonts->nfont > 0) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr) {
+            names.family = reinterpret_cast<const char*>(name);
+        }
+        if (FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name) == FcResultMatch && name != nullptr) {
+            names.style = reinterpret_cast<const char*>(name);
+        }
+    }
+    if (fonts != nullptr) {
+        FcFontSetDestroy(fonts);
+    }
+    return names;
+}
+
 std::string describeFontChoice(const FontChoice& choice) {
     std::string text =
         choice.family + " (" + choice.file.string() + ", 字体索引 " + std::to_string(choice.faceIndex);

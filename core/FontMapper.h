@@ -54,6 +54,16 @@ struct FontChoice {
 // is an error that lists the installed families (and known Windows names) closest to it.
 [[nodiscard]] Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize = 0);
 
+// The names fontconfig lists the chosen face under first, which are the names the toolkit's font
+// database and font dialog show: the family (also where the face was found under another of its names,
+// such as 文泉驿正黑 for WenQuanYi Zen Hei) and the style within it ("Regular", "Light", "Book" …). Both
+// are empty when fontconfig does not list the face.
+struct FaceNames {
+    std::string family;
+    std::string style;
+};
+FaceNames listedFaceNames(const FontChoice& choice);
+
 // "AR PL UMing CN (/usr/share/fonts/…/uming.ttc, 字体索引 0, 替代 宋体, 点阵 16 px)": the choice as one
 // line for people, with how it was found and the bitmap strike used.
 std::string describeFontChoice(const FontChoice& choice);

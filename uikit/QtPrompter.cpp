@@ -2,6 +2,7 @@
 
 #include "Strings.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -35,6 +36,50 @@ QStringList toQtFileFilters(const QString& filter) {
         filters << (name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + QLatin1Char(' ') + suffix);
     }
     return filters;
+}
+
+QStringList toQtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        if (name.isEmpty()) {
+            break;
+        }
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            // The extension in lower case, capitalised and in upper case: "bin", "Bin", "BIN".
+            const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+            const QString stem = pattern.left(dot + 1);
+            const QString extension = pattern.mid(dot + 1);
+            const QString lower = extension.toLower();
+            const QString capitalised = lower.left(1).toUpper() + lower.mid(1);
+            for (const QString& variant :
+                 {pattern, stem + lower, stem + capitalised, stem + extension.toUpper()}) {
+                if (!patterns.contains(variant)) {
+                    patterns << variant;
+                }
+            }
+        }
+        // The text before the parentheses names the filter; the patterns go into the parentheses.
+        if (name.endsWith(QLatin1Char(')')) && name.contains(QLatin1Char('('))) {
+            name = name.left(name.lastIndexOf(QLatin1Char('('))).trimmed();
+        }
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+void setUpFileFilters(QFileDialog& dialog, const QString& filter) {
+    const QStringList filters = toQtNameFilters(filter);
+    dialog.setNameFilters(filters);
+    const QStringList shown = toQtFileFilters(filter);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types != nullptr && types->count() == shown.size()) {
+        for (int i = 0; i < types->count(); ++i) {
+            types->setItemText(i, shown[i]);
+        }
+    }
 }
 
 void QtPrompter::showMessage(QWidget* parent, const QString& text, MessageForm form) {
@@ -76,7 +121,7 @@ std::optional<QString> QtPrompter::getOpenFileName(QWidget* parent, const QStrin
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(toQtFileFilters(filter));
+    setUpFileFilters(dialog, filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -88,7 +133,7 @@ std::optional<QString> QtPrompter::getSaveFileName(QWidget* parent, const QStrin
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(toQtFileFilters(filter));
+    setUpFileFilters(dialog, filter);
     dialog.selectFile(initialName);
     // No default suffix: a name typed without an extension is used as typed. The dialog itself asks
     // before overwriting an existing file.

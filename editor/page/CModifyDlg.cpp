@@ -5,6 +5,7 @@
 #include "DialogBuilder.h"
 #include "DotGridView.h"
 #include "EtchedGroupBox.h"
+#include "LineBreakKeys.h"
 #include "Prompter.h"
 #include "Rasteriser.h"
 #include "ResourceIds.h"
@@ -216,6 +217,7 @@ QWidget* CModifyDlg::makeControl(const res::ControlTemplate& c) {
 
 void CModifyDlg::bindControls() {
     m_textBox = findControl<QPlainTextEdit>(this, kIdTextBox);
+    treatShiftEnterAsEnter(m_textBox);
     m_unicodeField = findControl<QLineEdit>(this, kIdCodeUnicode);
     m_gb2312Field = findControl<QLineEdit>(this, kIdCodeGb2312);
     m_characterBox = findControl<QLineEdit>(this, kIdCharacterBox);
@@ -285,6 +287,8 @@ void CModifyDlg::OnOpenLibrary() {
     const Result<void> opened =
         m_document.openLibrary(std::filesystem::path(QFile::encodeName(*chosen).toStdString()));
     if (!opened) {
+        // The document has no library open any more; the label names none.
+        m_infoLabel->clear();
         m_prompter.report(this, opened.error());
         return;
     }

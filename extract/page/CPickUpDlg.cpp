@@ -5,6 +5,7 @@
 #include "CLargeTextEdit.h"
 #include "DialogBuilder.h"
 #include "ExtractionOutput.h"
+#include "LineBreakKeys.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "ResourceIds.h"
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quillet {
@@ -33,22 +35,13 @@ QString toQString(std::u16string_view units) {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
-std::filesystem::path toPath(const QString& fileName) {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+std::u16string_view unitsOf(const QString& text) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                               static_cast<std::size_t>(text.size()));
 }
 
-// The document keeps every line break as one paragraph separator; a break the user typed is CR LF.
-std::u16string unitsWithCrLf(const QString& raw) {
-    std::u16string units;
-    units.reserve(static_cast<std::size_t>(raw.size()));
-    for (QChar c : raw) {
-        if (c == QChar::ParagraphSeparator) {
-            units += u"\r\n";
-        } else {
-            units.push_back(c.unicode());
-        }
-    }
-    return units;
+std::filesystem::path toPath(const QString& fileName) {
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
 } // namespace
@@ -62,6 +55,7 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     m_indexCombo = findControl<QComboBox>(this, kIdIndexCombo);
     m_progress = findControl<QProgressBar>(this, kIdProgress);
     m_countLabel = findControl<QLabel>(this, kIdCountLabel);
+    treatShiftEnterAsEnter(m_inputBox);
 
     OnInitDialog();
 
@@ -71,6 +65,14 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     connect(m_sourceCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnSourceChange);
     connect(m_btnGenerate, &QPushButton::clicked, this, &CPickUpDlg::OnGenerate);
     connect(m_btnClear, &QPushButton::clicked, this, &CPickUpDlg::OnClear);
+    // The edit reaches the exact text before the box announces its change to the count label.
+    connect(m_inputBox->document(), &QTextDocument::contentsChange, this, &CPickUpDlg::followInputEdit);
+    // Undoing every edit brings the document back to what we put in, and the text to exactly that.
+    connect(m_inputBox->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (!modified && !m_settingInput) {
+            m_inputMirror.reset(m_inputText, unitsOf(m_inputBox->document()->toRawText()));
+        }
+    });
     connect(m_inputBox, &QPlainTextEdit::textChanged, this, &CPickUpDlg::OnInputChange);
 }
 
@@ -161,18 +163,27 @@ void CPickUpDlg::OnInitDialog() {
 }
 
 std::u16string CPickUpDlg::inputText() const {
-    // Undoing every edit brings the document back to unmodified, and then to exactly the text we set.
-    if (!m_inputBox->document()->isModified()) {
-        return m_inputText;
-    }
-    return unitsWithCrLf(m_inputBox->document()->toRawText());
+    return m_inputMirror.text();
 }
 
 void CPickUpDlg::setInputText(std::u16string text) {
-    const QSignalBlocker blocker(m_inputBox);
-    m_inputBox->setPlainText(toQString(text));
-    m_inputBox->document()->setModified(false);
+    m_settingInput = true;
+    {
+        const QSignalBlocker blocker(m_inputBox);
+        m_inputBox->setPlainText(toQString(text));
+        m_inputBox->document()->setModified(false);
+    }
+    m_settingInput = false;
     m_inputText = std::move(text);
+    m_inputMirror.reset(m_inputText, unitsOf(m_inputBox->document()->toRawText()));
+}
+
+void CPickUpDlg::followInputEdit(int position) {
+    if (m_settingInput) {
+        return;
+    }
+    const QString shown = m_inputBox->document()->toRawText();
+    m_inputMirror.apply(static_cast<std::size_t>(std::max(0, position)), unitsOf(shown));
 }
 
 void CPickUpDlg::OnSelectLibrary() {
@@ -182,6 +193,8 @@ void CPickUpDlg::OnSelectLibrary() {
         return;
     }
     if (auto selected = selectLibrary(m_library, toPath(*fileName)); !selected) {
+        // A refused file leaves no library selected, and the label no longer names the previous one.
+        m_fontLabel->clear();
         m_prompter.report(this, selected.error(), MessageForm::TitleNoIcon);
         return;
     }

@@ -7,9 +7,10 @@
 //
 // The input box holds exact code units. A character source puts its text in unchanged, control
 // characters included, while the box's document turns CR, LF and CR LF alike into paragraph breaks. So
-// the page keeps its own copy of the text it put in and reads the box back (each paragraph break as
-// CR LF, the line break a user types) only once the user has edited it.
+// the page keeps the exact text beside the box and applies each edit the document reports to it
+// (ExactTextMirror): units the user did not touch stay as they were, and a typed line break is CR LF.
 
+#include "ExactTextMirror.h"
 #include "ExtractionEngine.h"
 
 #include <QWidget>
@@ -57,12 +58,16 @@ private:
 
     // Text the program puts into the input box: kept exactly, and no count update follows.
     void setInputText(std::u16string text);
+    // The document changed at `position`: the exact text follows.
+    void followInputEdit(int position);
 
     Prompter& m_prompter;
     QComboBox* m_sourceCombo = nullptr;
     SelectedLibrary m_library;
     QPlainTextEdit* m_inputBox = nullptr;
-    std::u16string m_inputText; // what the program last put into the input box
+    std::u16string m_inputText;    // what the program last put into the input box
+    ExactTextMirror m_inputMirror; // the box's exact text, edits included
+    bool m_settingInput = false;
     QComboBox* m_indexCombo = nullptr;
     CLargeTextEdit* m_displayBox = nullptr;
     ExtractionResult m_result;

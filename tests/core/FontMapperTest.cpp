@@ -321,6 +321,33 @@ TEST(MapFontTest, BoldAndItalicPickTheStyledFileOfAFamily) {
     EXPECT_EQ(choice->file.filename(), "DejaVuSans-BoldOblique.ttf");
 }
 
+// The names fontconfig lists the face by first: the family also where the face was asked for under
+// another of its names, and the style within it.
+TEST(MapFontTest, ChoiceIsListedUnderItsFirstNames) {
+    LogFontW bold = logFont(u"DejaVu Sans");
+    bold.lfWeight = 700;
+    const struct {
+        LogFontW font;
+        const char* family;
+        const char* style;
+    } cases[] = {
+        {logFont(u"DejaVu Sans"), "DejaVu Sans", "Book"},
+        {bold, "DejaVu Sans", "Bold"},
+        {logFont(u"文泉驿正黑"), "WenQuanYi Zen Hei", "Regular"},
+    };
+    for (const auto& c : cases) {
+        auto choice = mapFont(c.font);
+        ASSERT_TRUE(choice.ok());
+        const FaceNames names = listedFaceNames(*choice);
+        EXPECT_EQ(names.family, c.family) << choice->file;
+        EXPECT_EQ(names.style, c.style) << choice->file;
+    }
+    const FaceNames none =
+        listedFaceNames(FontChoice{"/nonexistent/font.ttf", 0, "Missing", FontMatch::Exact});
+    EXPECT_EQ(none.family, "");
+    EXPECT_EQ(none.style, "");
+}
+
 // In the window a name nobody has installed still ends on a face that can draw Chinese, not on a Latin
 // default.
 TEST(MapFontTest, UnknownAndEmptyNamesFallBackToAChineseFace) {

@@ -4,6 +4,7 @@
 #include "CPercentProgress.h"
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
+#include "FontDialogMapping.h"
 #include "LibraryFile.h"
 #include "PreviewGeometry.h"
 #include "Rasteriser.h"
@@ -311,7 +312,8 @@ void MainDlgTest::cancelledFontDialogChangesNothing() {
     QCOMPARE(w.prompter.calls.size(), 1);
     const FakePrompter::Call& call = w.prompter.calls.front();
     QCOMPARE(call.kind, FakePrompter::Kind::Font);
-    QCOMPARE(call.font.family(), QStringLiteral("宋体"));
+    // The dialog opens on the face the preview is rendered with; it lists no family named 宋体.
+    QCOMPARE(call.font.family(), installedFaceFor(before).family);
     QCOMPARE(call.font.pointSizeF(), 15.75);
     QVERIFY(w.dlg.params().logFont == before);
     QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\n宋体"));
@@ -439,6 +441,9 @@ void MainDlgTest::generationFailureIsReportedAndTheButtonComesBack() {
     QCOMPARE(error->kind, FakePrompter::Kind::FileError);
     QVERIFY2(error->text.contains(QStringLiteral("library.bin")), qPrintable(error->text));
     QVERIFY(dir.entries().empty());
+    // No library was written, and the counter does not count one.
+    QCOMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成失败"));
+    QCOMPARE(w.progress()->position(), 0);
 }
 
 void MainDlgTest::closingDuringGenerationKeepsTheOldFile() {

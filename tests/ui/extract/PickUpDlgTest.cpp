@@ -224,10 +224,67 @@ private slots:
         p.input()->setFocus();
         p.input()->moveCursor(QTextCursor::End);
         typeText(p.input(), QStringLiteral("x"));
-        QCOMPARE(p.countLabel(), QStringLiteral("总共字符129")); // CR and LF now read as one break
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符127"));
         p.input()->undo();
         QCOMPARE(p.page->inputText(), buildCharacterSet(ExtractSource::Ascii));
         QCOMPARE(p.countLabel(), QStringLiteral("总共字符126"));
+    }
+
+    // An edit changes the units it touches and no other: the control characters, CR and LF apart, and
+    // the units the box's document keeps its own way (U+2029, U+FDD0, U+FDD1) stay as the source put
+    // them in.
+    void typedCharacterKeepsEveryOtherUnit_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("ASCII, typed at the end") << 1 << true;
+        QTest::newRow("ASCII, typed at the start") << 1 << false;
+        QTest::newRow("UNICODE, typed at the end") << 0 << true;
+        QTest::newRow("UNICODE, typed at the start") << 0 << false;
+    }
+    void typedCharacterKeepsEveryOtherUnit() {
+        QFETCH(int, source);
+        QFETCH(bool, atEnd);
+        Page p;
+        p.sources()->setCurrentIndex(source);
+        const std::u16string units = buildCharacterSet(static_cast<ExtractSource>(source));
+        p.input()->setFocus();
+        p.input()->moveCursor(atEnd ? QTextCursor::End : QTextCursor::Start);
+        typeText(p.input(), QStringLiteral("字"));
+        const std::u16string expected = atEnd ? units + u"字" : u"字" + units;
+        QCOMPARE(p.page->inputText().size(), expected.size());
+        QVERIFY(p.page->inputText() == expected);
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符%1").arg(units.size() + 1));
+
+        // Deleting the typed character gives the source back, unit for unit.
+        QTest::keyClick(p.input(), Qt::Key_Backspace);
+        QVERIFY(p.page->inputText() == units);
+    }
+
+    void typedLineBreakBetweenSourceUnitsIsCrLf() {
+        Page p;
+        p.input()->setFocus();
+        p.input()->moveCursor(QTextCursor::End);
+        p.input()->moveCursor(QTextCursor::Left);
+        QTest::keyClick(p.input(), Qt::Key_Return);
+        std::u16string expected = buildCharacterSet(ExtractSource::Ascii);
+        expected.insert(expected.size() - 1, u"\r\n");
+        QVERIFY(p.page->inputText() == expected);
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符128"));
+    }
+
+    // Shift+Enter breaks the line as Enter does; it never puts in U+2028.
+    void shiftEnterIsALineBreak() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib8.bin", 8));
+        p.typeInput(QStringLiteral("啊"));
+        QTest::keyClick(p.input(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(p.input(), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+        typeText(p.input(), QStringLiteral("A"));
+        QCOMPARE(qs(p.page->inputText()), QStringLiteral("啊\r\n\r\nA"));
+        QVERIFY(!p.input()->document()->toRawText().contains(QChar::LineSeparator));
+        p.generate();
+        QCOMPARE(p.page->result().codes, (std::vector<char16_t>{u'啊', u'\r', u'\n', u'A'}));
     }
 
     void generateIsRefusedWithoutLibraryOrText() {
@@ -270,7 +327,8 @@ private slots:
                  QStringLiteral("字库文件读取失败，请检查是否本软件生成的标准字库!"));
         QCOMPARE(p.prompter.lastMessage()->form, MessageForm::TitleNoIcon);
         QVERIFY(!p.page->library().selected);
-        QCOMPARE(p.fontLabel(), QStringLiteral("UNICODE:宋体 [宽高:8X8]"));
+        // The label names no library, as none is selected now.
+        QCOMPARE(p.fontLabel(), QString());
         p.generate();
         QCOMPARE(p.prompter.lastMessage()->text, QStringLiteral("请先选择好标准的UNICODE字库!"));
 
