@@ -61,8 +61,8 @@ Result<CodeRanges> parseCodeRanges(std::string_view text) {
     CodeRanges result;
     const auto refuse = [](std::string_view part) {
         return makeError(ErrorKind::Invalid,
-                         "无效的字符码范围 \"" + std::string(part) +
-                             "\" (应为 XXXX 或 XXXX-XXXX, 以逗号分隔, 例如 0020-007E,4E00-9FFF)");
+                         "无效的字符码范围 " + std::string(part) +
+                             " (应为 XXXX 或 XXXX-XXXX, 以逗号分隔, 例如 0020-007E,4E00-9FFF)");
     };
     if (text.empty()) {
         return refuse(text);

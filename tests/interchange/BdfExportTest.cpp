@@ -168,7 +168,7 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
     };
     for (const Case& c : {
              Case{{"export", lib}, 2, "需要 --bdf"},
-             Case{{"export", lib, "--bdf", out, "--range", "4E00-41"}, 2, "无效的字符码范围 \"4E00-41\""},
+             Case{{"export", lib, "--bdf", out, "--range", "4E00-41"}, 2, "无效的字符码范围 4E00-41 (应为"},
              Case{{"export", lib, "--bdf", out, "--range", "12345"}, 2, "无效的字符码范围"},
              Case{{"export", lib, "--bdf", out, "--ascent", "9"}, 2, "--ascent 应为 0-8"},
              Case{{"export", (dir / "empty.bin").string(), "--bdf", out}, 1, "没有可导出的点阵"},
