@@ -1,5 +1,7 @@
 #include "ContactSheet.h"
 
+#include "FileIo.h"
+
 #include <algorithm>
 #include <array>
 
@@ -120,6 +122,19 @@ Result<GrayImage> renderSheet(const std::vector<SheetCell>& cells, int glyphWidt
         drawLabel(image, cells[i].code, l.labelX(i), l.labelY(i), l.labelScale);
     }
     return image;
+}
+
+Result<void> saveSheetPng(const std::filesystem::path& target, const std::vector<SheetCell>& cells,
+                          int glyphWidth, int glyphHeight, int scale, int columns) {
+    auto image = renderSheet(cells, glyphWidth, glyphHeight, scale, columns);
+    if (!image) {
+        return image.error();
+    }
+    auto png = encodePng(*image);
+    if (!png) {
+        return png.error();
+    }
+    return replaceFileAtomically(target, *png);
 }
 
 Result<GrayImage> renderTextLines(const std::vector<std::vector<GlyphBitmap>>& lines, int glyphWidth,

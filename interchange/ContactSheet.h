@@ -9,6 +9,7 @@
 #include "Result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace quillet::interchange {
@@ -54,6 +55,11 @@ SheetLayout sheetLayout(int glyphWidth, int glyphHeight, int scale, int columns,
 // Refused (ErrorKind::Refused) when the picture would exceed kMaxSheetPixels.
 [[nodiscard]] Result<GrayImage> renderSheet(const std::vector<SheetCell>& cells, int glyphWidth,
                                             int glyphHeight, int scale, int columns);
+
+// The sheet as a PNG file, replaced atomically (the window's "保存为图片" and the sheet command).
+[[nodiscard]] Result<void> saveSheetPng(const std::filesystem::path& target,
+                                        const std::vector<SheetCell>& cells, int glyphWidth, int glyphHeight,
+                                        int scale, int columns);
 
 // lines[i] holds the glyphs of line i; the picture is the longest line's glyphs × width × scale wide and
 // lines × height × scale high.

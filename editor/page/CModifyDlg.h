@@ -60,6 +60,7 @@ private:
     void OnShiftXChange();
     void OnShiftYChange();
     void OnSaveGlyph();
+    void OnSaveBlockPicture();
 
     void OnLButtonDown(QMouseEvent* event);
     void OnMouseMove(QMouseEvent* event);
@@ -89,6 +90,7 @@ private:
     CHoverButton* m_btnNext = nullptr;
     CHoverButton* m_btnOpen = nullptr;
     CHoverButton* m_btnSave = nullptr;
+    CHoverButton* m_btnSavePicture = nullptr;
     CColorLabel* m_inputPrompt = nullptr;
     CColorLabel* m_infoLabel = nullptr;
 };
