@@ -145,6 +145,7 @@ void CModifyDlg::OnInitDialog() {
         {m_btnSave, skin::kButton, "保存对该字符点阵信息的修改!"},
         {m_btnPrev, skin::kButton, "取上一个字符!"},
         {m_btnNext, skin::kButton, "取下一个字符!!"},
+        {m_btnSavePicture, skin::kButton, "把当前字符所在的256个字符保存为PNG图片!"},
     };
     for (const auto& b : buttons) {
         b.button->SetStateColor(CHoverButton::NormalFace, b.colors.face, true);

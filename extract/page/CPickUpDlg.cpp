@@ -138,6 +138,7 @@ void CPickUpDlg::OnInitDialog() {
         {m_btnSaveBin, skin::kButton, "保存点阵信息到BIN文件!"},
         {m_btnGenerate, skin::kButton, "根据输入框的字符生成点阵信息!"},
         {m_btnClear, skin::kButton, "清空输入框、显示框和转换结果!"},
+        {m_btnSavePicture, skin::kButton, "把转换结果的字形保存为PNG图片!"},
     };
     for (const ButtonLook& look : looks) {
         look.button->SetStateColor(CHoverButton::NormalFace, look.colors.face, true);
