@@ -38,6 +38,16 @@ constexpr std::array g_commands{
     CommandEntry{"show", runShow, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", runPut, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
+    CommandEntry{"export", runExport, "quillet export LIBRARY --bdf FILE [--range R] [--ascent N]",
+                 "导出为 BDF 点阵字体 (范围如 0020-007E,4E00-9FFF)"},
+    CommandEntry{"import", runImport,
+                 "quillet import FILE.hex --size WxH [--offset X,Y] [--rows N] -o LIBRARY",
+                 "把 GNU Unifont .hex 点阵导入为标准字库"},
+    CommandEntry{"sheet", runSheet,
+                 "quillet sheet LIBRARY [--range R | --text TEXT] [--scale N] [--columns C] -o FILE.png",
+                 "把字形画成 PNG 图片 (带十六进制码的字形表, 或一行文字)"},
+    CommandEntry{"diff", runDiff, "quillet diff A B [--range R] [--all]",
+                 "比较两个字库 (退出码: 0 相同, 1 不同, 2 出错)"},
 };
 
 void printHelp(std::ostream& out) {

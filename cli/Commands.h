@@ -26,6 +26,11 @@ int runRender(std::span<const std::string> args, CommandStreams& io);
 int runExtract(std::span<const std::string> args, CommandStreams& io);
 int runShow(std::span<const std::string> args, CommandStreams& io);
 int runPut(std::span<const std::string> args, CommandStreams& io);
+int runExport(std::span<const std::string> args, CommandStreams& io);
+int runImport(std::span<const std::string> args, CommandStreams& io);
+int runSheet(std::span<const std::string> args, CommandStreams& io);
+// Exits like diff: 0 equal, 1 different, 2 on any error (usage or file).
+int runDiff(std::span<const std::string> args, CommandStreams& io);
 
 // The whole command line: argv without the program name. No arguments prints the help.
 int runCommandLine(std::span<const std::string> args, CommandStreams& io);

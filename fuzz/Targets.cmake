@@ -9,6 +9,7 @@ set(QUILLET_FUZZ_TARGETS
     cp936 CodePage936Fuzz.cpp
     arguments ArgumentsFuzz.cpp
     base_table BaseTableFuzz.cpp
+    unifont_hex UnifontHexFuzz.cpp
 )
 set(QUILLET_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 

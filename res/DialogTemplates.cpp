@@ -75,6 +75,7 @@ constexpr std::array g_pickUpControls{
     ControlTemplate{pickup_ids::kIdFontLabel, K::Label, "", 46, 169, 137, 8},
     ControlTemplate{pickup_ids::kIdCountLabel, K::Label, "", 92, 1, 103, 8},
     ControlTemplate{pickup_ids::kIdProgress, K::ProgressBar, "", 238, 15, 7, 163, S::Vertical | S::Border},
+    ControlTemplate{pickup_ids::kIdSavePicture, K::PushButton, "保存为图片", 382, 0, 49, 13, S::TabStop},
 };
 
 constexpr std::array g_modifyControls{
@@ -112,6 +113,7 @@ constexpr std::array g_modifyControls{
     ControlTemplate{modify_ids::kIdShiftYCaption2, K::Label, "偏", 413, 79, 10, 8},
     ControlTemplate{modify_ids::kIdShiftYCaption3, K::Label, "移", 414, 88, 10, 8},
     ControlTemplate{kNoId, K::GroupBox, "", 235, 171, 65, 28},
+    ControlTemplate{modify_ids::kIdSavePicture, K::PushButton, "保存为图片", 150, 0, 59, 13, S::TabStop},
 };
 
 constexpr std::array g_templates{

@@ -75,6 +75,7 @@ inline constexpr int kIdProgress = 1045;
 inline constexpr int kIdInputCaption = 1062;
 inline constexpr int kIdDisplayCaption = 1065;
 inline constexpr int kIdFontGroup = 1066;
+inline constexpr int kIdSavePicture = 1073;
 
 } // namespace quillet::pickup_ids
 
@@ -104,5 +105,6 @@ inline constexpr int kIdShiftXCaption = 1068;
 inline constexpr int kIdShiftYCaption1 = 1069;
 inline constexpr int kIdShiftYCaption2 = 1070;
 inline constexpr int kIdShiftYCaption3 = 1071;
+inline constexpr int kIdSavePicture = 1072;
 
 } // namespace quillet::modify_ids

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libfreetype-dev libfontconfig-dev
+    libfreetype-dev libfontconfig-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-qpa-plugins
     fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei

@@ -2,10 +2,13 @@
 
 #include "CColorLabel.h"
 #include "CHoverButton.h"
+#include "ContactSheet.h"
 #include "DialogBuilder.h"
 #include "DotGridView.h"
 #include "EtchedGroupBox.h"
+#include "LibraryGlyphs.h"
 #include "LineBreakKeys.h"
+#include "Messages.h"
 #include "Prompter.h"
 #include "Rasteriser.h"
 #include "ResourceIds.h"
@@ -82,6 +85,7 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     // Every handler is bound before initialisation, which runs the code fields' and buddies' handlers
     // as it fills them.
     connect(m_btnOpen, &QPushButton::clicked, this, &CModifyDlg::OnOpenLibrary);
+    connect(m_btnSavePicture, &QPushButton::clicked, this, &CModifyDlg::OnSaveBlockPicture);
     connect(m_unicodeMode, &QRadioButton::clicked, this, &CModifyDlg::OnUnicodeMode);
     connect(m_gb2312Mode, &QRadioButton::clicked, this, &CModifyDlg::OnGb2312Mode);
     connect(m_unicodeField, &QLineEdit::textChanged, this, &CModifyDlg::OnUnicodeCodeChange);
@@ -190,6 +194,7 @@ QWidget* CModifyDlg::makeControl(const res::ControlTemplate& c) {
     switch (c.id) {
     case kIdOpen:
     case kIdSave:
+    case kIdSavePicture:
     case kIdPrev:
     case kIdNext: {
         auto* button = new CHoverButton(this);
@@ -227,6 +232,7 @@ void CModifyDlg::bindControls() {
     m_btnNext = findControl<CHoverButton>(this, kIdNext);
     m_btnOpen = findControl<CHoverButton>(this, kIdOpen);
     m_btnSave = findControl<CHoverButton>(this, kIdSave);
+    m_btnSavePicture = findControl<CHoverButton>(this, kIdSavePicture);
     m_shiftXBuddy = findControl<QLineEdit>(this, kIdShiftXBuddy);
     m_shiftYBuddy = findControl<QLineEdit>(this, kIdShiftYBuddy);
     m_unicodeMode = findControl<QRadioButton>(this, kIdUnicodeMode);
@@ -246,6 +252,7 @@ void CModifyDlg::OnInitDialog() {
         {m_btnSave, skin::kButton, "保存对该字符点阵信息的修改!"},
         {m_btnPrev, skin::kButton, "取上一个字符!"},
         {m_btnNext, skin::kButton, "取下一个字符!!"},
+        {m_btnSavePicture, skin::kButton, "把当前字符所在的256个字符保存为PNG图片!"},
     };
     for (const auto& b : buttons) {
         b.button->SetStateColor(CHoverButton::NormalFace, b.colors.face, true);
@@ -721,6 +728,53 @@ void CModifyDlg::hideEvent(QHideEvent* event) {
     // Showing the page again paints it afresh, and only the selected swatch is framed then.
     m_grid.forgetSwatchClicks();
     QWidget::hideEvent(event);
+}
+
+// The 256 codes around the current glyph (U+4E00-U+4EFF for 一) as a picture: the library's glyphs four
+// times their size, sixteen to a row, each with its code; the current glyph as the grid shows it, saved
+// or not.
+void CModifyDlg::OnSaveBlockPicture() {
+    if (!m_document.libraryOpen()) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kChooseLibrary), MessageForm::TitleWarning);
+        return;
+    }
+    const QString box = m_characterBox->text();
+    const std::uint16_t current = box.isEmpty() ? 0 : box.at(0).unicode();
+    const auto first = static_cast<std::uint16_t>(current & 0xFF00);
+    const std::optional<QString> fileName = m_prompter.getSaveFileName(
+        this, QString::asprintf("%04X-%04X.png", unsigned(first), unsigned(first + 0xFF)),
+        QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||"));
+    if (!fileName) {
+        return;
+    }
+    auto library = interchange::LibraryGlyphs::open(m_document.libraryPath());
+    if (!library) {
+        m_prompter.report(this, library.error());
+        return;
+    }
+    std::vector<std::uint16_t> codes(256);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        codes[i] = static_cast<std::uint16_t>(first + i);
+    }
+    std::vector<interchange::SheetCell> cells;
+    auto read = library->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
+        cells.push_back({code, code == current ? GlyphBitmap(m_document.width(), m_document.height(),
+                                                             m_document.packDots())
+                                               : glyph});
+    });
+    if (!read) {
+        m_prompter.report(this, read.error());
+        return;
+    }
+    const GlyphParams& params = library->params();
+    if (auto written =
+            interchange::saveSheetPng(std::filesystem::path(QFile::encodeName(*fileName).toStdString()),
+                                      cells, params.width, params.height, 4, 16);
+        !written) {
+        m_prompter.report(this, written.error());
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
 }
 
 } // namespace quillet

@@ -82,6 +82,7 @@ private:
     void OnShiftXChange();
     void OnShiftYChange();
     void OnSaveGlyph();
+    void OnSaveBlockPicture();
 
     void OnLButtonDown(QMouseEvent* event);
     void OnMouseMove(QMouseEvent* event);
@@ -138,6 +139,7 @@ private:
     CHoverButton* m_btnNext = nullptr;
     CHoverButton* m_btnOpen = nullptr;
     CHoverButton* m_btnSave = nullptr;
+    CHoverButton* m_btnSavePicture = nullptr;
     CColorLabel* m_inputPrompt = nullptr;
     CColorLabel* m_infoLabel = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "CColorLabel.h"
 #include "CHoverButton.h"
 #include "CLargeTextEdit.h"
+#include "ContactSheet.h"
 #include "DialogBuilder.h"
 #include "ExtractionOutput.h"
 #include "LineBreakKeys.h"
@@ -30,6 +31,10 @@ namespace {
 
 const QString kTxtFilter = QStringLiteral("点阵文件 (*.Txt)|*.txt|所有文件 (*.*)|*.*||");
 const QString kBinFilter = QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||");
+const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||");
+// The picture of a result: its glyphs at four times their size, sixteen to a row, each with its code.
+constexpr int kPictureScale = 4;
+constexpr int kPictureColumns = 16;
 
 QString toQString(std::u16string_view units) {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
@@ -62,6 +67,7 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     connect(m_btnSelectLibrary, &QPushButton::clicked, this, &CPickUpDlg::OnSelectLibrary);
     connect(m_btnSaveTxt, &QPushButton::clicked, this, &CPickUpDlg::OnSaveTxt);
     connect(m_btnSaveBin, &QPushButton::clicked, this, &CPickUpDlg::OnSaveBin);
+    connect(m_btnSavePicture, &QPushButton::clicked, this, &CPickUpDlg::OnSavePicture);
     connect(m_sourceCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnSourceChange);
     connect(m_btnGenerate, &QPushButton::clicked, this, &CPickUpDlg::OnGenerate);
     connect(m_btnClear, &QPushButton::clicked, this, &CPickUpDlg::OnClear);
@@ -98,6 +104,8 @@ QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* p
         return button(m_btnSaveTxt);
     case kIdSaveBin:
         return button(m_btnSaveBin);
+    case kIdSavePicture:
+        return button(m_btnSavePicture);
     case kIdGenerate:
         return button(m_btnGenerate);
     case kIdClear:
@@ -132,6 +140,7 @@ void CPickUpDlg::OnInitDialog() {
         {m_btnSaveBin, skin::kButton, "保存点阵信息到BIN文件!"},
         {m_btnGenerate, skin::kButton, "根据输入框的字符生成点阵信息!"},
         {m_btnClear, skin::kButton, "清空输入框、显示框和转换结果!"},
+        {m_btnSavePicture, skin::kButton, "把转换结果的字形保存为PNG图片!"},
     };
     for (const ButtonLook& look : looks) {
         look.button->SetStateColor(CHoverButton::NormalFace, look.colors.face, true);
@@ -283,6 +292,31 @@ void CPickUpDlg::OnClear() {
 
 void CPickUpDlg::OnInputChange() {
     m_countLabel->setText(QStringLiteral("总共字符%1").arg(inputText().size()));
+}
+
+void CPickUpDlg::OnSavePicture() {
+    if (m_result.empty()) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.png"), kPngFilter);
+    if (!fileName) {
+        return;
+    }
+    std::vector<interchange::SheetCell> cells;
+    cells.reserve(m_result.codes.size());
+    const GlyphGeometry& g = m_result.geometry;
+    for (std::size_t i = 0; i < m_result.codes.size(); ++i) {
+        cells.push_back({m_result.codes[i], GlyphBitmap(g.width, g.height, m_result.record(i))});
+    }
+    if (auto written = interchange::saveSheetPng(toPath(*fileName), cells, g.width, g.height, kPictureScale,
+                                                 kPictureColumns);
+        !written) {
+        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
 }
 
 } // namespace quillet

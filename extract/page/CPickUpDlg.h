@@ -55,6 +55,7 @@ private:
     void OnGenerate();
     void OnClear();
     void OnInputChange();
+    void OnSavePicture();
 
     // Text the program puts into the input box: kept exactly, and no count update follows.
     void setInputText(std::u16string text);
@@ -75,6 +76,7 @@ private:
     CHoverButton* m_btnSelectLibrary = nullptr;
     CHoverButton* m_btnSaveTxt = nullptr;
     CHoverButton* m_btnSaveBin = nullptr;
+    CHoverButton* m_btnSavePicture = nullptr;
     CHoverButton* m_btnGenerate = nullptr;
     CHoverButton* m_btnClear = nullptr;
     CColorLabel* m_inputCaption = nullptr;

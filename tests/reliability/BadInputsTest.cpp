@@ -246,6 +246,15 @@ protected:
         return std::string("not so: " #condition);                                                           \
     }
 
+// An 8 × 16 'A' as GNU Unifont draws it.
+const std::string kHexA = "0041:0000000018242442427E424242420000\n";
+
+// Imports a .hex file of the given text into a library of the given size.
+std::string importHex(const fs::path& dir, const std::string& text, const std::string& size = "16x16") {
+    writeBytes(dir / "in.hex", Bytes(text.begin(), text.end()));
+    return told(cli::run({"import", path(dir, "in.hex"), "--size", size, "-o", path(dir, "lib.bin")}));
+}
+
 const BadInput kCases[] = {
     // Library files
     {"not-a-library",
@@ -777,6 +786,41 @@ const BadInput kCases[] = {
          return told(cli::run({"show", library(dir), "--gb2312", ""}));
      }},
 
+    // Other formats and pictures
+    {"hex-line-without-colon", [](const fs::path& dir) { return importHex(dir, kHexA + "0042\n"); }},
+    {"hex-digits-not-whole-rows",
+     [](const fs::path& dir) { return importHex(dir, "0041:00000000183C66C3C3FFC3C3C3C300\n"); }},
+    {"hex-not-hex-digits",
+     [](const fs::path& dir) { return importHex(dir, "0041:00000000183C66C3C3FFC3C3C3C3000Z\n"); }},
+    {"hex-line-too-long",
+     [](const fs::path& dir) { return importHex(dir, "0041:" + std::string(1056, '0') + "\n"); }},
+    {"hex-file-too-large",
+     [](const fs::path& dir) {
+         writeBytes(dir / "huge.hex", {});
+         fs::resize_file(dir / "huge.hex", 65ull << 20); // a hole: no disk space used
+         return told(
+             cli::run({"import", path(dir, "huge.hex"), "--size", "8x8", "-o", path(dir, "lib.bin")}));
+     }},
+    {"hex-glyph-outside-cell", [](const fs::path& dir) { return importHex(dir, kHexA, "8x8"); }},
+    {"hex-beyond-bmp",
+     [](const fs::path& dir) { return importHex(dir, "1F600:" + std::string(32, '0') + "\n"); }},
+    {"code-range-unreadable",
+     [](const fs::path& dir) {
+         return told(cli::run({"export", library(dir), "--bdf", path(dir, "x.bdf"), "--range", "4E00-41"}));
+     }},
+    {"sheet-too-large",
+     [](const fs::path& dir) {
+         return told(cli::run(
+             {"sheet", library(dir), "--range", "0000-FFFF", "--scale", "32", "-o", path(dir, "s.png")}));
+     }},
+    {"diff-not-a-library",
+     [](const fs::path& dir) {
+         Bytes bytes = makePatternedLibrary(8, 8, 4);
+         bytes[1] = 'n';
+         writeBytes(dir / "x.bin", bytes);
+         const cli::RunResult r = cli::run({"diff", library(dir), path(dir, "x.bin")});
+         return told(r) + (r.status == 2 ? "" : "wrong exit status");
+     }},
 };
 
 struct Row {

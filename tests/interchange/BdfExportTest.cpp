@@ -1,0 +1,191 @@
+// The BDF a library exports, read back by FreeType's own BDF driver: every exported code is there under
+// its Unicode code, the whole cell, each dot as the record has it; nothing else is there.
+
+#include "BdfExport.h"
+#include "CliRun.h"
+#include "CodeRanges.h"
+#include "TestLibrary.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it (the export
+// asks it for the header's font to find the base line); the leak checker of the sanitizer build is told
+// to look past that one library.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace quillet::test {
+namespace {
+
+// A library that is blank except for the records given: random bytes (padding bits too) for a few codes,
+// one of them a control code, and one record whose only ink is in the padding bits.
+struct ExportCase {
+    int width;
+    int height;
+    const char* range;  // nullptr: no --range
+    const char* ascent; // nullptr: no --ascent
+};
+
+void PrintTo(const ExportCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.range ? std::string(" --range ") + c.range : "");
+}
+
+class BdfExportTest : public ::testing::TestWithParam<ExportCase> {};
+
+TestLibrary sparseLibrary(int width, int height) {
+    TestLibrary library(width, height, leaveBlank);
+    std::mt19937 random(7);
+    for (char16_t code : {u'\x01', u'A', u'B', u'~', u'字', u'\xFFFD'}) {
+        std::vector<std::uint8_t> record(library.params().glyphSize);
+        for (auto& byte : record) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        record[0] |= 0x80; // ink within the width even at width 1
+        library.records[code] = record;
+    }
+    if (width % 8 != 0) {
+        std::vector<std::uint8_t> padding(library.params().glyphSize, 0);
+        padding[library.params().bytesPerRow - 1] = static_cast<std::uint8_t>(0xFF >> (width % 8));
+        library.records[u'C'] = padding;
+    }
+    return library;
+}
+
+struct FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
+    }
+};
+
+TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
+    const ExportCase c = GetParam();
+    TempDir dir;
+    const TestLibrary library = sparseLibrary(c.width, c.height);
+    library.write(dir / "lib.bin");
+    std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",
+                                     (dir / "out.bdf").string()};
+    if (c.range != nullptr) {
+        args.insert(args.end(), {"--range", c.range});
+    }
+    if (c.ascent != nullptr) {
+        args.insert(args.end(), {"--ascent", c.ascent});
+    }
+    const cli::RunResult run = cli::run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // What should be there: without --range the glyphs with visible ink and the space; with it, the
+    // codes of the range.
+    std::set<std::uint32_t> expected;
+    if (c.range != nullptr) {
+        for (std::uint16_t code : interchange::parseCodeRanges(c.range)->codes()) {
+            expected.insert(code);
+        }
+    } else {
+        expected = {0x01, 'A', 'B', '~', u'字', 0xFFFD, ' '};
+    }
+
+    FreeTypeFace ft;
+    ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
+    ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").c_str(), 0, &ft.face), 0);
+    ASSERT_EQ(ft.face->num_fixed_sizes, 1);
+    ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
+    ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);
+    EXPECT_EQ(ft.face->family_name, std::string("宋体"));
+
+    std::set<std::uint32_t> found;
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(ft.face, &index); index != 0;
+         code = FT_Get_Next_Char(ft.face, code, &index)) {
+        found.insert(static_cast<std::uint32_t>(code));
+    }
+    EXPECT_EQ(found, expected);
+
+    const int ascent = c.ascent != nullptr ? std::stoi(c.ascent) : -1;
+    for (std::uint32_t code : expected) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT), 0);
+        const FT_GlyphSlot slot = ft.face->glyph;
+        ASSERT_EQ(slot->bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+        ASSERT_EQ(static_cast<int>(slot->bitmap.width), c.width);
+        ASSERT_EQ(static_cast<int>(slot->bitmap.rows), c.height);
+        EXPECT_EQ(slot->bitmap_left, 0);
+        EXPECT_EQ(slot->advance.x, c.width * 64);
+        if (ascent >= 0) {
+            EXPECT_EQ(slot->bitmap_top, ascent);
+        }
+        const GlyphBitmap glyph(c.width, c.height, library.record(static_cast<char16_t>(code)));
+        for (int y = 0; y < c.height; ++y) {
+            const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
+            for (int x = 0; x < c.width; ++x) {
+                const bool ink = (row[x / 8] & (0x80 >> (x % 8))) != 0;
+                ASSERT_EQ(ink, glyph.dot(x, y)) << "dot " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, BdfExportTest,
+                         ::testing::Values(ExportCase{8, 8, nullptr, "7"}, ExportCase{13, 15, nullptr, "12"},
+                                           ExportCase{24, 24, nullptr, nullptr},
+                                           ExportCase{1, 64, nullptr, "0"}, ExportCase{64, 64, nullptr, "64"},
+                                           ExportCase{16, 16, "0041-0043,4E00-4E02", "14"},
+                                           ExportCase{16, 16, "0020", nullptr}));
+
+TEST(BdfExportRuleTest, BaselineFollowsTheCellHeightWhenTheFontIsUnknown) {
+    struct Case {
+        int height;
+        int lfHeight;
+        int yOffset;
+        int baseline;
+    };
+    for (const Case& c : {Case{16, 16, 0, 14}, Case{24, 0, 0, 21}, Case{24, 21, 2, 20}, Case{8, 16, 0, 8},
+                          Case{12, 12, -6, 5}, Case{12, -12, -20, 0}}) {
+        GlyphParams params;
+        params.setSize(c.height, c.height);
+        params.logFont.lfHeight = c.lfHeight;
+        params.yOffset = c.yOffset;
+        EXPECT_EQ(interchange::baselineByRule(params), c.baseline)
+            << c.height << " " << c.lfHeight << " " << c.yOffset;
+    }
+}
+
+TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
+    TempDir dir;
+    TestLibrary(8, 8, leaveBlank).write(dir / "lib.bin");
+    TestLibrary(0, 0, leaveBlank).write(dir / "empty.bin");
+    const std::string lib = (dir / "lib.bin").string();
+    const std::string out = (dir / "out.bdf").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* told;
+    };
+    for (const Case& c : {
+             Case{{"export", lib}, 2, "需要 --bdf"},
+             Case{{"export", lib, "--bdf", out, "--range", "4E00-41"}, 2, "无效的字符码范围 4E00-41 (应为"},
+             Case{{"export", lib, "--bdf", out, "--range", "12345"}, 2, "无效的字符码范围"},
+             Case{{"export", lib, "--bdf", out, "--ascent", "9"}, 2, "--ascent 应为 0-8"},
+             Case{{"export", (dir / "empty.bin").string(), "--bdf", out}, 1, "没有可导出的点阵"},
+         }) {
+        const cli::RunResult r = cli::run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+} // namespace quillet::test
