@@ -8,6 +8,7 @@ set(QUILLET_FUZZ_TARGETS
     glyph_drawing GlyphDrawingFuzz.cpp
     cp936 CodePage936Fuzz.cpp
     arguments ArgumentsFuzz.cpp
+    reference_reader ReferenceReaderFuzz.cpp
 )
 set(QUILLET_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
