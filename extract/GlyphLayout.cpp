@@ -22,17 +22,25 @@ constexpr auto kReversed = [] {
     return table;
 }();
 
+// Bit 7 - k of a byte to bit 0 of byte k of a word: the pixels of a row byte, one per column.
+constexpr auto kSpread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned k = 0; k < 8; ++k) {
+            if (b & (0x80u >> k)) {
+                table[b] |= std::uint64_t{1} << (8 * k);
+            }
+        }
+    }
+    return table;
+}();
+
 std::size_t whole(std::int32_t value) {
     return value > 0 ? static_cast<std::size_t>(value) : 0;
 }
 
 std::size_t bytesFor(std::int32_t pixels) {
     return (whole(pixels) + 7) / 8;
-}
-
-// The bit of the n-th pixel (0..7) of a byte.
-std::uint8_t pixelBit(BitOrder order, std::size_t n) {
-    return static_cast<std::uint8_t>(order == BitOrder::Msb ? 0x80u >> n : 1u << n);
 }
 
 } // namespace
@@ -94,10 +102,6 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
         std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), std::uint8_t{0});
         return;
     }
-    const auto ink = [&](std::size_t x, std::size_t y) {
-        const std::size_t at = y * rowBytes + x / 8;
-        return at < record.size() && (record[at] & (0x80u >> (x % 8))) != 0;
-    };
     const bool inkIsOne = layout.ink == Ink::One;
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     if (layout.scan == ScanLayout::Rows) {
@@ -114,15 +118,28 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
         }
         return;
     }
+    // Columns and pages: a band of 8 rows at a time. The 8 pixels of a row byte spread to bit 0 of the 8
+    // bytes of a 64-bit word, one byte per column; shifted to the row's bit and gathered over the band,
+    // the word holds the 8 columns' bytes of the band.
     const std::size_t columnBytes = bytesFor(height);
-    for (std::size_t x = 0; x < w; ++x) {
-        for (std::size_t y = 0; y < h; ++y) {
-            if (ink(x, y) != inkIsOne) {
-                continue;
+    for (std::size_t band = 0; band * 8 < h; ++band) {
+        for (std::size_t b = 0; b < rowBytes; ++b) {
+            const std::size_t pixels = std::min<std::size_t>(8, w - b * 8);
+            const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00u >> pixels);
+            std::uint64_t columns = 0;
+            for (std::size_t r = 0; r < 8 && band * 8 + r < h; ++r) {
+                const std::size_t at = (band * 8 + r) * rowBytes + b;
+                const std::uint8_t byte = at < record.size() ? record[at] : 0;
+                const auto ink = static_cast<std::uint8_t>((inkIsOne ? byte : ~byte) & mask);
+                const unsigned shift = layout.bitOrder == BitOrder::Lsb ? static_cast<unsigned>(r) : 7u - r;
+                columns |= kSpread[ink] << shift;
             }
-            const std::size_t at =
-                layout.scan == ScanLayout::Columns ? x * columnBytes + y / 8 : (y / 8) * w + x;
-            out[at] |= pixelBit(layout.bitOrder, y % 8);
+            for (std::size_t k = 0; k < pixels; ++k) {
+                const std::size_t x = b * 8 + k;
+                const std::size_t to =
+                    layout.scan == ScanLayout::Columns ? x * columnBytes + band : band * w + x;
+                out[to] = static_cast<std::uint8_t>(columns >> (8 * k));
+            }
         }
     }
 }
