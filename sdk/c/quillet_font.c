@@ -5,15 +5,13 @@
 /* Index entries read at once during a linear search. */
 #define QF_ENTRY_CHUNK 32u
 
-static uint32_t qf_u32(const uint8_t *bytes)
-{
+static uint32_t qf_u32(const uint8_t* bytes) {
     return (uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) |
            ((uint32_t)bytes[3] << 24);
 }
 
 /* Reads only what lies inside the source; the callback is never asked for more. */
-static qf_status qf_read(const qf_source *source, uint32_t offset, uint8_t *buffer, uint32_t length)
-{
+static qf_status qf_read(const qf_source* source, uint32_t offset, uint8_t* buffer, uint32_t length) {
     if (offset > source->size || length > source->size - offset) {
         return QF_ERR_TRUNCATED;
     }
@@ -23,13 +21,11 @@ static qf_status qf_read(const qf_source *source, uint32_t offset, uint8_t *buff
     return source->read(source->context, offset, buffer, length) == 0 ? QF_OK : QF_ERR_READ;
 }
 
-static int qf_source_usable(const qf_source *source)
-{
+static int qf_source_usable(const qf_source* source) {
     return source != NULL && source->read != NULL;
 }
 
-qf_status qf_library_open(qf_library *library, const qf_source *source)
-{
+qf_status qf_library_open(qf_library* library, const qf_source* source) {
     uint8_t header[28];
     uint32_t width;
     uint32_t height;
@@ -54,7 +50,8 @@ qf_status qf_library_open(qf_library *library, const qf_source *source)
     height = qf_u32(header + 8);
     bytes_per_row = qf_u32(header + 20);
     glyph_size = qf_u32(header + 24);
-    if (width > 255 || height > 255 || bytes_per_row != (width + 7) / 8 || glyph_size != height * bytes_per_row) {
+    if (width > 255 || height > 255 || bytes_per_row != (width + 7) / 8 ||
+        glyph_size != height * bytes_per_row) {
         return QF_ERR_FORMAT;
     }
     library->source = *source;
@@ -65,8 +62,7 @@ qf_status qf_library_open(qf_library *library, const qf_source *source)
     return QF_OK;
 }
 
-qf_status qf_library_glyph(const qf_library *library, uint16_t code, uint8_t *buffer, uint32_t buffer_size)
-{
+qf_status qf_library_glyph(const qf_library* library, uint16_t code, uint8_t* buffer, uint32_t buffer_size) {
     if (library == NULL || (buffer == NULL && library->glyph_size > 0)) {
         return QF_ERR_ARGUMENT;
     }
@@ -78,8 +74,7 @@ qf_status qf_library_glyph(const qf_library *library, uint16_t code, uint8_t *bu
                    library->glyph_size);
 }
 
-qf_status qf_bin_open(qf_bin *bin, const qf_source *source, qf_bin_order order)
-{
+qf_status qf_bin_open(qf_bin* bin, const qf_source* source, qf_bin_order order) {
     uint8_t header[QF_BIN_HEADER_SIZE];
     uint32_t width;
     uint32_t height;
@@ -135,9 +130,8 @@ qf_status qf_bin_open(qf_bin *bin, const qf_source *source, qf_bin_order order)
     return QF_OK;
 }
 
-qf_status qf_bin_open_raw(qf_bin *bin, const qf_source *source, int32_t width, int32_t height,
-                          uint32_t glyph_size)
-{
+qf_status qf_bin_open_raw(qf_bin* bin, const qf_source* source, int32_t width, int32_t height,
+                          uint32_t glyph_size) {
     if (bin == NULL || !qf_source_usable(source) || width < 0 || height < 0 || glyph_size == 0) {
         return QF_ERR_ARGUMENT;
     }
@@ -155,16 +149,14 @@ qf_status qf_bin_open_raw(qf_bin *bin, const qf_source *source, int32_t width, i
     return QF_OK;
 }
 
-static qf_status qf_entry(const qf_bin *bin, uint32_t position, uint16_t *entry)
-{
+static qf_status qf_entry(const qf_bin* bin, uint32_t position, uint16_t* entry) {
     uint8_t bytes[2];
     qf_status status = qf_read(&bin->source, QF_BIN_HEADER_SIZE + position * 2, bytes, 2);
     *entry = (uint16_t)(bytes[0] | (bytes[1] << 8));
     return status;
 }
 
-qf_status qf_bin_find(const qf_bin *bin, uint16_t code, uint32_t *position)
-{
+qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
     uint8_t chunk[QF_ENTRY_CHUNK * 2];
     uint32_t first;
     uint16_t entry = 0;
@@ -220,8 +212,7 @@ qf_status qf_bin_find(const qf_bin *bin, uint16_t code, uint32_t *position)
     return QF_ERR_NOT_FOUND;
 }
 
-qf_status qf_bin_glyph_at(const qf_bin *bin, uint32_t position, uint8_t *buffer, uint32_t buffer_size)
-{
+qf_status qf_bin_glyph_at(const qf_bin* bin, uint32_t position, uint8_t* buffer, uint32_t buffer_size) {
     if (bin == NULL || (buffer == NULL && bin->glyph_size > 0)) {
         return QF_ERR_ARGUMENT;
     }
@@ -235,8 +226,7 @@ qf_status qf_bin_glyph_at(const qf_bin *bin, uint32_t position, uint8_t *buffer,
     return qf_read(&bin->source, bin->records_at + position * bin->glyph_size, buffer, bin->glyph_size);
 }
 
-qf_status qf_bin_glyph(const qf_bin *bin, uint16_t code, uint8_t *buffer, uint32_t buffer_size)
-{
+qf_status qf_bin_glyph(const qf_bin* bin, uint16_t code, uint8_t* buffer, uint32_t buffer_size) {
     uint32_t position = 0;
     qf_status status = qf_bin_find(bin, code, &position);
     if (status != QF_OK) {
@@ -245,9 +235,8 @@ qf_status qf_bin_glyph(const qf_bin *bin, uint16_t code, uint8_t *buffer, uint32
     return qf_bin_glyph_at(bin, position, buffer, buffer_size);
 }
 
-int qf_pixel(const uint8_t *glyph, int32_t width, int32_t height, qf_scan scan, qf_bit_order order, int32_t x,
-             int32_t y)
-{
+int qf_pixel(const uint8_t* glyph, int32_t width, int32_t height, qf_scan scan, qf_bit_order order, int32_t x,
+             int32_t y) {
     uint32_t at;
     uint32_t n;
     uint32_t bit;

@@ -14,13 +14,12 @@
 #include <string.h>
 
 typedef struct {
-    const uint8_t *bytes;
+    const uint8_t* bytes;
     uint32_t size;
 } memory;
 
-static int read_memory(void *context, uint32_t offset, uint8_t *buffer, uint32_t length)
-{
-    const memory *m = (const memory *)context;
+static int read_memory(void* context, uint32_t offset, uint8_t* buffer, uint32_t length) {
+    const memory* m = (const memory*)context;
     if (offset > m->size || length > m->size - offset) {
         printf("read past the end: %lu + %lu > %lu\n", (unsigned long)offset, (unsigned long)length,
                (unsigned long)m->size);
@@ -30,8 +29,7 @@ static int read_memory(void *context, uint32_t offset, uint8_t *buffer, uint32_t
     return 0;
 }
 
-static void print_result(qf_status status, const uint8_t *glyph, uint32_t size)
-{
+static void print_result(qf_status status, const uint8_t* glyph, uint32_t size) {
     uint32_t i;
     if (status != QF_OK) {
         printf("!%d\n", (int)status);
@@ -43,8 +41,8 @@ static void print_result(qf_status status, const uint8_t *glyph, uint32_t size)
     printf("\n");
 }
 
-static qf_status open_as(const char *mode, char **argv, const qf_source *source, qf_library *library, qf_bin *bin)
-{
+static qf_status open_as(const char* mode, char** argv, const qf_source* source, qf_library* library,
+                         qf_bin* bin) {
     if (strcmp(mode, "lib") == 0) {
         return qf_library_open(library, source);
     }
@@ -54,10 +52,9 @@ static qf_status open_as(const char *mode, char **argv, const qf_source *source,
     return qf_bin_open(bin, source, strcmp(mode, "sorted") == 0 ? QF_BIN_SORTED : QF_BIN_UNSORTED);
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     static uint8_t glyph[65536];
-    FILE *file;
+    FILE* file;
     long size;
     memory m;
     qf_source source;
@@ -65,7 +62,7 @@ int main(int argc, char **argv)
     qf_bin bin;
     qf_status status;
     int cuts = argc > 1 && strcmp(argv[1], "cuts") == 0;
-    const char *mode = argv[1 + cuts];
+    const char* mode = argv[1 + cuts];
     int i;
     if (argc < 3 + cuts) {
         return 2;
@@ -75,8 +72,8 @@ int main(int argc, char **argv)
         return 2;
     }
     rewind(file);
-    m.bytes = (const uint8_t *)malloc((size_t)size + 1);
-    if (m.bytes == NULL || fread((void *)m.bytes, 1, (size_t)size, file) != (size_t)size) {
+    m.bytes = (const uint8_t*)malloc((size_t)size + 1);
+    if (m.bytes == NULL || fread((void*)m.bytes, 1, (size_t)size, file) != (size_t)size) {
         return 2;
     }
     fclose(file);
@@ -99,7 +96,8 @@ int main(int argc, char **argv)
     }
     if (strcmp(mode, "lib") == 0) {
         for (i = 0; i < 65536; ++i) {
-            print_result(qf_library_glyph(&library, (uint16_t)i, glyph, sizeof glyph), glyph, library.glyph_size);
+            print_result(qf_library_glyph(&library, (uint16_t)i, glyph, sizeof glyph), glyph,
+                         library.glyph_size);
         }
     } else if (strcmp(mode, "raw") == 0) {
         uint32_t p;
