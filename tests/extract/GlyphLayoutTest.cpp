@@ -137,9 +137,11 @@ TEST(GlyphLayoutTest, EveryGlyphOfA13x11LibraryRoundTripsInEveryLayout) {
     lib.write(dir / "lib.bin");
     SelectedLibrary library;
     ASSERT_TRUE(selectLibrary(library, dir / "lib.bin").ok());
-    auto run = runExtraction(library, buildCharacterSet(ExtractSource::Unicode));
+    // U+0000 first: no source offers it, but a library has its record like every other.
+    auto run = runExtraction(library, std::u16string(1, u'\0') + buildCharacterSet(ExtractSource::Unicode));
     ASSERT_TRUE(run.ok());
     ExtractionResult result = std::move(run).value();
+    ASSERT_EQ(result.codes.size(), 65536u);
     std::vector<Bytes> records;
     for (char16_t code : result.codes) {
         records.push_back(lib.record(code));
