@@ -33,8 +33,10 @@ constexpr std::array g_commands{
     CommandEntry{"info", runInfo, "quillet info LIBRARY", "显示字库文件头"},
     CommandEntry{"extract", runExtract,
                  "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
-                 "                [--txt FILE] [--bin FILE [--index none|unicode|gb2312]]",
-                 "提取字符点阵 (C 数组文本或二进制文件)"},
+                 "                [--txt FILE] [--bin FILE [--index none|unicode|gb2312]]\n"
+                 "                [--c FILE.c [--c-name PREFIX] [--c-drawings]] [--sorted]\n"
+                 "                [--scan rows|columns|pages] [--bit-order msb|lsb] [--invert]",
+                 "提取字符点阵 (C 数组文本、二进制文件或 C 源文件与头文件)"},
     CommandEntry{"show", runShow, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", runPut, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "COutput.h"
 #include "Commands.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <istream>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,8 +25,11 @@ namespace {
 constexpr std::uint64_t kMaxTextFileBytes = 256ull << 20;
 
 const OptionSpec kSpecs[] = {
-    {"--text", OptionKind::Value}, {"--text-file", OptionKind::Value}, {"--source", OptionKind::Value},
-    {"--txt", OptionKind::Value},  {"--bin", OptionKind::Value},       {"--index", OptionKind::Value},
+    {"--text", OptionKind::Value},  {"--text-file", OptionKind::Value}, {"--source", OptionKind::Value},
+    {"--txt", OptionKind::Value},   {"--bin", OptionKind::Value},       {"--index", OptionKind::Value},
+    {"--c", OptionKind::Value},     {"--c-name", OptionKind::Value},    {"--c-drawings", OptionKind::Flag},
+    {"--scan", OptionKind::Value},  {"--bit-order", OptionKind::Value}, {"--invert", OptionKind::Flag},
+    {"--sorted", OptionKind::Flag},
 };
 
 std::string lowerCase(std::string text) {
@@ -144,6 +149,43 @@ void printText(std::ostream& out, std::u16string_view text) {
     }
 }
 
+// The layout of every output from --scan, --bit-order and --invert; the bit order defaults to the scan's.
+Result<GlyphLayout> layoutOption(const ParsedArguments& parsed) {
+    GlyphLayout layout;
+    if (auto name = parsed.value("--scan")) {
+        auto scan = parseScanLayout(lowerCase(*name));
+        if (!scan) {
+            return usageError("--scan 应为 rows、columns 或 pages: " + *name);
+        }
+        layout.scan = *scan;
+    }
+    layout.bitOrder = defaultBitOrder(layout.scan);
+    if (auto name = parsed.value("--bit-order")) {
+        auto order = parseBitOrder(lowerCase(*name));
+        if (!order) {
+            return usageError("--bit-order 应为 msb 或 lsb: " + *name);
+        }
+        layout.bitOrder = *order;
+    }
+    layout.ink = parsed.has("--invert") ? Ink::Zero : Ink::One;
+    return layout;
+}
+
+// The C options from --c-name and --c-drawings; the prefix defaults to one made from the file name.
+Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sourcePath) {
+    COptions options;
+    if (auto name = parsed.value("--c-name")) {
+        if (!isCIdentifier(*name)) {
+            return usageError("--c-name 应为 C 标识符: " + *name);
+        }
+        options.prefix = *name;
+    } else {
+        options.prefix = cIdentifierFrom(std::filesystem::path(sourcePath).stem().string());
+    }
+    options.drawings = parsed.has("--c-drawings") ? CDrawings::Yes : CDrawings::No;
+    return options;
+}
+
 int fail(CommandStreams& io, const Error& error) {
     io.err << error.message << "\n";
     return kExitFailed;
@@ -185,6 +227,26 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
         }
         index = *parsedIndex;
     }
+    for (const char* cOnly : {"--c-name", "--c-drawings"}) {
+        if (parsed->has(cOnly) && !parsed->has("--c")) {
+            return reportUsage(io, "extract", std::string(cOnly) + " 只用于 --c");
+        }
+    }
+    if (parsed->has("--sorted") && !parsed->has("--bin") && !parsed->has("--c")) {
+        return reportUsage(io, "extract", "--sorted 只用于 --bin 和 --c");
+    }
+    auto layout = layoutOption(*parsed);
+    if (!layout) {
+        return reportUsage(io, "extract", layout.error().message);
+    }
+    std::optional<COptions> cFile;
+    if (auto cPath = parsed->value("--c")) {
+        auto options = cOptions(*parsed, *cPath);
+        if (!options) {
+            return reportUsage(io, "extract", options.error().message);
+        }
+        cFile = *options;
+    }
 
     if (auto conflict = sameFileConflict(*parsed)) {
         io.err << *conflict << "\n";
@@ -208,7 +270,7 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
             }
         };
     }
-    auto result = runExtraction(library, *text, progress);
+    auto result = runExtraction(library, *text, progress, *layout);
     if (io.errIsTerminal) {
         io.err << "\r" << std::string(12, ' ') << "\r" << std::flush;
     }
@@ -218,7 +280,8 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
 
     const auto txtPath = parsed->value("--txt");
     const auto binPath = parsed->value("--bin");
-    if (!txtPath && !binPath) {
+    const auto cPath = parsed->value("--c");
+    if (!txtPath && !binPath && !cPath) {
         printText(io.out, result->text);
         return kExitOk;
     }
@@ -229,10 +292,18 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
         io.out << msg::kSaveSucceeded << " " << *txtPath << "\n";
     }
     if (binPath) {
-        if (auto written = writeBinFile(*binPath, *result, index); !written) {
+        const RecordOrder order = parsed->has("--sorted") ? RecordOrder::ByCode : RecordOrder::Selection;
+        if (auto written = writeBinFile(*binPath, *result, index, order); !written) {
             return fail(io, written.error());
         }
         io.out << msg::kSaveSucceeded << " " << *binPath << "\n";
+    }
+    if (cPath) {
+        // The C table is always in code order: its lookup searches by halves.
+        if (auto written = writeCFiles(*cPath, *result, *cFile); !written) {
+            return fail(io, written.error());
+        }
+        io.out << msg::kSaveSucceeded << " " << *cPath << "\n";
     }
     return kExitOk;
 }

@@ -117,7 +117,7 @@ GlyphGeometry GlyphGeometry::of(const LibraryHeader& header) {
 }
 
 Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16string_view text,
-                                       const ProgressCallback& progress) {
+                                       const ProgressCallback& progress, const GlyphLayout& layout) {
     if (!library.selected) {
         return makeError(ErrorKind::Refused, msg::kSelectLibraryFirst);
     }
@@ -131,6 +131,7 @@ Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16s
     try {
         ExtractionResult result;
         result.geometry = GlyphGeometry::of(library.header);
+        result.layout = layout;
         result.codes = selectCharacters(text);
         const std::size_t glyphSize = result.geometry.glyphSize;
         const std::size_t count = result.codes.size();

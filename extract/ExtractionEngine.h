@@ -7,6 +7,7 @@
 // A character is one UTF-16 code unit; a library holds one record for each of the 65,536 units, surrogate
 // halves included.
 
+#include "GlyphLayout.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
@@ -68,13 +69,15 @@ struct GlyphGeometry {
 
 // The characters of one extraction run and their records. Invariants: codes holds distinct units in
 // selection order; glyphs holds codes.size() records of geometry.glyphSize bytes, record i at
-// i × glyphSize, exactly as the library held them (zero where the file ended early); text is the
-// extraction text of exactly these records. An empty result (no codes) means there is nothing to save.
+// i × glyphSize, exactly as the library held them (zero where the file ended early), whatever the layout;
+// text is the extraction text of exactly these records in that layout, which every output lays them out
+// in. An empty result (no codes) means there is nothing to save.
 struct ExtractionResult {
     std::vector<char16_t> codes;
     GlyphGeometry geometry;
     std::vector<std::uint8_t> glyphs;
     std::u16string text;
+    GlyphLayout layout;
 
     bool empty() const { return codes.empty(); }
     std::int32_t count() const { return static_cast<std::int32_t>(codes.size()); }
@@ -92,8 +95,9 @@ using ProgressCallback = std::function<void(int percent)>;
 // text. Before reading record i of count it reports ⌊i × 100 / count⌋, and 0 when the run ends, so the
 // progress never shows 100. Refused without a selected library ("请先选择好标准的UNICODE字库!") or with
 // an empty text ("请输入需要转换的字符!"); a library that cannot be opened or read gives the file error.
-// The library is opened once for the whole run.
+// The library is opened once for the whole run. The outputs lay the records out as `layout` says.
 [[nodiscard]] Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16string_view text,
-                                                     const ProgressCallback& progress = {});
+                                                     const ProgressCallback& progress = {},
+                                                     const GlyphLayout& layout = {});
 
 } // namespace quillet

@@ -28,21 +28,24 @@ constexpr auto kByteItems = [] {
     return items;
 }();
 
-// The part of the record that the block shows: at most height × bytesPerRow bytes.
-std::size_t shownBytes(std::span<const std::uint8_t> record, std::int32_t height, std::uint32_t bytesPerRow) {
-    const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
-    return std::min(record.size(), rows * bytesPerRow);
+// The part of the record that the block shows: at most lines × lineBytes bytes.
+std::size_t shownBytes(std::span<const std::uint8_t> record, std::size_t lines, std::size_t lineBytes) {
+    return std::min(record.size(), lines * lineBytes);
 }
 
-std::size_t blockUnits(std::size_t bytes, std::int32_t height) {
-    const std::size_t rows = height > 0 ? static_cast<std::size_t>(height) : 0;
-    return kCommentUnits + rows * 2 + bytes * kItemUnits;
+std::size_t blockUnits(std::size_t bytes, std::size_t lines) {
+    return kCommentUnits + lines * 2 + bytes * kItemUnits;
 }
 
-// Writes one block at out, which has room for blockUnits(); returns the end.
-char16_t* writeBlock(char16_t* out, char16_t code, std::span<const std::uint8_t> record, std::int32_t height,
-                     std::uint32_t bytesPerRow) {
-    const std::size_t bytes = shownBytes(record, height, bytesPerRow);
+std::size_t rowsOf(std::int32_t height) {
+    return height > 0 ? static_cast<std::size_t>(height) : 0;
+}
+
+// Writes one block of `lines` lines of up to lineBytes items at out, which has room for blockUnits(); returns
+// the end.
+char16_t* writeBlock(char16_t* out, char16_t code, std::span<const std::uint8_t> record, std::size_t lines,
+                     std::size_t lineBytes) {
+    const std::size_t bytes = shownBytes(record, lines, lineBytes);
     *out++ = u'/';
     *out++ = u'/';
     for (int shift = 12; shift >= 0; shift -= 4) {
@@ -55,9 +58,9 @@ char16_t* writeBlock(char16_t* out, char16_t code, std::span<const std::uint8_t>
     *out++ = u'\r';
     *out++ = u'\n';
     std::size_t next = 0;
-    for (std::int32_t row = 0; row < height; ++row) {
-        const std::size_t rowEnd = std::min<std::size_t>(next + bytesPerRow, bytes);
-        for (; next < rowEnd; ++next) {
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t lineEnd = std::min<std::size_t>(next + lineBytes, bytes);
+        for (; next < lineEnd; ++next) {
             std::memcpy(out, kByteItems[record[next]].data(), kItemUnits * sizeof(char16_t));
             out += kItemUnits;
         }
@@ -65,6 +68,12 @@ char16_t* writeBlock(char16_t* out, char16_t code, std::span<const std::uint8_t>
         *out++ = u'\n';
     }
     return out;
+}
+
+// The lines of a laid-out glyph in the text: its rows, columns or pages.
+std::size_t laidOutLines(const GlyphGeometry& g, ScanLayout scan) {
+    const std::size_t lineBytes = laidOutLineBytes(scan, g.width, g.height);
+    return lineBytes == 0 ? 0 : laidOutSize(scan, g.width, g.height) / lineBytes;
 }
 
 void putInt32(std::uint8_t* out, std::int32_t value) {
@@ -83,16 +92,57 @@ Error nothingToSave() {
 
 std::u16string formatGlyphText(char16_t code, std::span<const std::uint8_t> record, std::int32_t height,
                                std::uint32_t bytesPerRow) {
-    std::u16string text(blockUnits(shownBytes(record, height, bytesPerRow), height), u'\0');
-    writeBlock(text.data(), code, record, height, bytesPerRow);
+    const std::size_t rows = rowsOf(height);
+    std::u16string text(blockUnits(shownBytes(record, rows, bytesPerRow), rows), u'\0');
+    writeBlock(text.data(), code, record, rows, bytesPerRow);
     return text;
+}
+
+std::vector<std::uint8_t> layOutRecords(const ExtractionResult& result, std::span<const std::size_t> order) {
+    const GlyphGeometry& g = result.geometry;
+    const std::size_t size = laidOutSize(result.layout.scan, g.width, g.height);
+    std::vector<std::uint8_t> out(order.size() * size);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        layOutGlyph(result.record(order[i]), g.width, g.height, result.layout,
+                    std::span(out).subspan(i * size, size));
+    }
+    return out;
+}
+
+std::vector<std::size_t> selectionOrder(const ExtractionResult& result, RecordOrder order,
+                                        std::span<const std::uint16_t> keys) {
+    std::vector<std::size_t> positions(result.codes.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = i;
+    }
+    if (order == RecordOrder::ByCode) {
+        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+            return keys.empty() ? result.codes[a] < result.codes[b] : keys[a] < keys[b];
+        });
+    }
+    return positions;
 }
 
 std::u16string buildExtractionText(const ExtractionResult& result) {
     const GlyphGeometry& g = result.geometry;
+    if (!result.layout.isLibraryLayout()) {
+        const std::size_t lines = laidOutLines(g, result.layout.scan);
+        const std::size_t lineBytes = laidOutLineBytes(result.layout.scan, g.width, g.height);
+        const std::size_t size = laidOutSize(result.layout.scan, g.width, g.height);
+        std::vector<std::uint8_t> glyph(size);
+        std::u16string text;
+        text.resize(result.codes.size() * blockUnits(size, lines));
+        char16_t* out = text.data();
+        for (std::size_t i = 0; i < result.codes.size(); ++i) {
+            layOutGlyph(result.record(i), g.width, g.height, result.layout, glyph);
+            out = writeBlock(out, result.codes[i], glyph, lines, lineBytes);
+        }
+        return text;
+    }
+    const std::size_t rows = rowsOf(g.height);
     std::size_t total = 0;
     for (std::size_t i = 0; i < result.codes.size(); ++i) {
-        total += blockUnits(shownBytes(result.record(i), g.height, g.bytesPerRow), g.height);
+        total += blockUnits(shownBytes(result.record(i), rows, g.bytesPerRow), rows);
     }
     // One allocation for the whole text; for every character of a 24 × 24 library it is 27 million units.
     std::u16string text;
@@ -101,9 +151,14 @@ std::u16string buildExtractionText(const ExtractionResult& result) {
     text.resize(total);
     char16_t* out = text.data();
     for (std::size_t i = 0; i < result.codes.size(); ++i) {
-        out = writeBlock(out, result.codes[i], result.record(i), g.height, g.bytesPerRow);
+        out = writeBlock(out, result.codes[i], result.record(i), rows, g.bytesPerRow);
     }
     return text;
+}
+
+void relayOut(ExtractionResult& result, const GlyphLayout& layout) {
+    result.layout = layout;
+    result.text = buildExtractionText(result);
 }
 
 Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionResult& result) {
@@ -125,8 +180,19 @@ Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionRes
     }
 }
 
+std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEncoding index) {
+    std::vector<std::uint16_t> entries(result.codes.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const char16_t unit = result.codes[i];
+        // A GB2312 code value holds the lead byte low, so little-endian puts the lead byte first; a
+        // character without one keeps its code unit.
+        entries[i] = index == IndexEncoding::Gb2312 ? unicodeToGb2312(unit).value_or(unit) : unit;
+    }
+    return entries;
+}
+
 Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
-                          IndexEncoding index) {
+                          IndexEncoding index, RecordOrder order) {
     if (result.empty()) {
         return nothingToSave();
     }
@@ -134,7 +200,11 @@ Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionRes
     if (!file) {
         return file.error();
     }
-    if (index == IndexEncoding::Unicode || index == IndexEncoding::Gb2312) {
+    const bool indexed = index == IndexEncoding::Unicode || index == IndexEncoding::Gb2312;
+    // Sorted, the file is in the order of its index entries, so that a reader can search them by halves.
+    const std::vector<std::uint16_t> entries = indexEntries(result, indexed ? index : IndexEncoding::Unicode);
+    const std::vector<std::size_t> positions = selectionOrder(result, order, entries);
+    if (indexed) {
         // The header and the index go out in one write, the records in another.
         std::vector<std::uint8_t> head(kBinHeaderSize + 2 * result.codes.size());
         const bool gb = index == IndexEncoding::Gb2312;
@@ -144,21 +214,23 @@ Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionRes
         head[3] = gb ? 'B' : 'N';
         putInt32(&head[4], result.geometry.width);
         putInt32(&head[8], result.geometry.height);
-        putInt32(&head[12], static_cast<std::int32_t>(result.geometry.glyphSize));
+        putInt32(&head[12], static_cast<std::int32_t>(laidOutSize(result.layout.scan, result.geometry.width,
+                                                                  result.geometry.height)));
         putInt32(&head[16], result.count());
         std::uint8_t* entry = &head[kBinHeaderSize];
-        for (char16_t unit : result.codes) {
-            // A GB2312 code value holds the lead byte low, so little-endian puts the lead byte first; a
-            // character without one keeps its code unit.
-            const std::uint16_t value = gb ? unicodeToGb2312(unit).value_or(unit) : unit;
-            *entry++ = static_cast<std::uint8_t>(value);
-            *entry++ = static_cast<std::uint8_t>(value >> 8);
+        for (std::size_t position : positions) {
+            *entry++ = static_cast<std::uint8_t>(entries[position]);
+            *entry++ = static_cast<std::uint8_t>(entries[position] >> 8);
         }
         if (auto written = file->write(head); !written) {
             return written;
         }
     }
-    if (auto written = file->write(result.glyphs); !written) {
+    if (result.layout.isLibraryLayout() && order == RecordOrder::Selection) {
+        if (auto written = file->write(result.glyphs); !written) {
+            return written;
+        }
+    } else if (auto written = file->write(layOutRecords(result, positions)); !written) {
         return written;
     }
     return file->commit();

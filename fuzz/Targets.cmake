@@ -10,6 +10,7 @@ set(QUILLET_FUZZ_TARGETS
     arguments ArgumentsFuzz.cpp
     base_table BaseTableFuzz.cpp
     unifont_hex UnifontHexFuzz.cpp
+    reference_reader ReferenceReaderFuzz.cpp
 )
 set(QUILLET_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 

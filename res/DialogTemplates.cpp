@@ -76,6 +76,16 @@ constexpr std::array g_pickUpControls{
     ControlTemplate{pickup_ids::kIdCountLabel, K::Label, "", 92, 1, 103, 8},
     ControlTemplate{pickup_ids::kIdProgress, K::ProgressBar, "", 238, 15, 7, 163, S::Vertical | S::Border},
     ControlTemplate{pickup_ids::kIdSavePicture, K::PushButton, "保存为图片", 382, 0, 49, 13, S::TabStop},
+    // How the outputs lay the glyphs out, in the band below the buttons.
+    ControlTemplate{pickup_ids::kIdScanCaption, K::Label, "扫描:", 2, 208, 20, 8},
+    ControlTemplate{pickup_ids::kIdScanCombo, K::ComboBox, "", 23, 206, 58, 60, S::VScroll | S::TabStop},
+    ControlTemplate{pickup_ids::kIdBitOrderCaption, K::Label, "位序:", 86, 208, 20, 8},
+    ControlTemplate{pickup_ids::kIdBitOrderCombo, K::ComboBox, "", 107, 206, 52, 60, S::VScroll | S::TabStop},
+    ControlTemplate{pickup_ids::kIdInkCaption, K::Label, "墨点:", 164, 208, 20, 8},
+    ControlTemplate{pickup_ids::kIdInkCombo, K::ComboBox, "", 185, 206, 36, 60, S::VScroll | S::TabStop},
+    ControlTemplate{pickup_ids::kIdOrderCaption, K::Label, "顺序:", 226, 208, 20, 8},
+    ControlTemplate{pickup_ids::kIdOrderCombo, K::ComboBox, "", 247, 206, 62, 60, S::VScroll | S::TabStop},
+    ControlTemplate{pickup_ids::kIdSaveC, K::PushButton, "保存为C", 382, 204, 49, 16, S::TabStop},
 };
 
 constexpr std::array g_modifyControls{

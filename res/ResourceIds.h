@@ -76,6 +76,16 @@ inline constexpr int kIdInputCaption = 1062;
 inline constexpr int kIdDisplayCaption = 1065;
 inline constexpr int kIdFontGroup = 1066;
 inline constexpr int kIdSavePicture = 1073;
+// The output layout row along the bottom of the page, and "保存为C".
+inline constexpr int kIdScanCombo = 1171;
+inline constexpr int kIdBitOrderCombo = 1172;
+inline constexpr int kIdInkCombo = 1173;
+inline constexpr int kIdOrderCombo = 1174;
+inline constexpr int kIdSaveC = 1175;
+inline constexpr int kIdScanCaption = 1176;
+inline constexpr int kIdBitOrderCaption = 1177;
+inline constexpr int kIdInkCaption = 1178;
+inline constexpr int kIdOrderCaption = 1179;
 
 } // namespace quillet::pickup_ids
 

@@ -4,6 +4,7 @@
 #include "CHoverButton.h"
 #include "CLargeTextEdit.h"
 #include "ContactSheet.h"
+#include "COutput.h"
 #include "DialogBuilder.h"
 #include "ExtractionOutput.h"
 #include "LineBreakKeys.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace quillet {
 
@@ -35,6 +37,7 @@ const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)|*.png|所有文件
 // The picture of a result: its glyphs at four times their size, sixteen to a row, each with its code.
 constexpr int kPictureScale = 4;
 constexpr int kPictureColumns = 16;
+const QString kCFilter = QStringLiteral("C 源文件 (*.c)|*.c|所有文件 (*.*)|*.*||");
 
 QString toQString(std::u16string_view units) {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
@@ -61,6 +64,10 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
     m_progress = findControl<QProgressBar>(this, kIdProgress);
     m_countLabel = findControl<QLabel>(this, kIdCountLabel);
     treatShiftEnterAsEnter(m_inputBox);
+    m_scanCombo = findControl<QComboBox>(this, kIdScanCombo);
+    m_bitOrderCombo = findControl<QComboBox>(this, kIdBitOrderCombo);
+    m_inkCombo = findControl<QComboBox>(this, kIdInkCombo);
+    m_orderCombo = findControl<QComboBox>(this, kIdOrderCombo);
 
     OnInitDialog();
 
@@ -80,6 +87,10 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m
         }
     });
     connect(m_inputBox, &QPlainTextEdit::textChanged, this, &CPickUpDlg::OnInputChange);
+    connect(m_btnSaveC, &QPushButton::clicked, this, &CPickUpDlg::OnSaveC);
+    connect(m_scanCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnScanChange);
+    connect(m_bitOrderCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnLayoutChange);
+    connect(m_inkCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnLayoutChange);
 }
 
 QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* parent) {
@@ -110,6 +121,8 @@ QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* p
         return button(m_btnGenerate);
     case kIdClear:
         return button(m_btnClear);
+    case kIdSaveC:
+        return button(m_btnSaveC);
     case kIdInputCaption:
         return label(m_inputCaption);
     case kIdDisplayCaption:
@@ -141,6 +154,7 @@ void CPickUpDlg::OnInitDialog() {
         {m_btnGenerate, skin::kButton, "根据输入框的字符生成点阵信息!"},
         {m_btnClear, skin::kButton, "清空输入框、显示框和转换结果!"},
         {m_btnSavePicture, skin::kButton, "把转换结果的字形保存为PNG图片!"},
+        {m_btnSaveC, skin::kButton, "保存点阵信息到C源文件和头文件!"},
     };
     for (const ButtonLook& look : looks) {
         look.button->SetStateColor(CHoverButton::NormalFace, look.colors.face, true);
@@ -169,6 +183,73 @@ void CPickUpDlg::OnInitDialog() {
         m_indexCombo->insertItem(i, QString::fromUtf8(indexes[i]));
     }
     m_indexCombo->setCurrentIndex(static_cast<int>(IndexEncoding::NoIndex));
+
+    // The items follow the order of the enumerations, which the handlers rely on.
+    const std::pair<QComboBox*, std::vector<const char*>> layoutItems[] = {
+        {m_scanCombo, {"逐行(横向)", "逐列(纵向)", "分页(8行)"}},
+        {m_bitOrderCombo, {"高位在前", "低位在前"}},
+        {m_inkCombo, {"为1", "为0"}},
+        {m_orderCombo, {"选择顺序", "按编码"}},
+    };
+    for (const auto& [combo, items] : layoutItems) {
+        const QSignalBlocker blocker(combo);
+        for (const char* item : items) {
+            combo->addItem(QString::fromUtf8(item));
+        }
+        combo->setCurrentIndex(0);
+    }
+    m_scanCombo->setToolTip(
+        QStringLiteral("点阵的扫描方式: 行为字库本身的方式, 列和分页为多数液晶控制器的方式"));
+    m_bitOrderCombo->setToolTip(
+        QStringLiteral("每个字节的第一个点 (行的最左点, 列和页的最上点) 放在最高位还是最低位"));
+    m_inkCombo->setToolTip(QStringLiteral("有点 (笔画) 的位为1还是为0"));
+    m_orderCombo->setToolTip(QStringLiteral("BIN文件中字符的顺序; 按编码时可用二分查找 (C文件总按编码)"));
+}
+
+GlyphLayout CPickUpDlg::chosenLayout() const {
+    GlyphLayout layout;
+    layout.scan = static_cast<ScanLayout>(std::max(0, m_scanCombo->currentIndex()));
+    layout.bitOrder = static_cast<BitOrder>(std::max(0, m_bitOrderCombo->currentIndex()));
+    layout.ink = static_cast<Ink>(std::max(0, m_inkCombo->currentIndex()));
+    return layout;
+}
+
+void CPickUpDlg::OnScanChange() {
+    // Each scan comes with its usual bit order; the user may still change it afterwards.
+    {
+        const QSignalBlocker blocker(m_bitOrderCombo);
+        m_bitOrderCombo->setCurrentIndex(static_cast<int>(defaultBitOrder(chosenLayout().scan)));
+    }
+    OnLayoutChange();
+}
+
+void CPickUpDlg::OnLayoutChange() {
+    // A result shows and saves in the layout chosen now: its records are laid out again, no need to read
+    // the library a second time.
+    if (m_result.empty()) {
+        return;
+    }
+    relayOut(m_result, chosenLayout());
+    m_displayBox->setText(m_result.text);
+}
+
+void CPickUpDlg::OnSaveC() {
+    if (m_result.empty()) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.c"), kCFilter);
+    if (!fileName) {
+        return;
+    }
+    const std::filesystem::path path = toPath(*fileName);
+    const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
+    if (auto written = writeCFiles(path, m_result, options); !written) {
+        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
 }
 
 std::u16string CPickUpDlg::inputText() const {
@@ -250,7 +331,10 @@ void CPickUpDlg::OnSaveBin() {
     default:
         break;
     }
-    if (auto written = writeBinFile(toPath(*fileName), m_result, index); !written) {
+    const RecordOrder order = m_orderCombo->currentIndex() == static_cast<int>(RecordOrder::ByCode)
+                                  ? RecordOrder::ByCode
+                                  : RecordOrder::Selection;
+    if (auto written = writeBinFile(toPath(*fileName), m_result, index, order); !written) {
         m_prompter.report(this, written.error(), MessageForm::TitleWarning);
         return;
     }
@@ -272,8 +356,8 @@ void CPickUpDlg::OnSourceChange() {
 }
 
 void CPickUpDlg::OnGenerate() {
-    auto extracted =
-        runExtraction(m_library, inputText(), [this](int percent) { m_progress->setValue(percent); });
+    auto extracted = runExtraction(
+        m_library, inputText(), [this](int percent) { m_progress->setValue(percent); }, chosenLayout());
     if (!extracted) {
         m_prompter.report(this, extracted.error(), MessageForm::TitleWarning);
         return;

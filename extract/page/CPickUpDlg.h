@@ -56,6 +56,12 @@ private:
     void OnClear();
     void OnInputChange();
     void OnSavePicture();
+    void OnSaveC();
+    void OnScanChange();
+    void OnLayoutChange();
+
+    // The layout the four layout combo boxes describe.
+    GlyphLayout chosenLayout() const;
 
     // Text the program puts into the input box: kept exactly, and no count update follows.
     void setInputText(std::u16string text);
@@ -83,6 +89,11 @@ private:
     CColorLabel* m_displayCaption = nullptr;
     CColorLabel* m_fontLabel = nullptr;
     QLabel* m_countLabel = nullptr;
+    QComboBox* m_scanCombo = nullptr;
+    QComboBox* m_bitOrderCombo = nullptr;
+    QComboBox* m_inkCombo = nullptr;
+    QComboBox* m_orderCombo = nullptr;
+    CHoverButton* m_btnSaveC = nullptr;
 };
 
 } // namespace quillet

@@ -102,6 +102,13 @@ TEST_F(ExtractCommandTest, UsageErrors) {
         {lib(), "--text", "A", "--index", "unicode"},
         {lib(), "--text", "A", "--bin", path("a.bin"), "--index", "utf8"},
         {lib(), lib(), "--text", "A"},
+        {lib(), "--text", "A", "--scan", "diagonal"},
+        {lib(), "--text", "A", "--bit-order", "middle"},
+        {lib(), "--text", "A", "--c-name", "x"},
+        {lib(), "--text", "A", "--c-drawings"},
+        {lib(), "--text", "A", "--txt", path("a.txt"), "--sorted"},
+        {lib(), "--text", "A", "--c", path("a.c"), "--c-name", "1x"},
+        {lib(), "--text", "A", "--invert", "yes"},
     };
     for (const auto& args : cases) {
         RunResult r = runExtract(args);
@@ -109,6 +116,47 @@ TEST_F(ExtractCommandTest, UsageErrors) {
         EXPECT_NE(r.err.find("用法: quillet extract"), std::string::npos);
     }
     EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+// Every output takes the layout; the bit order follows the scan unless given; C and a sorted BIN go in
+// code order.
+TEST_F(ExtractCommandTest, LayoutsAndCOutput) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string firstLine; // the first line of A's block (record bytes 0x41)
+    };
+    // Record bytes 0x41 (0100 0001): ink at x = 1 and x = 7 of every row.
+    const Case cases[] = {
+        {{}, "0x41,"},
+        {{"--bit-order", "lsb"}, "0x82,"},
+        {{"--invert"}, "0xbe,"},
+        {{"--scan", "columns"}, "0x00,"},
+        {{"--scan", "columns", "--bit-order", "msb", "--invert"}, "0xff,"},
+        {{"--scan", "pages"}, "0x00,0xff,0x00,0x00,0x00,0x00,0x00,0xff,"},
+        {{"--scan", "PAGES", "--bit-order", "MSB"}, "0x00,0xff,0x00,0x00,0x00,0x00,0x00,0xff,"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {lib(), "--text", "A"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult r = runExtract(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find("\r\n", 13)), "//0041    A\r\n" + c.firstLine)
+            << testing::PrintToString(c.options);
+    }
+
+    RunResult r = runExtract({lib(), "--text", "BA", "--scan", "pages", "--c", path("font-8.c"), "--bin",
+                              path("a.bin"), "--index", "unicode", "--sorted"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "保存成功! " + path("a.bin") + "\n保存成功! " + path("font-8.c") + "\n");
+    const Bytes bin = test::readBytes(dir / "a.bin");
+    ASSERT_EQ(bin.size(), 20u + 4 + 16);
+    EXPECT_EQ(Bytes(bin.begin() + 20, bin.begin() + 24), (Bytes{0x41, 0, 0x42, 0}));
+    const Bytes header = test::readBytes(dir / "font-8.h");
+    const std::string h(header.begin(), header.end());
+    EXPECT_NE(h.find("#define font_8_GLYPH_BYTES 8\n"), std::string::npos);
+    EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint16_t code);"), std::string::npos);
+    const Bytes source = test::readBytes(dir / "font-8.c");
+    EXPECT_NE(std::string(source.begin(), source.end()).find("0x0041, 0x0042,"), std::string::npos);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Rasteriser.h"
 #include "Reliability.h"
 #include "StandardStreams.h"
+#include "quillet_font.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,30 @@ struct BadInput {
 // Failures name the case rather than dumping its bytes.
 void PrintTo(const BadInput& c, std::ostream* os) {
     *os << c.id;
+}
+
+// A file in memory behind the reference reader's callback; a read outside it fails the test.
+struct InMemory {
+    explicit InMemory(const Bytes& bytes)
+        : bytes(bytes), source{&InMemory::read, this, static_cast<std::uint32_t>(bytes.size())} {}
+    static int read(void* context, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t length) {
+        const auto* self = static_cast<const InMemory*>(context);
+        if (offset > self->bytes.size() || length > self->bytes.size() - offset) {
+            ADD_FAILURE() << "read past the end";
+            return 1;
+        }
+        std::copy_n(self->bytes.begin() + offset, length, buffer);
+        return 0;
+    }
+    const Bytes& bytes;
+    qf_source source;
+};
+
+std::string readerStatus(qf_status status) {
+    static const char* const names[] = {"QF_OK",         "QF_ERR_ARGUMENT",  "QF_ERR_READ",
+                                        "QF_ERR_FORMAT", "QF_ERR_TRUNCATED", "QF_ERR_NOT_FOUND",
+                                        "QF_ERR_BUFFER"};
+    return names[status];
 }
 
 std::string told(const cli::RunResult& r) {
@@ -497,6 +522,46 @@ const BadInput kCases[] = {
     {"offset-out-of-range",
      [](const fs::path&) {
          return told(cli::run({"generate", "--offset", "-65,0"}));
+     }},
+    {"scan-unknown",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A", "--scan", "diagonal"}));
+     }},
+    {"c-name-not-identifier",
+     [](const fs::path& dir) {
+         return told(
+             cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-name", "1x"}));
+     }},
+
+    // The reference C reader
+    {"reader-bin-cut-short",
+     [](const fs::path& dir) {
+         const cli::RunResult r = cli::run(
+             {"extract", library(dir), "--text", "AB", "--bin", path(dir, "a.bin"), "--index", "unicode"});
+         Bytes bin = readBytes(dir / "a.bin");
+         bin.pop_back();
+         InMemory memory(bin);
+         qf_bin opened;
+         return r.err + readerStatus(qf_bin_open(&opened, &memory.source, QF_BIN_UNSORTED));
+     }},
+    {"reader-not-a-library",
+     [](const fs::path& dir) {
+         Bytes file = readBytes(libraryWithHeader(dir, [](GlyphParams& p) { p.glyphSize = 9; }));
+         InMemory memory(file);
+         qf_library opened;
+         return readerStatus(qf_library_open(&opened, &memory.source));
+     }},
+    {"reader-library-cut-short",
+     [](const fs::path& dir) {
+         writeBytes(dir / "lib.bin", makePatternedLibrary(8, 8, 0x41));
+         Bytes file = readBytes(dir / "lib.bin");
+         InMemory memory(file);
+         qf_library opened;
+         std::uint8_t glyph[8];
+         std::string answer = readerStatus(qf_library_open(&opened, &memory.source));
+         answer += " " + readerStatus(qf_library_glyph(&opened, 0x40, glyph, 8));
+         answer += " " + readerStatus(qf_library_glyph(&opened, 0x41, glyph, 8));
+         return answer;
      }},
 
     // Size

@@ -505,6 +505,65 @@ private slots:
         QCOMPARE(p.display()->text(), p.page->result().text);
     }
 
+    // The layout row below the buttons: choosing a scan picks its bit order, a result is shown and saved
+    // in the layout chosen now, the order combo sorts the binary file, and "保存为C" writes both C files.
+    void layoutRowAndSaveAsC() {
+        TempDir dir;
+        Page p;
+        p.selectLibrary(writeLibrary(dir, "lib.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}}));
+        p.typeInput(QStringLiteral("啊A"));
+        p.generate();
+        QCOMPARE(qs(p.display()->text()), kExampleText.mid(69) + kExampleText.left(69));
+
+        auto* scan = p.control<QComboBox>(1171);
+        auto* bitOrder = p.control<QComboBox>(1172);
+        auto* ink = p.control<QComboBox>(1173);
+        auto* order = p.control<QComboBox>(1174);
+        QCOMPARE(scan->count(), 3);
+        QCOMPARE(bitOrder->currentIndex(), 0);
+        scan->setCurrentIndex(2); // pages: lsb first unless told otherwise
+        QCOMPARE(bitOrder->currentIndex(), 1);
+        // A in pages, lsb: column 1 holds rows 2-6 (0x7c), column 2 row 1 (0x02) and row 4 (0x10).
+        QVERIFY(qs(p.display()->text())
+                    .contains(QStringLiteral("//0041    A\r\n0x00,0x7c,0x12,0x11,0x11,0x12,0x7c,0x00,\r\n")));
+        ink->setCurrentIndex(1);
+        QVERIFY(qs(p.display()->text())
+                    .contains(QStringLiteral("//0041    A\r\n0xff,0x83,0xed,0xee,0xee,0xed,0x83,0xff,\r\n")));
+        QCOMPARE(p.display()->text(), p.page->result().text);
+
+        order->setCurrentIndex(1);
+        p.indexes()->setCurrentIndex(1);
+        p.saveBin(dir / "sorted.bin");
+        const Bytes bin = readBytes(dir / "sorted.bin");
+        QCOMPARE(bin.size(), std::size_t{20 + 4 + 16});
+        QCOMPARE(Bytes(bin.begin() + 20, bin.begin() + 24), (Bytes{0x41, 0x00, 0x4A, 0x55}));
+        QCOMPARE(bin[24], std::uint8_t{0xFF});
+        QCOMPARE(bin[25], std::uint8_t{0x83});
+
+        p.prompter.saveAnswers.enqueue(qpath(dir / "my font.c"));
+        p.button(1175)->click();
+        QCOMPARE(p.prompter.calls.back().kind, Kind::Message);
+        QCOMPARE(p.prompter.calls.back().text, QStringLiteral("保存成功!"));
+        const Bytes header = readBytes(dir / "my font.h");
+        const std::string h(header.begin(), header.end());
+        QVERIFY(h.find("#define my_font_GLYPH_BYTES 8\n") != std::string::npos);
+        QVERIFY(h.find("#define my_font_COUNT 2\n") != std::string::npos);
+        QVERIFY(std::filesystem::exists(dir / "my font.c"));
+
+        // The row is on the page, below the buttons, its controls side by side.
+        for (int id : {1171, 1172, 1173, 1174, 1175}) {
+            const QRect r = p.control(id)->geometry();
+            QVERIFY(p.page->rect().contains(r));
+            QVERIFY(r.top() >= p.button(2)->geometry().bottom());
+            QVERIFY(p.control(id)->isVisible());
+        }
+
+        p.clearAll();
+        p.prompter.clear();
+        p.button(1175)->click();
+        QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
+    }
+
 private:
     static void button1Cancelled(Page& p) {
         p.button(1)->click();

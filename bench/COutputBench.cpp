@@ -1,0 +1,91 @@
+// Speed of the C output against the text output for the whole GB2312 source (8,178 characters) of a
+// 24 × 24 library: the goal is under a second, and under twice the time of the text file (its text built
+// and written). Also the C output in the page layout, and with drawings. Built with -DQUILLET_BENCH=ON.
+
+#include "COutput.h"
+#include "ExtractionEngine.h"
+#include "ExtractionOutput.h"
+#include "TestLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillet;
+
+// A 24 × 24 library of random dots and its GB2312 extraction, in a folder removed at exit.
+class Gb2312Extraction {
+public:
+    Gb2312Extraction() {
+        std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        m_dir = pattern;
+        test::TestLibrary(24, 24, test::fillWithRandomDots(24)).write(m_dir / "lib.bin");
+        SelectedLibrary library;
+        if (!selectLibrary(library, m_dir / "lib.bin")) {
+            std::abort();
+        }
+        auto run = runExtraction(library, buildCharacterSet(ExtractSource::Gb2312));
+        if (!run) {
+            std::abort();
+        }
+        m_result = std::move(*run);
+    }
+    ~Gb2312Extraction() {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    ExtractionResult& result() { return m_result; }
+    fs::path output(const std::string& name) const { return m_dir / name; }
+
+private:
+    fs::path m_dir;
+    ExtractionResult m_result;
+};
+
+Gb2312Extraction& extraction() {
+    static Gb2312Extraction instance;
+    return instance;
+}
+
+// The text file as a generation and a save make it: the text built, then written.
+void BM_TxtOutput(benchmark::State& state) {
+    ExtractionResult& result = extraction().result();
+    relayOut(result, {});
+    for (auto _ : state) {
+        result.text = buildExtractionText(result);
+        if (!writeTxtFile(extraction().output("gb.txt"), result)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_TxtOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_COutput(benchmark::State& state) {
+    ExtractionResult& result = extraction().result();
+    result.layout = GlyphLayout{static_cast<ScanLayout>(state.range(0)),
+                                defaultBitOrder(ScanLayout(state.range(0))), Ink::One};
+    const COptions options{"gb24", static_cast<CDrawings>(state.range(1))};
+    for (auto _ : state) {
+        if (!writeCFiles(extraction().output("gb24.c"), result, options)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(extraction().output("gb24.c")));
+}
+// Rows, pages; without and with drawings.
+BENCHMARK(BM_COutput)->Args({0, 0})->Args({2, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

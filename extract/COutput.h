@@ -1,0 +1,44 @@
+#pragma once
+
+// The extraction as C: a header declaring the glyph table and a source defining it, both plain C99 that
+// also compiles as C++. The codes go out ascending so that PREFIX_glyph can search them by halves.
+
+#include "ExtractionEngine.h"
+#include "Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+enum class CDrawings { No = 0, Yes = 1 };
+
+struct COptions {
+    std::string prefix;                 // a C identifier; every name the files declare starts with it
+    CDrawings drawings = CDrawings::No; // a #/. drawing of each glyph in its comment
+};
+
+struct CFiles {
+    std::string header; // UTF-8, no byte-order mark
+    std::string source;
+};
+
+// A C identifier made from a file name's stem: every run of other characters becomes one '_', leading
+// and trailing '_' go, and a name that is then empty or starts with a digit gets "font" in front.
+std::string cIdentifierFrom(std::string_view stem);
+bool isCIdentifier(std::string_view name);
+
+// The two files for a result; headerName is what the source #includes. The glyph bytes are laid out as
+// the result's layout says. Each glyph is preceded by a comment with its code and, when the character
+// can be shown safely inside a comment (no control, format or separator character, no surrogate half,
+// no noncharacter), the character itself.
+CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std::string_view headerName);
+
+// Writes sourcePath and, next to it, the header (the same name with ".h"), each replaced atomically.
+// Refused for an empty result ("请先转换好字库!"), for glyphs of no bytes (C has no empty arrays), and
+// for a source path that is itself a ".h" file or whose name cannot stand inside #include "".
+[[nodiscard]] Result<void> writeCFiles(const std::filesystem::path& sourcePath,
+                                       const ExtractionResult& result, const COptions& options);
+
+} // namespace quillet

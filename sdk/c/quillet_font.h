@@ -1,0 +1,111 @@
+/* Reading Quillet's files on a small target: the standard font library and the extraction BIN.
+ *
+ * Plain C99, no allocation, no stdio: every byte comes through a read callback, so the files can sit in
+ * memory, in memory-mapped flash or behind an SPI flash driver. The reader never asks for a byte at or
+ * past the source's size, and refuses a file that ends before what its header promises.
+ *
+ * The byte layouts are in docs/format.md. A BIN does not record how its glyphs are laid out (rows,
+ * columns or pages, bit order, ink): the firmware must know the options it was written with. qf_pixel
+ * reads one pixel of a glyph in any of those layouts.
+ */
+#ifndef QUILLET_FONT_H
+#define QUILLET_FONT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Copies `length` bytes from `offset` of the source into `buffer`; returns 0 when all of them were
+ * delivered, anything else on failure. */
+typedef int (*qf_read_fn)(void* context, uint32_t offset, uint8_t* buffer, uint32_t length);
+
+typedef struct {
+    qf_read_fn read;
+    void* context;
+    uint32_t size; /* bytes the source holds */
+} qf_source;
+
+typedef enum {
+    QF_OK = 0,
+    QF_ERR_ARGUMENT,  /* a null pointer or an impossible geometry */
+    QF_ERR_READ,      /* the callback failed */
+    QF_ERR_FORMAT,    /* not a library, or not a BIN header */
+    QF_ERR_TRUNCATED, /* the file ends before the bytes asked for or promised */
+    QF_ERR_NOT_FOUND, /* no glyph for that code or position */
+    QF_ERR_BUFFER     /* the caller's buffer is smaller than a glyph */
+} qf_status;
+
+/* The header size of a library and the offset of its first glyph record. */
+#define QF_LIBRARY_HEADER_SIZE 140u
+/* The header size of a BIN with an index. */
+#define QF_BIN_HEADER_SIZE 20u
+
+typedef struct {
+    qf_source source;
+    int32_t width;
+    int32_t height;
+    uint32_t bytes_per_row; /* (width + 7) / 8 */
+    uint32_t glyph_size;    /* height * bytes_per_row */
+} qf_library;
+
+/* Accepts the library as Quillet does: 'U', 'N' first, width and height in 0..255, and the stored row and
+ * glyph sizes exactly what they give. The file's length is checked glyph by glyph. */
+qf_status qf_library_open(qf_library* library, const qf_source* source);
+
+/* The record of one UTF-16 code unit: height rows of bytes_per_row bytes, leftmost pixel in bit 7.
+ * QF_ERR_TRUNCATED when the file ends before the record does. */
+qf_status qf_library_glyph(const qf_library* library, uint16_t code, uint8_t* buffer, uint32_t buffer_size);
+
+typedef enum { QF_INDEX_NONE = 0, QF_INDEX_UNICODE = 1, QF_INDEX_GB2312 = 2 } qf_index;
+/* Whether the BIN was written sorted by its index entries (quillet extract --sorted). */
+typedef enum { QF_BIN_UNSORTED = 0, QF_BIN_SORTED = 1 } qf_bin_order;
+
+typedef struct {
+    qf_source source;
+    qf_index index;
+    qf_bin_order order;
+    int32_t width; /* 0 when the file has no header and the caller did not say */
+    int32_t height;
+    uint32_t glyph_size; /* bytes of one laid-out glyph */
+    uint32_t count;
+    uint32_t records_at; /* offset of the first glyph */
+} qf_bin;
+
+/* A BIN with its header ("PA" then "UN" or "GB") and index. Refused (QF_ERR_FORMAT) when the tag, the
+ * size (up to 255 x 255) or the glyph size (that of rows, or of columns and pages) is not what Quillet
+ * writes, and (QF_ERR_TRUNCATED) when the file is shorter than the header, the index and the records it
+ * announces; bytes after them are ignored. */
+qf_status qf_bin_open(qf_bin* bin, const qf_source* source, qf_bin_order order);
+
+/* A BIN written without an index: glyphs only, glyph_size bytes each, as many as the source holds (its
+ * size must be a whole number of glyphs). Glyphs are found by position. */
+qf_status qf_bin_open_raw(qf_bin* bin, const qf_source* source, int32_t width, int32_t height,
+                          uint32_t glyph_size);
+
+/* The position of the glyph whose index entry is `code`: a UTF-16 code unit for a UNICODE index; for a
+ * GB2312 index the GB2312 code value (lead byte in the low byte, so 0xA1B0 for the bytes B0 A1), or the
+ * code unit of a character GB2312 lacks. Linear search, or by halves when opened QF_BIN_SORTED. */
+qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position);
+
+/* The glyph at a position (0 .. count - 1). */
+qf_status qf_bin_glyph_at(const qf_bin* bin, uint32_t position, uint8_t* buffer, uint32_t buffer_size);
+
+/* qf_bin_find, then qf_bin_glyph_at. */
+qf_status qf_bin_glyph(const qf_bin* bin, uint16_t code, uint8_t* buffer, uint32_t buffer_size);
+
+typedef enum { QF_SCAN_ROWS = 0, QF_SCAN_COLUMNS = 1, QF_SCAN_PAGES = 2 } qf_scan;
+/* Where the first pixel of a byte (leftmost for rows, topmost for columns and pages) sits. */
+typedef enum { QF_MSB_FIRST = 0, QF_LSB_FIRST = 1 } qf_bit_order;
+
+/* The bit of pixel (x, y) of a laid-out glyph: 1 or 0 as stored (with inverted ink, 0 is ink), or -1
+ * outside the glyph. */
+int qf_pixel(const uint8_t* glyph, int32_t width, int32_t height, qf_scan scan, qf_bit_order order, int32_t x,
+             int32_t y);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,95 @@
+#include "COutput.h"
+#include "ExtractionEngine.h"
+#include "ExtractionOutput.h"
+#include "TestFiles.h"
+#include "TestLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The worked examples of docs/format.md against what Quillet writes: every ```hex NAME block there is
+// the bytes of one real file (or part of one) made here.
+
+namespace quillet {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The hex blocks of the document by name.
+std::map<std::string, Bytes> hexBlocks() {
+    const Bytes doc = test::readBytes(std::filesystem::path(QUILLET_SOURCE_DIR) / "docs" / "format.md");
+    const std::string text(doc.begin(), doc.end());
+    std::map<std::string, Bytes> blocks;
+    const std::string fence = "```hex ";
+    for (std::size_t at = text.find(fence); at != std::string::npos; at = text.find(fence, at)) {
+        const std::size_t nameEnd = text.find('\n', at);
+        const std::string name = text.substr(at + fence.size(), nameEnd - at - fence.size());
+        const std::size_t end = text.find("```", nameEnd);
+        std::istringstream digits(text.substr(nameEnd, end - nameEnd));
+        Bytes bytes;
+        for (std::string pair; digits >> pair;) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
+        }
+        blocks[name] = bytes;
+        at = end + 3;
+    }
+    return blocks;
+}
+
+std::string dump(const Bytes& bytes) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        static const char digits[] = "0123456789ABCDEF";
+        out << digits[bytes[i] >> 4] << digits[bytes[i] & 15] << ((i % 16 == 15) ? "\n" : " ");
+    }
+    return out.str();
+}
+
+TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
+    test::TempDir dir;
+    // The 8 × 8 library of the examples: A and 啊 drawn, every other record blank.
+    test::TestLibrary lib(8, 8, test::leaveBlank);
+    lib.records[u'A'] = {0x18, 0x24, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x00};
+    lib.records[u'啊'] = {0x00, 0x7E, 0x42, 0x7E, 0x42, 0x7E, 0x00, 0x00};
+    lib.write(dir / "lib.bin");
+    const Bytes library = test::readBytes(dir / "lib.bin");
+    SelectedLibrary selected;
+    ASSERT_TRUE(selectLibrary(selected, dir / "lib.bin").ok());
+    auto run = runExtraction(selected, u"A啊A");
+    ASSERT_TRUE(run.ok());
+    ExtractionResult result = std::move(run).value();
+
+    std::map<std::string, Bytes> actual;
+    actual["library-header"] = Bytes(library.begin(), library.begin() + 140);
+    actual["library-record-0041"] = Bytes(library.begin() + 140 + 0x41 * 8, library.begin() + 140 + 0x42 * 8);
+    ASSERT_TRUE(writeTxtFile(dir / "a.txt", result).ok());
+    actual["txt"] = test::readBytes(dir / "a.txt");
+    ASSERT_TRUE(writeBinFile(dir / "gb.bin", result, IndexEncoding::Gb2312).ok());
+    actual["bin-gb2312"] = test::readBytes(dir / "gb.bin");
+    ASSERT_TRUE(writeBinFile(dir / "none.bin", result, IndexEncoding::NoIndex).ok());
+    actual["bin-no-index"] = test::readBytes(dir / "none.bin");
+    result.layout = {ScanLayout::Columns, BitOrder::Lsb, Ink::One};
+    ASSERT_TRUE(writeBinFile(dir / "col.bin", result, IndexEncoding::Unicode, RecordOrder::ByCode).ok());
+    actual["bin-unicode-columns-sorted"] = test::readBytes(dir / "col.bin");
+    result.layout = {ScanLayout::Pages, BitOrder::Msb, Ink::Zero};
+    ASSERT_TRUE(writeBinFile(dir / "pages.bin", result, IndexEncoding::NoIndex).ok());
+    actual["bin-pages-msb-inverted"] = test::readBytes(dir / "pages.bin");
+
+    const std::map<std::string, Bytes> documented = hexBlocks();
+    for (const auto& [name, bytes] : actual) {
+        auto it = documented.find(name);
+        if (it == documented.end()) {
+            ADD_FAILURE() << "docs/format.md has no block ```hex " << name << "\n" << dump(bytes);
+            continue;
+        }
+        EXPECT_EQ(it->second, bytes) << name << ": Quillet writes\n" << dump(bytes);
+    }
+    EXPECT_EQ(documented.size(), actual.size());
+}
+
+} // namespace
+} // namespace quillet
