@@ -7,6 +7,7 @@
 #include "CPickUpDlg.h"
 #include "DialogBuilder.h"
 #include "FontDialogMapping.h"
+#include "FontLabel.h"
 #include "GlyphDefaults.h"
 #include "Images.h"
 #include "Messages.h"
@@ -29,6 +30,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace quillet {
 
@@ -286,8 +289,20 @@ void CMainDlg::OnChooseFont() {
 }
 
 void CMainDlg::showFontInfo() {
-    findControl<QLabel>(this, kIdFaceLabel)->setText(faceLabelText(m_params.logFont));
-    findControl<QLabel>(this, kIdSizeLabel)->setText(sizeLabelText(m_params.logFont, fontDpi()));
+    auto* faceLabel = findControl<QLabel>(this, kIdFaceLabel);
+    auto* sizeLabel = findControl<QLabel>(this, kIdSizeLabel);
+    // The caption takes the first line; the face name is fitted into the lines below it, and the
+    // tooltip tells the whole of it, with the font file that renders the glyphs.
+    const QRect box = faceLabel->contentsRect();
+    const int faceLines = std::max(1, box.height() / faceLabel->fontMetrics().lineSpacing() - 1);
+    faceLabel->setWordWrap(false);
+    faceLabel->setText(QStringLiteral("字体:\n") +
+                       fitFaceName(QString::fromStdU16String(m_params.logFont.faceName()), faceLabel->font(),
+                                   box.width(), faceLines));
+    sizeLabel->setText(sizeLabelText(m_params.logFont, fontDpi()));
+    const QString tip = fontToolTip(m_params.logFont, fontDpi());
+    faceLabel->setToolTip(tip);
+    sizeLabel->setToolTip(tip);
 }
 
 QRect CMainDlg::previewFrameRect() const {
