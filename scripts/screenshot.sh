@@ -59,7 +59,8 @@ for y in range(height):
     rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
 
 # The window is everything that is not the black root window.
-lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0)]
+# The pointer is parked in the top left corner, which the centred window never reaches.
+lit = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (0, 0, 0) and (x >= 32 or y >= 32)]
 if not lit:
     sys.exit("screenshot: nothing on screen")
 left = min(x for x, _ in lit); right = max(x for x, _ in lit)
@@ -103,6 +104,9 @@ shoot() {
     kill -0 "$app_pid" 2>/dev/null || { echo "screenshot: quillet ended early" >&2; exit 1; }
 
     local bounds left top
+    # The pointer off the window, so that no hover colour or tip shows.
+    DISPLAY=$display xdotool mousemove 0 0
+    sleep 0.5
     bounds=$(capture "$outdir/main-window$suffix.png")
     # The second tab, " 字库修改 ", in window pixels at 96 dpi: the tab row starts at (14, 184).
     read -r left top _ <<<"$bounds"
@@ -110,7 +114,7 @@ shoot() {
     x=$(python3 -c "print(round($left + 140 * $scale))")
     y=$(python3 -c "print(round($top + 196 * $scale))")
     DISPLAY=$display xdotool mousemove "$x" "$y" click 1
-    # Off the window, so that no hover tip or hover colour shows; the window's part of the screen only.
+    # Off the window again; the window's part of the screen only.
     DISPLAY=$display xdotool mousemove 0 0
     sleep 1
     capture "$outdir/editor-page$suffix.png" "$bounds" >/dev/null
