@@ -301,8 +301,12 @@ void CMainDlg::showFontInfo() {
                                    box.width(), faceLines));
     sizeLabel->setText(sizeLabelText(m_params.logFont, fontDpi()));
     const QString tip = fontToolTip(m_params.logFont, fontDpi());
-    faceLabel->setToolTip(tip);
-    sizeLabel->setToolTip(tip);
+    for (QLabel* label : {faceLabel, sizeLabel}) {
+        label->setToolTip(tip);
+        // Labels let the mouse through to the window; these two take it so that their tooltip shows
+        // (a click or right-click still reaches the window, as a label does not use it).
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
 }
 
 QRect CMainDlg::previewFrameRect() const {

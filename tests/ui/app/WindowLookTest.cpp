@@ -11,6 +11,7 @@
 #include "UiTestMain.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -38,6 +39,18 @@ struct Window {
     // The main window and its two pages, each with its own controls.
     QList<QWidget*> hosts() const {
         return {&const_cast<CMainDlg&>(dlg), dlg.pageWindow(0), dlg.pageWindow(1)};
+    }
+};
+
+// Takes the context menu events that reach the object it filters, so that no menu opens.
+struct ContextMenuCatcher : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ContextMenu) {
+            return false;
+        }
+        seen = true;
+        return true;
     }
 };
 
@@ -165,6 +178,19 @@ void WindowLookTest::faceLabelFitsItsBoxAndTheTooltipTellsTheFont() {
     // The tooltip (on both labels) has the whole face, its style and size and the file that renders it.
     const QString tip = label->toolTip();
     QCOMPARE(findControl<QLabel>(&w.dlg, 1024)->toolTip(), tip);
+    // The pointer over either label finds the label, whose tooltip then shows.
+    for (int id : {1023, 1024}) {
+        QWidget* shown = findControl(&w.dlg, id);
+        QCOMPARE(w.dlg.childAt(shown->geometry().center()), shown);
+        // A right-click on it is passed on to the window, whose context menu holds the About item.
+        ContextMenuCatcher catcher;
+        w.dlg.installEventFilter(&catcher);
+        const QPoint at = shown->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, shown->mapToGlobal(at));
+        QApplication::sendEvent(shown, &menu);
+        w.dlg.removeEventFilter(&catcher);
+        QVERIFY(catcher.seen);
+    }
     QVERIFY2(tip.contains(QStringLiteral("字体: ") + face), qPrintable(tip));
     QVERIFY2(tip.contains(bold ? QStringLiteral("样式: 粗体 (700)") : QStringLiteral("样式: 常规 (400)")),
              qPrintable(tip));
