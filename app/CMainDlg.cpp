@@ -7,6 +7,7 @@
 #include "CPickUpDlg.h"
 #include "DialogBuilder.h"
 #include "FontDialogMapping.h"
+#include "FontLabel.h"
 #include "GlyphDefaults.h"
 #include "GlyphFit.h"
 #include "Images.h"
@@ -33,6 +34,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace quillet {
 
@@ -330,8 +333,24 @@ void CMainDlg::OnFitGlyphs() {
 }
 
 void CMainDlg::showFontInfo() {
-    findControl<QLabel>(this, kIdFaceLabel)->setText(faceLabelText(m_params.logFont));
-    findControl<QLabel>(this, kIdSizeLabel)->setText(sizeLabelText(m_params.logFont, fontDpi()));
+    auto* faceLabel = findControl<QLabel>(this, kIdFaceLabel);
+    auto* sizeLabel = findControl<QLabel>(this, kIdSizeLabel);
+    // The caption takes the first line; the face name is fitted into the lines below it, and the
+    // tooltip tells the whole of it, with the font file that renders the glyphs.
+    const QRect box = faceLabel->contentsRect();
+    const int faceLines = std::max(1, box.height() / faceLabel->fontMetrics().lineSpacing() - 1);
+    faceLabel->setWordWrap(false);
+    faceLabel->setText(QStringLiteral("字体:\n") +
+                       fitFaceName(QString::fromStdU16String(m_params.logFont.faceName()), faceLabel->font(),
+                                   box.width(), faceLines));
+    sizeLabel->setText(sizeLabelText(m_params.logFont, fontDpi()));
+    const QString tip = fontToolTip(m_params.logFont, fontDpi());
+    for (QLabel* label : {faceLabel, sizeLabel}) {
+        label->setToolTip(tip);
+        // Labels let the mouse through to the window; these two take it so that their tooltip shows
+        // (a click or right-click still reaches the window, as a label does not use it).
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
 }
 
 QRect CMainDlg::previewFrameRect() const {

@@ -5,6 +5,7 @@
 #include "QtPrompter.h"
 #include "ResourceIds.h"
 #include "Strings.h"
+#include "Translations.h"
 
 #include <QApplication>
 
@@ -61,6 +62,8 @@ int runWindow(int argc, char** argv) {
     }
     int qtArgc = argc;
     QApplication app(qtArgc, argv);
+    // Without them the system dialogs speak English; the window itself is Chinese either way.
+    (void)installChineseTranslations(app);
     QApplication::setApplicationName(QString::fromUtf8(res::kAppTitle));
     QApplication::setWindowIcon(res::loadIcon(res::kIconMain));
     QtPrompter prompter;

@@ -6,9 +6,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libfreetype-dev libfontconfig-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-qpa-plugins
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
     fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei
-    xvfb xauth
+    xvfb xauth xdotool
     clang-format
 )
 

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,6 +51,42 @@ bool isStatic(ControlKind kind) {
     }
 }
 
+// A group box drawn the way dialog group boxes have always been drawn: an etched frame whose top edge
+// runs through the middle of the caption, so that the caption sits on the box it names and the box's
+// inside begins right below the caption's middle, where the template's rows expect it.
+class CaptionedGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, 0, 0);
+        QRect caption;
+        QString text;
+        if (!title().isEmpty()) {
+            const int indent = metrics.averageCharWidth();
+            const int gap = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')) / 2);
+            const int room = std::max(0, width() - 2 * (indent + gap));
+            text = metrics.elidedText(title(), Qt::ElideRight, room);
+            const int textWidth = metrics.horizontalAdvance(text);
+            const int x = (alignment() & Qt::AlignHCenter) != 0 ? (width() - textWidth) / 2 : indent + gap;
+            caption = QRect(x, 0, textWidth, metrics.height());
+            painter.setClipRegion(QRegion(rect()) - QRegion(caption.adjusted(-gap, 0, gap, 0)));
+        }
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame.adjusted(0, 0, -2, -2));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        if (!text.isEmpty()) {
+            painter.setClipping(false);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
+    }
+};
+
 QWidget* makeEdit(const ControlTemplate& c, QWidget* parent) {
     if (has(c, Style::MultiLine)) {
         auto* edit = new QPlainTextEdit(parent);
@@ -89,7 +126,7 @@ QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
         return label;
     }
     case ControlKind::GroupBox: {
-        auto* box = new QGroupBox(text, parent);
+        auto* box = has(c, Style::Flat) ? new QGroupBox(text, parent) : new CaptionedGroupBox(text, parent);
         box->setAlignment(has(c, Style::Centered) ? Qt::AlignHCenter : Qt::AlignLeft);
         box->setFlat(has(c, Style::Flat));
         return box;

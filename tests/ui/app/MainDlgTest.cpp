@@ -331,7 +331,10 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
     const LogFontW& logFont = w.dlg.params().logFont;
     QCOMPARE(logFont.lfHeight, -16);
     QCOMPARE(logFont.lfWeight, 400);
-    QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\nWenQuanYi Zen Hei"));
+    // The name is longer than its box holds: the label shows its start, the tooltip the whole of it.
+    QVERIFY2(w.label(1023)->text().startsWith(QStringLiteral("字体:\nWenQ")),
+             qPrintable(w.label(1023)->text()));
+    QVERIFY(w.label(1023)->toolTip().contains(QStringLiteral("WenQuanYi Zen Hei")));
     QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n13"));
     // Size and offsets stay; the character is drawn anew in the other font.
     QCOMPARE(w.dlg.params().width, 24);
