@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <istream>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
