@@ -222,10 +222,12 @@ TEST(RasteriserTest, UnderlineAndStrikeOutFollowTheAdvance) {
 // FreeType's hinter turns dropout control off for fonts that never ask for it, and the 1-bit rasteriser
 // then drops thin strokes: at 17 px the roof of 宀 in WenQuanYi Zen Hei vanished. Every size from 11 to
 // 24 pixels per em must keep all three horizontal strokes of 字, in both faces (AR PL UMing CN draws
-// 11-16 px from its embedded bitmaps).
+// 11-16 px from its embedded bitmaps). The Hei face is named by its family: 黑体 at 12-16 px now picks the
+// hand-made strikes of WenQuanYi Zen Hei Sharp, whose 12-px 字 breaks its middle stroke on purpose.
 TEST(RasteriserTest, ThinStrokesSurviveAtSmallSizes) {
     Rasteriser rasteriser;
-    for (std::u16string_view face : {std::u16string_view(u"黑体"), std::u16string_view(u"宋体")}) {
+    for (std::u16string_view face :
+         {std::u16string_view(u"WenQuanYi Zen Hei"), std::u16string_view(u"宋体")}) {
         for (int ppem = 11; ppem <= 24; ++ppem) {
             const GlyphBitmap glyph = rasteriser.renderGlyph(u'字', makeParams(face, 32, 32, -ppem));
             EXPECT_EQ(horizontalStrokes(glyph), 3) << (face == u"宋体" ? "Song" : "Hei") << " at " << ppem;
