@@ -22,14 +22,15 @@ struct CommandEntry {
 constexpr std::array g_commands{
     CommandEntry{
         "generate", runGenerate,
-        "quillet generate [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
+        "quillet generate [--font FACE|FILE] [--size WxH] [--fit | --offset X,Y] [--point-size P | "
+        "--font-height N]\n"
         "                 [--weight N | --bold] [--italic] [--underline] [--strikeout] [--jobs N] [-o FILE]",
         "生成标准字库 (默认: 宋体24x24UNICODE.bin)"},
-    CommandEntry{
-        "render", runRender,
-        "quillet render [--font FACE] [--size WxH] [--offset X,Y] [--point-size P | --font-height N]\n"
-        "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
-        "以 #/. 点阵显示文字在字库中的样子"},
+    CommandEntry{"render", runRender,
+                 "quillet render [--font FACE|FILE] [--size WxH] [--fit | --offset X,Y] [--point-size P | "
+                 "--font-height N]\n"
+                 "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
+                 "以 #/. 点阵显示文字在字库中的样子"},
     CommandEntry{"info", runInfo, "quillet info LIBRARY", "显示字库文件头"},
     CommandEntry{"extract", runExtract,
                  "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
