@@ -1,10 +1,11 @@
 // The code page 936 decoder and encoder, the GB2312 conversions on top of them, and the UTF-8/UTF-16
-// conversions every text from a file or a terminal passes through. Input: bytes to decode, the same bytes
-// as UTF-16LE units to encode.
+// conversions every text from a file or a terminal passes through, and the reading of a text file. Input:
+// bytes to decode, the same bytes as UTF-16LE units to encode.
 
 #include "CodePage936.h"
 #include "FuzzSupport.h"
 #include "Gb2312.h"
+#include "TextFile.h"
 #include "Utf.h"
 
 namespace {
@@ -66,6 +67,22 @@ void checkUtf(std::u16string_view units, std::string_view bytes) {
 
 } // namespace
 
+// A --text-file as the user gave it: UTF-8 with or without its mark, or UTF-16 with its mark.
+void checkTextFile(std::span<const std::uint8_t> bytes) {
+    const DecodedText decoded = decodeTextFile(bytes);
+    // No reading makes more units than there are bytes, and a replaced byte lies inside the input.
+    FUZZ_CHECK(decoded.text.size() <= bytes.size());
+    if (decoded.firstInvalidByte) {
+        FUZZ_CHECK(*decoded.firstInvalidByte < bytes.size());
+    }
+    const bool utf16 = bytes.size() >= 2 &&
+                       ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+    if (utf16) {
+        // Two bytes a unit after the mark; an odd last byte is not dropped silently.
+        FUZZ_CHECK(decoded.text.size() <= (bytes.size() - 2 + 1) / 2);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     checkDecode(bytes);
@@ -78,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!isSurrogate(decoded));
     }
     checkUtf(units, fuzz::textFromBytes(bytes));
+    checkTextFile(bytes);
     return 0;
 }
