@@ -213,10 +213,11 @@ void CMainDlg::initTabs() {
         tabs->addTab(QStringLiteral(" 字库修改 "));
         tabs->setCurrentIndex(m_curTab);
     }
-    m_pickUpPage = new CPickUpDlg(m_prompter, this);
-    m_modifyPage = new CModifyDlg(m_prompter, this);
-    m_pageWindows = {m_pickUpPage, m_modifyPage};
+    // The pages are laid out to fill the area: their smaller font would otherwise leave a band free.
     const QRect area = findControl(this, kIdPageArea)->geometry();
+    m_pickUpPage = new CPickUpDlg(m_prompter, this, area.size());
+    m_modifyPage = new CModifyDlg(m_prompter, this, area.size());
+    m_pageWindows = {m_pickUpPage, m_modifyPage};
     for (QWidget* page : m_pageWindows) {
         page->hide();
         // A page takes the area's rectangle, whatever size its own template has.

@@ -14,8 +14,9 @@ GridRect groupBoxInterior(GridRect groupBox) {
     return {groupBox.left + 2, groupBox.top + 9, groupBox.right - 2, groupBox.bottom - 2};
 }
 
-void DotGrid::setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch) {
+void DotGrid::setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch, GridPoint inset) {
     m_interior = groupBoxInterior(groupBox);
+    m_inset = inset;
     m_greySwatch = greySwatch;
     m_blackSwatch = blackSwatch;
     placeGrid();
@@ -41,8 +42,8 @@ void DotGrid::setGridSize(int cols, int rows) {
 
 void DotGrid::placeGrid() {
     const int cell = static_cast<int>(m_cellSize);
-    m_gridRect.left = m_interior.left + m_gridMargin;
-    m_gridRect.top = m_interior.top + m_gridMargin;
+    m_gridRect.left = m_interior.left + m_inset.x + m_gridMargin;
+    m_gridRect.top = m_interior.top + m_inset.y + m_gridMargin;
     m_gridRect.right = m_gridRect.left + cell * m_gridCols;
     m_gridRect.bottom = m_gridRect.top + cell * m_gridRows;
 }

@@ -93,8 +93,10 @@ public:
     static constexpr unsigned kGridSpan = 256;
 
     // The page's layout, in client pixels: the group box whose interior's corner anchors the grid, and
-    // the two swatches the mouse picks the tool from. Set once the page's controls are placed.
-    void setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch);
+    // the two swatches the mouse picks the tool from. Set once the page's controls are placed. A page
+    // stretched beyond its template has a larger group box than the grid was laid out for; inset moves
+    // the grid's anchor into the box by half the growth, so that the grid stays centred in it.
+    void setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch, GridPoint inset = {});
     // Cell size and margin from the smaller of the low 8 bits of width and height. A zero side gives no
     // cell size at all and leaves both unchanged (a library with a zero side is never opened).
     void computeCellSize(int width, int height);
@@ -142,6 +144,7 @@ private:
     unsigned m_cellSize = kInitialCellSize; // 1..256, grid line included
     std::uint8_t m_gridMargin = kInitialMargin;
     GridRect m_interior;
+    GridPoint m_inset;
     GridRect m_gridRect;
     GridRect m_greySwatch;
     GridRect m_blackSwatch;

@@ -22,8 +22,9 @@ GridPoint GridPicture::extent() const {
 
 GridController::GridController(GlyphDocument& document) : m_document(document) {}
 
-void GridController::setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch) {
-    m_grid.setLayout(groupBox, greySwatch, blackSwatch);
+void GridController::setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch,
+                               GridPoint inset) {
+    m_grid.setLayout(groupBox, greySwatch, blackSwatch, inset);
 }
 
 void GridController::fitToGlyph() {

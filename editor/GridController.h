@@ -63,7 +63,7 @@ public:
     explicit GridController(GlyphDocument& document);
 
     // The page's layout, in client pixels: see DotGrid::setLayout.
-    void setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch);
+    void setLayout(GridRect groupBox, GridRect greySwatch, GridRect blackSwatch, GridPoint inset = {});
     // Sizes the grid for the document's glyph; called after each accepted open.
     void fitToGlyph();
 

@@ -185,13 +185,24 @@ QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
     return new QWidget(parent);
 }
 
-QRect geometryFor(const ControlTemplate& c, const DialogUnits& units, QWidget* widget) {
+QRect geometryFor(const ControlTemplate& c, const BuiltDialog& built, QWidget* widget) {
+    const DialogUnits& units = built.units;
     QRect rect = units.toPixels(c.x, c.y, c.width, c.height);
     if (c.kind == ControlKind::Bitmap || c.kind == ControlKind::Icon) {
-        // Pictures take their image's own size (plus their edge), not the template's.
+        // Pictures take their image's own size (plus their edge), not the template's; in a stretched
+        // dialog they stretch with it, so that they still back the controls drawn over them.
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
             const int edge = 2 * label->frameWidth();
-            rect.setSize(label->pixmap().size() + QSize(edge, edge));
+            QSize image = label->pixmap().size();
+            if (units.baseX * built.designUnits.perX != built.designUnits.baseX * units.perX ||
+                units.baseY * built.designUnits.perY != built.designUnits.baseY * units.perY) {
+                image = QSize(mulDiv(image.width(), units.baseX * built.designUnits.perX,
+                                     built.designUnits.baseX * units.perX),
+                              mulDiv(image.height(), units.baseY * built.designUnits.perY,
+                                     built.designUnits.baseY * units.perY));
+                label->setScaledContents(true);
+            }
+            rect.setSize(image + QSize(edge, edge));
         }
     }
     if (c.kind == ControlKind::ComboBox) {
@@ -204,11 +215,11 @@ QRect geometryFor(const ControlTemplate& c, const DialogUnits& units, QWidget* w
 } // namespace
 
 int DialogUnits::toPixelsX(int units) const {
-    return mulDiv(units, baseX, 4);
+    return mulDiv(units, baseX, perX);
 }
 
 int DialogUnits::toPixelsY(int units) const {
-    return mulDiv(units, baseY, 8);
+    return mulDiv(units, baseY, perY);
 }
 
 QRect DialogUnits::toPixels(int x, int y, int width, int height) const {
@@ -259,11 +270,33 @@ DialogUnits dialogUnitsFor(const QFont& font) {
     return units;
 }
 
-BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const ControlFactory& factory) {
+namespace {
+
+DialogUnits stretchedUnits(const DialogUnits& units, QSize templateUnits, QSize designSize, QSize fillSize) {
+    // The template's extent in units then converts to exactly the fill size.
+    DialogUnits stretched = units;
+    if (fillSize.width() > designSize.width() && templateUnits.width() > 0) {
+        stretched.baseX = fillSize.width();
+        stretched.perX = templateUnits.width();
+    }
+    if (fillSize.height() > designSize.height() && templateUnits.height() > 0) {
+        stretched.baseY = fillSize.height();
+        stretched.perY = templateUnits.height();
+    }
+    return stretched;
+}
+
+} // namespace
+
+BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const ControlFactory& factory,
+                        QSize fillSize) {
     const QFont font = dialogFont(dialog.pointSize);
     host->setFont(font);
     BuiltDialog built;
-    built.units = designUnits(dialog.pointSize, host->logicalDpiY(), font);
+    built.designUnits = designUnits(dialog.pointSize, host->logicalDpiY(), font);
+    const QSize designSize(built.designUnits.toPixelsX(dialog.width),
+                           built.designUnits.toPixelsY(dialog.height));
+    built.units = stretchedUnits(built.designUnits, QSize(dialog.width, dialog.height), designSize, fillSize);
     built.size = QSize(built.units.toPixelsX(dialog.width), built.units.toPixelsY(dialog.height));
     host->setFixedSize(built.size);
     if (dialog.kind == res::DialogKind::Popup) {
@@ -282,7 +315,7 @@ BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const 
         if (c.id != res::kNoId) {
             widget->setObjectName(QStringLiteral("id%1").arg(c.id));
         }
-        widget->setGeometry(geometryFor(c, built.units, widget));
+        widget->setGeometry(geometryFor(c, built, widget));
         widget->setEnabled(!has(c, Style::Disabled));
         widget->setVisible(!has(c, Style::Hidden));
         if (isStatic(c.kind)) {

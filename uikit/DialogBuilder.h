@@ -15,10 +15,13 @@
 
 namespace quillet {
 
-// Pixels per 4 horizontal / 8 vertical dialog units.
+// Pixels per 4 horizontal / 8 vertical dialog units, or, for a page stretched to fill a larger area,
+// baseX pixels per perX units and baseY per perY.
 struct DialogUnits {
     int baseX = 8;
     int baseY = 16;
+    int perX = 4;
+    int perY = 8;
 
     int toPixelsX(int units) const;
     int toPixelsY(int units) const;
@@ -36,14 +39,22 @@ DialogUnits designUnits(int pointSize, int dotsPerInch, const QFont& font);
 using ControlFactory = std::function<QWidget*(const res::ControlTemplate& control, QWidget* parent)>;
 
 struct BuiltDialog {
-    DialogUnits units;
-    QSize size; // the host's client size in pixels
+    DialogUnits units;       // what the controls were placed with
+    DialogUnits designUnits; // the font's own units; the same as units unless the dialog was stretched
+    QSize size;              // the host's client size in pixels
 };
 
 // Creates every control of the template as a child of host, in template order (which is the tab order),
 // sets host's font and fixed size, and the caption for a pop-up. Group boxes, frames, labels and pictures
 // let mouse clicks through to the host and stay behind the other controls, as static controls do.
-BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const ControlFactory& factory = {});
+//
+// A page shown in an area larger than its template (the main window's page area, whose units come from
+// a bigger font) is given that area as fillSize: the units are then stretched on each axis so that the
+// template spans the area, and every control keeps its place relative to the others instead of leaving
+// an empty band at the right and bottom. The text keeps the dialog font's size. A smaller or empty
+// fillSize changes nothing.
+BuiltDialog buildDialog(const res::DialogTemplate& dialog, QWidget* host, const ControlFactory& factory = {},
+                        QSize fillSize = {});
 
 // The control with this id among host's own controls (not those of child pages), or nullptr.
 QWidget* findControl(const QWidget* host, int id);

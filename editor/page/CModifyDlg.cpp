@@ -65,18 +65,34 @@ std::u16string walkText(const QPlainTextEdit& box) {
     return toU16(text);
 }
 
+// The grid frame's size at the dialog font's own units, the size the grid was laid out for.
+QSize designFrameSize(const res::DialogTemplate& dialog, const BuiltDialog& built) {
+    for (const res::ControlTemplate& c : dialog.controls) {
+        if (c.id == kIdGridFrame) {
+            return built.designUnits.toPixels(c.x, c.y, c.width, c.height).size();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
-    buildDialog(*res::findDialogTemplate(res::kModifyDialog), this,
-                [this](const res::ControlTemplate& c, QWidget*) { return makeControl(c); });
+CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
+    : QWidget(parent), m_prompter(prompter) {
+    const res::DialogTemplate& dialog = *res::findDialogTemplate(res::kModifyDialog);
+    const BuiltDialog built = buildDialog(
+        dialog, this, [this](const res::ControlTemplate& c, QWidget*) { return makeControl(c); }, fillSize);
     bindControls();
 
     // The grid is anchored in the group box and the swatches are hit-tested by the page, so the
-    // controller needs their places once the controls stand where they will stay.
-    m_grid.setLayout(toGridRect(findControl(this, kIdGridFrame)->geometry()),
-                     toGridRect(findControl(this, kIdGreySwatch)->geometry()),
-                     toGridRect(findControl(this, kIdBlackSwatch)->geometry()));
+    // controller needs their places once the controls stand where they will stay. The grid keeps its
+    // size when the page is stretched; it moves to the middle of what its box gained.
+    const QRect frame = findControl(this, kIdGridFrame)->geometry();
+    const QSize designFrame = designFrameSize(dialog, built);
+    const editor::GridPoint inset{std::max(0, (frame.width() - designFrame.width()) / 2),
+                                  std::max(0, (frame.height() - designFrame.height()) / 2)};
+    m_grid.setLayout(toGridRect(frame), toGridRect(findControl(this, kIdGreySwatch)->geometry()),
+                     toGridRect(findControl(this, kIdBlackSwatch)->geometry()), inset);
     // Under every control, as the page's own background would be.
     m_gridView = new DotGridView(m_grid, this);
     m_gridView->setGeometry(rect());

@@ -37,7 +37,8 @@ struct ControlTemplate;
 class CModifyDlg : public QWidget {
     Q_OBJECT
 public:
-    explicit CModifyDlg(Prompter& prompter, QWidget* parent = nullptr);
+    // fillSize: the area the page is shown in (see buildDialog); empty for the template's own size.
+    explicit CModifyDlg(Prompter& prompter, QWidget* parent = nullptr, QSize fillSize = {});
     ~CModifyDlg() override;
 
     // Read-only views of the page's state, for the main window and for tests.

@@ -54,10 +54,12 @@ std::filesystem::path toPath(const QString& fileName) {
 
 } // namespace
 
-CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent) : QWidget(parent), m_prompter(prompter) {
+CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
+    : QWidget(parent), m_prompter(prompter) {
     buildDialog(
         *res::findDialogTemplate(res::kPickUpDialog), this,
-        [this](const res::ControlTemplate& control, QWidget* host) { return makeControl(control, host); });
+        [this](const res::ControlTemplate& control, QWidget* host) { return makeControl(control, host); },
+        fillSize);
     m_sourceCombo = findControl<QComboBox>(this, kIdSourceCombo);
     m_inputBox = findControl<QPlainTextEdit>(this, kIdInputBox);
     m_indexCombo = findControl<QComboBox>(this, kIdIndexCombo);

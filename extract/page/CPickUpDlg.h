@@ -37,7 +37,8 @@ class CPickUpDlg : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CPickUpDlg(Prompter& prompter, QWidget* parent = nullptr);
+    // fillSize: the area the page is shown in (see buildDialog); empty for the template's own size.
+    explicit CPickUpDlg(Prompter& prompter, QWidget* parent = nullptr, QSize fillSize = {});
 
     const SelectedLibrary& library() const { return m_library; }
     const ExtractionResult& result() const { return m_result; }

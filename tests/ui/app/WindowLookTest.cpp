@@ -3,6 +3,7 @@
 // their whole text shown. Also run at scale 1.5 and at 144 dpi (see CMakeLists.txt).
 
 #include "CMainDlg.h"
+#include "CModifyDlg.h"
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
 #include "FontLabel.h"
@@ -70,6 +71,7 @@ private slots:
     void faceLabelFitsItsBoxAndTheTooltipTellsTheFont();
     void captionsSitOnTheFrameLineAboveTheirRows();
     void radioButtonsShowTheirWholeText();
+    void pagesFillTheirAreaAndTheGridStaysCentred();
 };
 
 void WindowLookTest::systemDialogsSpeakChinese() {
@@ -252,6 +254,36 @@ void WindowLookTest::radioButtonsShowTheirWholeText() {
         }
     }
     QCOMPARE(radios, 4);
+}
+
+void WindowLookTest::pagesFillTheirAreaAndTheGridStaysCentred() {
+    Window w;
+    for (int index : {0, 1}) {
+        QWidget* page = w.dlg.pageWindow(index);
+        QRect used;
+        for (QWidget* control : controlsOf(page)) {
+            if (controlId(control) != res::kNoId || qobject_cast<QGroupBox*>(control)) {
+                used |= control->geometry();
+            }
+        }
+        // The page's controls reach across the whole area: no band free at the right or the bottom
+        // beyond the margins the template itself keeps.
+        const int spareRight = page->width() - used.right();
+        const int spareBottom = page->height() - used.bottom();
+        QVERIFY2(spareRight < page->width() / 30 && spareBottom < page->height() / 15,
+                 qPrintable(QStringLiteral("page %1: %2 px free at the right, %3 at the bottom")
+                                .arg(index)
+                                .arg(spareRight)
+                                .arg(spareBottom)));
+    }
+    // The grid keeps its size and sits in the middle of its enlarged frame.
+    const auto* editor = static_cast<CModifyDlg*>(w.dlg.pageWindow(1));
+    const editor::DotGrid& grid = editor->gridController().grid();
+    const editor::GridRect interior = grid.interior();
+    const editor::GridRect cells = grid.gridRect();
+    QVERIFY(interior.left < cells.left && cells.right < interior.right);
+    QVERIFY(qAbs((cells.left - interior.left) - (interior.right - cells.right)) <= 2);
+    QVERIFY(qAbs((cells.top - interior.top) - (interior.bottom - cells.bottom)) <= 2);
 }
 
 QUILLET_TEST_CLASS(WindowLookTest);

@@ -21,6 +21,7 @@ private slots:
     void everyControlIsFoundByItsId();
     void staticsLetClicksThroughAndStayBehind();
     void factoryMakesCustomControls();
+    void stretchedDialogFillsItsAreaInProportion();
     void upDownStepsFromTheBuddyAndStopsAtTheRange();
     void upDownArrowKeysInTheBuddy();
     void fileFiltersKeepTheirDisplayText();
@@ -84,6 +85,36 @@ void DialogBuilderTest::factoryMakesCustomControls() {
     QVERIFY(custom);
     QCOMPARE(custom->text(), QStringLiteral("custom"));
     QVERIFY(findControl<QPushButton>(&host, 1019));
+}
+
+void DialogBuilderTest::stretchedDialogFillsItsAreaInProportion() {
+    const res::DialogTemplate& dialog = *res::findDialogTemplate(res::kModifyDialog);
+    QWidget plain;
+    const BuiltDialog design = buildDialog(dialog, &plain);
+    QWidget stretched;
+    const QSize area(design.size.width() * 3 / 2, design.size.height() * 5 / 4);
+    const BuiltDialog built = buildDialog(dialog, &stretched, {}, area);
+    QCOMPARE(built.size, area);
+    QCOMPARE(stretched.size(), area);
+    QCOMPARE(built.designUnits.baseX, design.units.baseX);
+    // Every control keeps its place relative to the dialog: 1.5 times as far right, 1.25 times as far down.
+    for (const res::ControlTemplate& c : dialog.controls) {
+        if (c.id == res::kNoId || c.kind == res::ControlKind::Bitmap) {
+            continue;
+        }
+        const QRect before = findControl(&plain, c.id)->geometry();
+        const QRect after = findControl(&stretched, c.id)->geometry();
+        QVERIFY2(qAbs(after.left() - before.left() * 3 / 2) <= 1 &&
+                     qAbs(after.top() - before.top() * 5 / 4) <= 1,
+                 qPrintable(QString::number(c.id)));
+    }
+    // Pictures stretch with the dialog rather than keep their image's size.
+    auto* swatch = findControl<QLabel>(&stretched, 1055);
+    QVERIFY(swatch->hasScaledContents());
+    QCOMPARE(swatch->width(), qRound(33 * 1.5) + 2);
+    // An area no larger than the template changes nothing.
+    QWidget small;
+    QCOMPARE(buildDialog(dialog, &small, {}, design.size / 2).size, design.size);
 }
 
 void DialogBuilderTest::upDownStepsFromTheBuddyAndStopsAtTheRange() {
