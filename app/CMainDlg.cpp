@@ -46,6 +46,8 @@ namespace {
 constexpr char16_t kPreviewCharacter = u'字';
 // The counter and the bar follow a run at least this often.
 constexpr int kGenerationRefreshMs = 50;
+// How long the parameters must stay still before the clipping line looks at them again.
+constexpr int kClipLinePauseMs = 150;
 
 } // namespace
 
@@ -83,11 +85,15 @@ CMainDlg::CMainDlg(Prompter& prompter, QWidget* parent)
     connect(&m_run, &GenerationRun::finished, this, &CMainDlg::OnGenerationFinished);
     m_generationTimer.setInterval(kGenerationRefreshMs);
     connect(&m_generationTimer, &QTimer::timeout, this, &CMainDlg::OnGenerationTick);
+    m_clipLineTimer.setSingleShot(true);
+    m_clipLineTimer.setInterval(kClipLinePauseMs);
+    connect(&m_clipLineTimer, &QTimer::timeout, this, &CMainDlg::updateClipLine);
 
     OnInitDialog();
 }
 
 CMainDlg::~CMainDlg() {
+    m_clipLineTimer.stop();
     m_generationTimer.stop();
     m_run.cancelAndWait();
 }
@@ -311,6 +317,7 @@ void CMainDlg::OnChooseFont() {
     m_params.logFont = applyDialogChoice(m_params.logFont, opened, *chosen, dpi);
     showFontInfo();
     showPreview();
+    scheduleClipLine();
 }
 
 void CMainDlg::OnFitGlyphs() {
@@ -365,6 +372,28 @@ void CMainDlg::placePreview() {
 void CMainDlg::refreshPreview() {
     placePreview();
     showPreview();
+    scheduleClipLine();
+}
+
+void CMainDlg::scheduleClipLine() {
+    m_clipLineTimer.start();
+}
+
+void CMainDlg::updateClipLine() {
+    m_clipLineTimer.stop();
+    const ClipSample sample = sampleClipping(m_rasteriser, m_params);
+    std::string line = describeClipSample(sample);
+    // The fit is made for the ideographs; a Latin descender it still cuts is no reason to point at it.
+    if (sample.counts.ideographs > 0) {
+        line += msg::kClipFitHint;
+    }
+    auto* label = findControl<QLabel>(this, kIdClipLabel);
+    label->setText(QString::fromStdString(line));
+    label->setToolTip(label->text());
+}
+
+QString CMainDlg::clipLine() const {
+    return findControl<QLabel>(this, kIdClipLabel)->text();
 }
 
 const GlyphBitmap& CMainDlg::renderGlyph(char16_t code, const GlyphParams& params) {
@@ -419,6 +448,10 @@ void CMainDlg::OnGenerationFinished() {
     showPreview();
     const std::optional<Error>& error = m_run.lastError();
     if (!error) {
+        // Exact now: every glyph of the library, as the command line reports it.
+        m_clipLineTimer.stop();
+        findControl<QLabel>(this, kIdClipLabel)
+            ->setText(QString::fromStdString(msg::kClipOfLibrary + describeClipping(m_run.clipCounts())));
         m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);
     } else if (error->kind != ErrorKind::Cancelled) {
         // A failed run leaves no library behind, so the counter does not show glyphs as generated.

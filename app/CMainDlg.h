@@ -52,6 +52,11 @@ public:
     QAction* aboutAction() const { return m_aboutAction; }
     // "适配字形(&F)", in the window's context menu: the glyph fit sets the font height and both offsets.
     QAction* fitAction() const { return m_fitAction; }
+    // The clipping line beside the tabs: what a sample of glyphs loses with the current parameters,
+    // brought up to date a moment after they stop changing, or what the last generated library lost.
+    QString clipLine() const;
+    // Brings the line up to date now rather than after the pause; tests use it.
+    void updateClipLine();
     // The pixels per inch that font sizes are converted with.
     int fontDpi() const;
     // The region cut from the skin bitmap, in the window's coordinates.
@@ -88,6 +93,9 @@ private:
     // one is kept, so showing the same preview again costs nothing.
     const GlyphBitmap& renderGlyph(char16_t code, const GlyphParams& params);
 
+    // The clipping line follows the parameters after a short pause, so that typing stays quick.
+    void scheduleClipLine();
+
     void OnGenerateLibrary();
     void OnGenerationTick();
     void OnGenerationFinished();
@@ -121,6 +129,7 @@ private:
 
     GenerationRun m_run;
     QTimer m_generationTimer;
+    QTimer m_clipLineTimer;
     GlyphBitmap m_runGlyph; // the run's most recent glyph, shown in the preview while it runs
 };
 

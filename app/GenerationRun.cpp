@@ -30,6 +30,8 @@ void GenerationRun::start(const GlyphParams& params, const std::filesystem::path
         }
     };
     job.cancel = &m_cancel;
+    m_clipCounts = ClipCounts{};
+    job.clipCounts = &m_clipCounts;
     m_thread = std::thread([this, serial, job = std::move(job)] {
         Result<void> result = generateLibrary(job);
         std::optional<Error> error;

@@ -44,6 +44,8 @@ public:
     const GlyphParams& params() const { return m_params; }
     // The error of the last run; nullopt after a successful one.
     const std::optional<Error>& lastError() const { return m_lastError; }
+    // What the last successful run's glyphs lost at the cell's edges.
+    const ClipCounts& clipCounts() const { return m_clipCounts; }
 
     // Called on the run's own thread with every new glyph count, right after glyphsDone() shows it; it
     // may block the run. Tests hold a run at a known point with it. Takes effect with the next start().
@@ -61,6 +63,7 @@ private:
     std::atomic<std::uint32_t> m_glyphsDone{0};
     std::atomic<bool> m_cancel{false};
     std::optional<Error> m_lastError;
+    ClipCounts m_clipCounts; // written by the run's thread before it reports the end
     std::function<void(std::uint32_t)> m_progressObserver;
     std::uint64_t m_serial = 0; // tells a late report of a cancelled run from the current one
 };

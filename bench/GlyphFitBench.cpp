@@ -6,7 +6,7 @@
 //
 // Then the cost of the clipping count: every code unit rendered on one thread with and without it (thread CPU
 // time), best of five alternating runs, for a case where almost no glyph crosses the clip and one where
-// nearly every glyph does.
+// nearly every glyph does. Last, the cost of the window's sampled clipping line.
 
 #include "GlyphFit.h"
 #include "Rasteriser.h"
@@ -178,6 +178,27 @@ int main(int argc, char** argv) {
         }
         std::printf("| %s | %.3f s | %.3f s | %+.1f %% |\n", c.name, without, with,
                     100 * (with - without) / without);
+    }
+
+    // The window's live clipping line samples 1,406 glyphs each time the parameters settle.
+    std::printf("\nThe window's clipping line (sampleClipping), median of 9, wall time:\n\n"
+                "| font | cell | time |\n|---|---|---|\n");
+    for (const char16_t* family : {u"AR PL UMing CN", u"WenQuanYi Zen Hei"}) {
+        for (int size : {16, 64}) {
+            GlyphParams params;
+            params.setSize(size, size);
+            params.logFont.setFaceName(family);
+            params.logFont.lfHeight = size;
+            Rasteriser rasteriser;
+            std::vector<double> times;
+            for (int run = 0; run < 9; ++run) {
+                const auto start = Clock::now();
+                (void)sampleClipping(rasteriser, params);
+                times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            }
+            std::printf("| %s | %d × %d | %.1f ms |\n", utf16ToUtf8(family).c_str(), size, size,
+                        1000 * median(times));
+        }
     }
     return 0;
 }

@@ -365,6 +365,28 @@ std::string describeClipping(const ClipCounts& counts) {
     return text + ")" + ideographs;
 }
 
+ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {
+    constexpr char16_t kIdeographStep = 16;
+    ClipSample sample;
+    const auto look = [&](char16_t code) {
+        unsigned sides = 0;
+        (void)rasteriser.renderGlyph(code, params, &sides);
+        sample.counts.add(sides, code);
+        ++sample.glyphs;
+    };
+    for (char16_t code = 0x21; code <= 0x7E; ++code) {
+        look(code);
+    }
+    for (char16_t code = 0x4E00; code <= 0x9FFF; code += kIdeographStep) {
+        look(code);
+    }
+    return sample;
+}
+
+std::string describeClipSample(const ClipSample& sample) {
+    return "抽样 " + groupedNumber(sample.glyphs) + " 个字形: " + describeClipping(sample.counts);
+}
+
 std::string describeFit(const FitResult& fit) {
     return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px (lfHeight " + std::to_string(fit.lfHeight) +
            "), 偏移 " + std::to_string(fit.xOffset) + "," + std::to_string(fit.yOffset) +

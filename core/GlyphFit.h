@@ -81,6 +81,17 @@ GlyphParams applyFit(GlyphParams params, const FitResult& fit);
 // "20,915 个字形底部被裁切", "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个" (the ideographs
 // named when not every glyph cut is one), or "没有字形被裁切".
 std::string describeClipping(const ClipCounts& counts);
+// A quick look at what a library with params would cut, cheap enough to follow every change of the
+// parameters: the printable ASCII characters and every 16th ideograph, rendered exactly as a library
+// renders them.
+struct ClipSample {
+    std::uint64_t glyphs = 0; // how many were looked at
+    ClipCounts counts;
+};
+ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params);
+// "抽样 1,406 个字形: 1,200 个字形底部被裁切".
+std::string describeClipSample(const ClipSample& sample);
+
 // "字符高度 16 px (--font-height -16), 偏移 0,-5".
 std::string describeFit(const FitResult& fit);
 // 12345 → "12,345".

@@ -22,5 +22,9 @@ namespace quillet::msg {
 inline constexpr const char* kChooseLibrary = "请选择UNICODE标准字库";
 inline constexpr const char* kCodeTooLong = "长度大于4！";
 inline constexpr const char* kIllegalCode = "非法数据!";
+// The main window's clipping line: after a sample's report when ideographs are cut, and before a finished
+// library's report.
+inline constexpr const char* kClipFitHint = "; 右键菜单「适配字形」可避免";
+inline constexpr const char* kClipOfLibrary = "生成的字库: ";
 
 } // namespace quillet::msg

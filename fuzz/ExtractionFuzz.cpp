@@ -17,8 +17,9 @@ namespace {
 using namespace quillet;
 using quillet::fuzz::ByteReader;
 
-// Every extracted byte costs about eleven bytes of text; this keeps one run to a few megabytes.
-constexpr std::size_t kWorkBytes = 4u << 20;
+// Every extracted byte costs about eleven bytes of text; this keeps one run to a few hundred kilobytes,
+// many records of a small glyph or a few dozen of the largest, so that the fuzzer tries many inputs.
+constexpr std::size_t kWorkBytes = 256u << 10;
 
 std::uint32_t readInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |

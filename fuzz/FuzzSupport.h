@@ -124,6 +124,19 @@ inline void useMemoryFiles() {
     (void)on;
 }
 
+// The memory files of one input, forgotten when it ends. Files an input left behind would look to the
+// fuzzer like a leak, and it would run the input a second time to look for one.
+class MemoryFilesOfOneInput {
+public:
+    MemoryFilesOfOneInput() {
+        useMemoryFiles();
+        quillet::memory_files::enable(true);
+    }
+    ~MemoryFilesOfOneInput() { quillet::memory_files::enable(true); }
+    MemoryFilesOfOneInput(const MemoryFilesOfOneInput&) = delete;
+    MemoryFilesOfOneInput& operator=(const MemoryFilesOfOneInput&) = delete;
+};
+
 inline void putMemoryFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     useMemoryFiles();
     quillet::memory_files::put(path, bytes);

@@ -21,10 +21,15 @@ struct Geometry {
     int rowStride;
 };
 
+// Glyphs beyond a library's 64 × 64 (the editor pastes drawings up to 255 × 255) come when the mode's
+// top two bits are set, a quarter of the inputs: a drawing's cost grows with its dots.
 Geometry geometryFrom(fuzz::ByteReader& input) {
-    const int width = 1 + input.byte() % 255;
-    const int height = input.byte();
+    const std::uint8_t widthByte = input.byte();
+    const std::uint8_t heightByte = input.byte();
     const std::uint8_t mode = input.byte();
+    const bool large = (mode & 0xC0) == 0xC0;
+    const int width = 1 + widthByte % (large ? 255 : 64);
+    const int height = large ? heightByte : heightByte % 65;
     const int rowStride = (mode & 1) != 0 ? width + (mode >> 1) % 9 : calcBytesPerRow(width) * 8;
     return {width, height, rowStride};
 }

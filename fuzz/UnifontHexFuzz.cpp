@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t rowsByte = reader.byte();
     const int rows = rowsByte < 0xC0 ? kHexDefaultRows : rowsByte % kHexMaxRows + 1;
     GlyphParams params;
-    params.setSize(reader.byte() % 16 + 1, reader.byte() % 16 + 1);
+    // Records of at most four bytes (one or two a row): every import builds a whole library of 65,536
+    // records, and its size, not the parsing, is what limits how many inputs a second the fuzzer tries.
+    const int width = reader.byte() % 16 + 1;
+    params.setSize(width, reader.byte() % (width > 8 ? 2 : 4) + 1);
     params.xOffset = static_cast<std::int8_t>(reader.byte()) % 20;
     params.yOffset = static_cast<std::int8_t>(reader.byte()) % 20;
     const std::span<const std::uint8_t> file = reader.rest();
@@ -89,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The command reads the same file: done when the reader accepts it, refused (never a usage error)
-    // when it does not, and the library is there exactly when it is done.
-    const auto hex = quillet::fuzz::scratchDir() / "in.hex";
-    const auto library = quillet::fuzz::scratchDir() / "out.bin";
-    std::filesystem::remove(library);
-    quillet::fuzz::writeFile(hex, file);
+    // when it does not, and the library is there exactly when it is done. Both files live in memory.
+    const quillet::fuzz::MemoryFilesOfOneInput files;
+    const std::filesystem::path hex = "/fuzz/in.hex";
+    const std::filesystem::path library = "/fuzz/out.bin";
+    quillet::fuzz::putMemoryFile(hex, file);
     const std::vector<std::string> args = {
         "import",   hex.string(),
         "--rows",   std::to_string(rows),
@@ -106,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quillet::cli::CommandStreams io{in, out, err};
     const int status = quillet::cli::runCommandLine(args, io);
     FUZZ_CHECK(status == (parsed.ok() ? 0 : 1));
-    FUZZ_CHECK(std::filesystem::exists(library) == parsed.ok());
-    FUZZ_CHECK(quillet::fuzz::scratchEntryCount() == (parsed.ok() ? 2u : 1u));
+    const auto* written = quillet::memory_files::get(library);
+    FUZZ_CHECK((written != nullptr) == parsed.ok());
+    FUZZ_CHECK(!written || written->size() == libraryFileSize(params.glyphSize));
+    FUZZ_CHECK(quillet::memory_files::count() == (parsed.ok() ? 2u : 1u));
     return 0;
 }

@@ -102,8 +102,10 @@ HexImport buildLibraryFromHex(const std::vector<HexGlyph>& glyphs, const GlyphPa
         const auto code = static_cast<std::uint16_t>(g.code);
         if (seen[code]) {
             result.report.repeated.push_back(code);
+        } else {
+            seen[code] = true;
+            ++result.report.placed;
         }
-        seen[code] = true;
         GlyphBitmap cell(params.width, params.height);
         bool clipped = false;
         for (int y = 0; y < g.glyph.height(); ++y) {
@@ -126,7 +128,6 @@ HexImport buildLibraryFromHex(const std::vector<HexGlyph>& glyphs, const GlyphPa
         std::copy(cell.bytes().begin(), cell.bytes().end(),
                   result.library.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + code * size));
     }
-    result.report.placed = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), true));
     std::sort(result.report.clipped.begin(), result.report.clipped.end());
     result.report.clipped.erase(std::unique(result.report.clipped.begin(), result.report.clipped.end()),
                                 result.report.clipped.end());

@@ -55,6 +55,7 @@ inline constexpr std::uint32_t Notify = 1u << 20;      // picture passes clicks 
 inline constexpr std::uint32_t Buttons = 1u << 21;     // tab control: items drawn as buttons
 inline constexpr std::uint32_t ToolTips = 1u << 22;    // tab control
 inline constexpr std::uint32_t Checked = 1u << 23;     // radio button checked at start
+inline constexpr std::uint32_t Right = 1u << 24;       // label: text against the right edge
 } // namespace Style
 
 inline constexpr int kNoId = -1;

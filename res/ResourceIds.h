@@ -54,6 +54,7 @@ inline constexpr int kIdProgress = 1025;
 inline constexpr int kIdPageArea = 1027;
 inline constexpr int kIdPageFrame = 1028;
 inline constexpr int kIdCounterLabel = 1063;
+inline constexpr int kIdClipLabel = 1064; // what the current parameters cut, in the tab row's free end
 
 } // namespace quillet::main_ids
 

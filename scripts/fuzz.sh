@@ -4,30 +4,34 @@
 # to build-fuzz/artifacts/<target>/; the inputs it discovers to build-fuzz/corpus/<target>/, next to the
 # committed corpus in fuzz/corpus/<target>/ that the tests replay.
 #
-#   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [--minimize-corpus] [TARGET...]
+#   scripts/fuzz.sh [-t SECONDS | -r RUNS] [-j PARALLEL] [--minimize-corpus] [TARGET...]
 #
 #   -t SECONDS          how long each target runs (default 60; 0: build only)
+#   -r RUNS             instead, how many inputs each target tries, however long that takes
 #   -j PARALLEL         how many targets run at once (default 2)
 #   --minimize-corpus   afterwards, replace each committed corpus by the smallest set of its own and the
 #                       discovered inputs that reaches every edge they reach (regression-* files stay)
-#   TARGET              library_reader extraction hex_text glyph_drawing cp936 arguments (default: all)
+#   TARGET              library_reader extraction hex_text glyph_drawing cp936 arguments base_table
+#                       unifont_hex reference_reader (default: all)
 #
 # Prints one line per target: executions, inputs in the corpus and what was found. Exits 1 when any
 # target found a crash, a leak, a timeout or ran out of memory.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(library_reader extraction hex_text glyph_drawing cp936 arguments)
+all_targets=(library_reader extraction hex_text glyph_drawing cp936 arguments base_table unifont_hex reference_reader)
 seconds=60
+runs=0
 parallel=2
 minimize=0
 targets=()
 while [ $# -gt 0 ]; do
     case $1 in
     -t) seconds=$2; shift 2 ;;
+    -r) runs=$2; seconds=0; shift 2 ;;
     -j) parallel=$2; shift 2 ;;
     --minimize-corpus) minimize=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
     esac
@@ -45,6 +49,9 @@ max_len() {
     cp936) echo 1024 ;;
     hex_text) echo 64 ;;
     arguments) echo 512 ;;
+    base_table) echo 2048 ;;
+    unifont_hex) echo 8192 ;;
+    reference_reader) echo 10000 ;;
     esac
 }
 
@@ -72,19 +79,21 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_target() {
     local t=$1
     mkdir -p "$build/corpus/$t" "$build/artifacts/$t" "$build/logs"
-    nice -n 19 "$build/fuzz_$t" "$build/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" \
+    local limit=(-max_total_time="$seconds")
+    [ "$runs" -gt 0 ] && limit=(-runs="$runs")
+    nice -n 19 "$build/fuzz_$t" "$build/corpus/$t" "fuzz/corpus/$t" "${limit[@]}" \
         -max_len="$(max_len "$t")" -len_control=0 -timeout=10 -report_slow_units=60 -rss_limit_mb=2048 \
         -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$t/" >"$build/logs/$t.log" 2>&1
 }
 
 # -t 0 only builds (and minimizes the corpus when asked).
-[ "$seconds" -gt 0 ] || targets_to_run=()
+[ "$seconds" -gt 0 ] || [ "$runs" -gt 0 ] || targets_to_run=()
 for t in "${targets_to_run[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
         wait -n
     done
-    echo "fuzzing $t for ${seconds}s" >&2
+    if [ "$runs" -gt 0 ]; then echo "fuzzing $t for $runs inputs" >&2; else echo "fuzzing $t for ${seconds}s" >&2; fi
     run_target "$t" &
 done
 wait
@@ -92,12 +101,14 @@ wait
 status=0
 for t in "${targets_to_run[@]}"; do
     log=$build/logs/$t.log
-    runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$')
+    executed=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$')
+    speed=$(grep -oE 'stat::average_exec_per_sec: +[0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$')
+    edges=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$')
     # Slow inputs are noted by libFuzzer but are no fault: on a busy machine any input can be slow.
     found=$(find "$build/artifacts/$t" -type f ! -name 'slow-unit-*' | wc -l)
     corpus=$(find "$build/corpus/$t" "fuzz/corpus/$t" -type f | wc -l)
-    echo "$t: ${runs:-?} executions, $corpus inputs in the corpus, $found findings"
-    if [ "$found" -gt 0 ] || [ -z "$runs" ]; then
+    echo "$t: ${executed:-?} executions (${speed:-?}/s), ${edges:-?} edges, $corpus inputs in the corpus, $found findings"
+    if [ "$found" -gt 0 ] || [ -z "$executed" ]; then
         status=1
         find "$build/artifacts/$t" -type f ! -name 'slow-unit-*' | sed 's/^/    /'
         grep -m1 -E 'ERROR|property does not hold|runtime error' "$log" | sed 's/^/    /'

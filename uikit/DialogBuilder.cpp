@@ -122,7 +122,10 @@ QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
         auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment((has(c, Style::Centered) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        const Qt::Alignment across = has(c, Style::Centered) ? Qt::AlignHCenter
+                                     : has(c, Style::Right)  ? Qt::AlignRight
+                                                             : Qt::AlignLeft;
+        label->setAlignment(across | Qt::AlignTop);
         return label;
     }
     case ControlKind::GroupBox: {

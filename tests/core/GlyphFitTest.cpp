@@ -373,5 +373,25 @@ TEST(GlyphFitTest, StrikesUseTheirOwnAscentAndFallBackToTheOutline) {
     }
 }
 
+// The window's live line looks at every 16th ideograph and the ASCII characters: what it counts is what
+// the whole range loses, to within the sampling.
+TEST(ClipSampleTest, SampleTellsWhatTheWholeRangeLoses) {
+    GlyphParams params = fontParams(u"WenQuanYi Zen Hei", 16);
+    params.logFont.lfHeight = -16; // 16 pixels per em in a 16-pixel cell: the bottoms are cut
+    Rasteriser rasteriser;
+    const ClipSample sample = sampleClipping(rasteriser, params);
+    EXPECT_EQ(sample.glyphs, 94u + 1312u);
+    ClipCounts whole;
+    for (char32_t code = 0x4E00; code <= 0x9FFF; ++code) {
+        unsigned sides = 0;
+        (void)rasteriser.renderGlyph(static_cast<char16_t>(code), params, &sides);
+        whole.add(sides, code);
+    }
+    ASSERT_GT(whole.ideographs, 1000u) << describeClipping(whole);
+    const double estimate = static_cast<double>(sample.counts.ideographs) * 16.0;
+    EXPECT_NEAR(estimate / static_cast<double>(whole.ideographs), 1.0, 0.1);
+    EXPECT_EQ(describeClipSample(sample).rfind("抽样 1,406 个字形: ", 0), 0u) << describeClipSample(sample);
+}
+
 } // namespace
 } // namespace quillet

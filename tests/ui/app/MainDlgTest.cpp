@@ -353,6 +353,12 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     w.type(1001, QStringLiteral("16"));
     w.type(1000, QStringLiteral("16"));
     QCOMPARE(w.dlg.params().logFont.lfClipPrecision, 0);
+    // A moment after the fields stop changing, the line beside the tabs says what the cell cuts (Zen Hei
+    // at 16 pixels per em sits on the cell's bottom edge) and where the fit is found.
+    QTRY_VERIFY2(w.dlg.clipLine().contains(QStringLiteral("被裁切")), qPrintable(w.dlg.clipLine()));
+    QVERIFY2(w.dlg.clipLine().contains(QStringLiteral("底部")), qPrintable(w.dlg.clipLine()));
+    QVERIFY(w.dlg.clipLine().startsWith(QStringLiteral("抽样 1,406 个字形: ")));
+    QVERIFY(w.dlg.clipLine().endsWith(QStringLiteral("「适配字形」可避免")));
     const QImage previewBefore = w.image().copy(w.dlg.previewRect());
     QVERIFY(w.dlg.actions().contains(w.dlg.fitAction()));
     QCOMPARE(w.dlg.fitAction()->text(), QStringLiteral("适配字形(&F)"));
@@ -369,6 +375,12 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     for (const FakePrompter::Call& call : w.prompter.calls) {
         QVERIFY(call.kind != FakePrompter::Kind::Message && call.kind != FakePrompter::Kind::FileError);
     }
+    // No ideograph is cut any more, and the line no longer points at the fit.
+    w.dlg.updateClipLine();
+    const QString fitted = w.dlg.clipLine();
+    QVERIFY2(fitted == QStringLiteral("抽样 1,406 个字形: 没有字形被裁切") ||
+                 fitted.endsWith(QStringLiteral("其中表意文字 0 个")),
+             qPrintable(fitted));
 }
 
 void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
@@ -412,6 +424,9 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     QVERIFY(header->params.logFont.faceName() == u"宋体");
     QCOMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(65536)"));
     QCOMPARE(w.progress()->position(), 100);
+    // The clipping line now counts every glyph of the library, as `generate` reports them.
+    QVERIFY(w.dlg.clipLine().startsWith(QStringLiteral("生成的字库: ")));
+    QVERIFY(w.dlg.clipLine().contains(QStringLiteral("裁切")));
     QVERIFY(w.button(1019)->isEnabled());
     const FakePrompter::Call* done = w.prompter.lastMessage();
     QVERIFY(done);
