@@ -43,17 +43,21 @@ TEST(AtomicReplaceTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.bin"});
 }
 
+// Permissions do not stop root, so as root the write runs as `nobody`.
 TEST(AtomicReplaceTest, UnwritableFolderIsReportedWithItsPath) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write anywhere";
-    }
     TempDir dir;
     std::filesystem::create_directory(dir / "ro");
     ::chmod((dir / "ro").c_str(), 0555);
-    auto result = replaceFileAtomically(dir / "ro" / "x.bin", std::vector<std::uint8_t>{1});
-    ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error().message.find("无法创建文件"), std::string::npos);
-    EXPECT_NE(result.error().message.find("x.bin"), std::string::npos);
+    const std::string message = test::asOrdinaryUser(dir.path(), [&] {
+        auto result = replaceFileAtomically(dir / "ro" / "x.bin", std::vector<std::uint8_t>{1});
+        return result.ok() ? std::string("written") : result.error().message;
+    });
+    if (message == "skip") {
+        GTEST_SKIP() << "root cannot become nobody here";
+    }
+    EXPECT_NE(message.find("无法创建文件"), std::string::npos) << message;
+    EXPECT_NE(message.find("x.bin"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(dir / "ro" / "x.bin"));
 }
 
 TEST(AtomicReplaceTest, MissingFolderAndFolderTargetAreFileErrors) {

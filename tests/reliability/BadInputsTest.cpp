@@ -174,48 +174,6 @@ std::string inChild(std::uint64_t fileLimit, std::uint64_t memoryLimit, const fs
     return text;
 }
 
-// Runs body in a child process as an ordinary user and passes back what it returns through a pipe. As
-// root the child gives the folder to `nobody` and becomes that user (the folders above it are opened for
-// traversal); as anyone else it stays who it is. "skip" when root cannot become `nobody`.
-std::string asOrdinaryUser(const fs::path& dir, const std::function<std::string()>& body) {
-    int answer[2];
-    if (::pipe(answer) != 0) {
-        return "no pipe";
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(answer[0]);
-        ::alarm(60);
-        std::string text;
-        if (::geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
-            ::chmod(dir.parent_path().c_str(), 0711);
-            for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-                ::lchown(entry.path().c_str(), kNobody, kNobody);
-            }
-            ::chown(dir.c_str(), kNobody, kNobody);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-                text = "skip";
-            }
-        }
-        if (text.empty()) {
-            text = body();
-        }
-        (void)!::write(answer[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(answer[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(answer[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return text;
-}
-
 // Runs body in a child and reports how the child ended: "" when body returned, else the signal.
 std::string childEnding(const std::function<void()>& body) {
     pid_t pid = ::fork();

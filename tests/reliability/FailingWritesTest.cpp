@@ -143,11 +143,8 @@ TEST_P(FailingWriteTest, FolderThatIsAFile) {
 }
 
 // A folder the user may not write to (and, for the in-place save, a library that is read-only).
-// Permissions do not stop root, so there the case cannot be made.
+// Permissions do not stop root, so as root the command runs as `nobody`.
 TEST_P(FailingWriteTest, UnwritableFolderOrFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write anywhere";
-    }
     const fs::path target = defaultTarget();
     if (target != library) {
         writeBytes(target, Bytes(3000, 0x5A));
@@ -156,8 +153,17 @@ TEST_P(FailingWriteTest, UnwritableFolderOrFile) {
     const bool inPlace = GetParam().output == Output::InPlaceSave;
     const fs::path locked = inPlace ? library : folder;
     fs::permissions(locked, inPlace ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_TRUE(
-        failsWith(target, fileErrorText(inPlace ? FileAction::Open : FileAction::Create, target, EACCES)));
+    const std::string expected =
+        inPlace ? fileErrorText(FileAction::Write, target, EACCES)
+                : "无法创建文件 " + target.string() + "：文件夹 " + folder.string() + " 没有写入权限";
+    const std::string outcome = asOrdinaryUser(dir.path(), [&] {
+        const auto told = failsWith(target, expected);
+        return told ? std::string("ok") : std::string(told.message());
+    });
+    if (outcome == "skip") {
+        GTEST_SKIP() << "root cannot become nobody here";
+    }
+    EXPECT_EQ(outcome, "ok");
     fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(readBytes(target), before);
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"lib.bin", "out"}));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small helpers for tests that work on real files: a temporary folder removed afterwards, whole-file
-// read and write, and a child process whose file-size limit makes writes fail part-way like a full disk.
+// read and write, a child process whose file-size limit makes writes fail part-way like a full disk, and
+// one that runs as an ordinary user, whom permissions stop.
 
 #include <csignal>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +80,49 @@ inline int runWithFileSizeLimit(std::uint64_t limitBytes, const std::function<in
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// Runs body in a child process as an ordinary user and passes back what it returns through a pipe. As
+// root the child gives the folder to `nobody` and becomes that user (the folders above it are opened for
+// traversal); as anyone else it stays who it is. "skip" when root cannot become `nobody`.
+inline std::string asOrdinaryUser(const std::filesystem::path& dir,
+                                  const std::function<std::string()>& body) {
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        return "no pipe";
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(answer[0]);
+        ::alarm(60);
+        std::string text;
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            ::chmod(dir.parent_path().c_str(), 0711);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+                ::lchown(entry.path().c_str(), kNobody, kNobody);
+            }
+            ::chown(dir.c_str(), kNobody, kNobody);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                text = "skip";
+            }
+        }
+        if (text.empty()) {
+            text = body();
+        }
+        (void)!::write(answer[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
 }
 
 } // namespace quillet::test
