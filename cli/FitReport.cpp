@@ -28,7 +28,12 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
     if (sizing == nullptr || !sizing->strike) {
         return;
     }
-    report << "点阵 " << sizing->pixelHeight << " px\n";
+    if (sizing->scale > 1) {
+        report << "点阵 " << sizing->pixelHeight / sizing->scale << " px 放大 " << sizing->scale << " 倍 ("
+               << sizing->pixelHeight << " px)\n";
+    } else {
+        report << "点阵 " << sizing->pixelHeight << " px\n";
+    }
     const auto metrics = rasteriser.faceMetrics(params.logFont);
     const int wanted = requestedPixelsPerEm(params.logFont.lfHeight);
     if (metrics && !metrics->scalable && wanted > 0 && std::abs(wanted - sizing->pixelHeight) > 1) {

@@ -357,6 +357,29 @@ std::vector<FaceOfFamily> facesOfFamily(std::string_view family) {
     return out;
 }
 
+// The largest strike that an integer of at least 2 enlarges to exactly pixelSize; 0 when there is none.
+int enlargeableStrike(const FaceStrikes& strikes, int pixelSize) {
+    int best = 0;
+    for (int pixels : strikes.pixels) {
+        if (pixels > 0 && pixelSize % pixels == 0 && pixelSize / pixels >= 2 && pixels > best) {
+            best = pixels;
+        }
+    }
+    return best;
+}
+
+// A bitmap face whose nearest strike is more than a pixel off is drawn from an enlarged strike instead
+// when one divides the size: a glyph of the asked size, rather than a small one in the cell's corner.
+void enlargeIfFar(FontChoice& choice, const FaceStrikes& strikes, int pixelSize) {
+    if (choice.scalable || pixelSize <= 0 || std::abs(choice.strikePixels - pixelSize) <= 1) {
+        return;
+    }
+    if (const int pixels = enlargeableStrike(strikes, pixelSize); pixels > 0) {
+        choice.strikePixels = pixels;
+        choice.scale = pixelSize / pixels;
+    }
+}
+
 // Fills in the strike of the chosen face and, when pixelSize is known and the face has no strike of
 // that size, moves to another face of the same family and style that has one. fontconfig is not asked
 // with the pixel size: it ranks the language above it and lists no embedded strikes of TrueType faces,
@@ -368,6 +391,7 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
     }
     choice.scalable = strikes->scalable;
     choice.strikePixels = 0;
+    choice.scale = 1;
     if (pixelSize <= 0) {
         return true;
     }
@@ -381,12 +405,16 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
     });
     if (chosen == faces.end()) {
         choice.strikePixels = choice.scalable ? 0 : nearestStrike(*strikes, pixelSize);
+        enlargeIfFar(choice, *strikes, pixelSize);
         return true;
     }
     // Among the faces of the chosen style: one with a strike of exactly the size wins, else the chosen
     // face keeps its outline, else (bitmap faces only) the face with the nearest strike.
     FontChoice nearest = choice;
     nearest.strikePixels = choice.scalable ? 0 : nearestStrike(*strikes, pixelSize);
+    // Failing a near strike, the face whose strike enlarges to the size with the smallest factor.
+    FontChoice enlarged = choice;
+    enlarged.strikePixels = choice.scalable ? 0 : enlargeableStrike(*strikes, pixelSize);
     for (const FaceOfFamily& face : faces) {
         if (face.weight != chosen->weight || face.slant != chosen->slant || &face == &*chosen) {
             continue;
@@ -403,6 +431,11 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
             return true;
         }
         if (!choice.scalable && !other->scalable && !other->pixels.empty()) {
+            if (const int pixels = enlargeableStrike(*other, pixelSize); pixels > enlarged.strikePixels) {
+                enlarged.file = face.file;
+                enlarged.faceIndex = face.index;
+                enlarged.strikePixels = pixels;
+            }
             const int pixels = nearestStrike(*other, pixelSize);
             const int distance = std::abs(pixels - pixelSize);
             const int bestDistance = std::abs(nearest.strikePixels - pixelSize);
@@ -414,7 +447,12 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
             }
         }
     }
-    choice = nearest;
+    if (!choice.scalable && std::abs(nearest.strikePixels - pixelSize) > 1 && enlarged.strikePixels > 0) {
+        enlarged.scale = pixelSize / enlarged.strikePixels;
+        choice = enlarged;
+    } else {
+        choice = nearest;
+    }
     return true;
 }
 
@@ -465,6 +503,7 @@ Result<FontChoice> openFontFile(const std::filesystem::path& file, int index, in
             choice.strikePixels = pixelSize;
         } else if (!strikes.scalable) {
             choice.strikePixels = nearestStrike(strikes, pixelSize);
+            enlargeIfFar(choice, strikes, pixelSize);
         }
     }
     return choice;
@@ -745,6 +784,9 @@ std::string describeFontChoice(const FontChoice& choice) {
     }
     if (choice.strikePixels > 0) {
         text += ", 点阵 " + std::to_string(choice.strikePixels) + " px";
+        if (choice.scale > 1) {
+            text += " 放大 " + std::to_string(choice.scale) + " 倍";
+        }
     }
     return text + ")";
 }

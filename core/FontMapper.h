@@ -39,6 +39,9 @@ struct FontChoice {
     // size was asked or the outline is drawn.
     int strikePixels = 0;
     bool scalable = true; // false: the face has bitmap strikes only and cannot be drawn at other sizes
+    // A face without outlines none of whose strikes is within a pixel of the size asked, while one is
+    // an exact part of it (24 = 2 × 12): that strike, drawn this many times enlarged, dot for dot.
+    int scale = 1;
 
     bool operator==(const FontChoice&) const = default;
 };

@@ -259,6 +259,9 @@ struct Rasteriser::Impl {
     LineBand strikeOut;
     int boldPixels = 0; // how far a synthetic bold smears each dot to the right
     FT_Int32 loadFlags = 0;
+    // An enlarged strike's glyph, made from the slot's bitmap; see draw().
+    std::vector<unsigned char> enlargedDots;
+    FT_Bitmap enlarged{};
 
     Impl() {
         if (FT_Init_FreeType(&library) != 0) {
@@ -307,7 +310,19 @@ struct Rasteriser::Impl {
 
     Result<void> size(const LogFontW& request);
     void sizeBitmapFace(std::int64_t lfHeight);
+    void enlargeSizing(int scale);
     FT_GlyphSlot renderSlot(char32_t code);
+
+    // One glyph as a record draws it: its bitmap (the slot's, or the enlarged copy of an enlarged
+    // strike's), the bitmap's left column and top row relative to the pen and the base line (up is
+    // positive), and the advance in whole pixels.
+    struct DrawnGlyph {
+        const FT_Bitmap* bitmap = nullptr;
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::int64_t advance = 0;
+    };
+    std::optional<DrawnGlyph> draw(char32_t code);
 };
 
 // Sizes the face the way the platform reads a LOGFONTW. A positive lfHeight is the cell height
@@ -315,6 +330,7 @@ struct Rasteriser::Impl {
 // when there is none), a negative one the em height, 0 a 16-pixel cell. lfWidth, when set, is the
 // wanted average character width and scales the em horizontally against the font's xAvgCharWidth.
 Result<void> Rasteriser::Impl::size(const LogFontW& request) {
+    sizing.scale = 1;
     const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2);
     if (os2 != nullptr && os2->version == 0xFFFF) {
         os2 = nullptr;
@@ -339,7 +355,9 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     const std::int64_t lfHeight = request.lfHeight == 0 ? kDefaultCellHeight : request.lfHeight;
 
     if (!FT_IS_SCALABLE(face) || unitsPerEm <= 0) {
-        sizeBitmapFace(lfHeight);
+        const int scale = lfHeight < 0 && font.scale > 1 && -lfHeight % font.scale == 0 ? font.scale : 1;
+        sizeBitmapFace(lfHeight / scale);
+        enlargeSizing(scale);
     } else {
         std::int64_t ppem = lfHeight < 0 ? -lfHeight : lfHeight;
         if (lfHeight > 0 && cellUnits > 0) {
@@ -430,6 +448,52 @@ void Rasteriser::Impl::sizeBitmapFace(std::int64_t lfHeight) {
     }
     underline = LineBand{-1, 1};
     strikeOut = LineBand{scaleRounded(sizing.pixelHeight, 3, 10), 1};
+}
+
+// Every size of an enlarged strike grows by its factor.
+void Rasteriser::Impl::enlargeSizing(int scale) {
+    if (scale <= 1 || sizing.pixelHeight <= 0) {
+        return;
+    }
+    sizing.scale = scale;
+    sizing.pixelWidth *= scale;
+    sizing.pixelHeight *= scale;
+    sizing.ascent *= scale;
+    underline = LineBand{underline.top * scale, underline.thickness * scale};
+    strikeOut = LineBand{strikeOut.top * scale, strikeOut.thickness * scale};
+}
+
+std::optional<Rasteriser::Impl::DrawnGlyph> Rasteriser::Impl::draw(char32_t code) {
+    FT_GlyphSlot slot = renderSlot(code);
+    if (slot == nullptr) {
+        return std::nullopt;
+    }
+    const std::int64_t advance = (slot->advance.x + 32) / 64;
+    const int scale = sizing.scale;
+    if (scale <= 1) {
+        return DrawnGlyph{&slot->bitmap, slot->bitmap_left, slot->bitmap_top, advance};
+    }
+    const FT_Bitmap& source = slot->bitmap;
+    enlarged = FT_Bitmap{};
+    enlarged.width = source.width * static_cast<unsigned>(scale);
+    enlarged.rows = source.rows * static_cast<unsigned>(scale);
+    enlarged.pitch = static_cast<int>((enlarged.width + 7) / 8);
+    enlarged.pixel_mode = FT_PIXEL_MODE_MONO;
+    enlarged.num_grays = 2;
+    enlargedDots.assign(static_cast<std::size_t>(enlarged.pitch) * enlarged.rows, 0);
+    enlarged.buffer = enlargedDots.data();
+    for (unsigned y = 0; y < enlarged.rows; ++y) {
+        unsigned char* row =
+            enlarged.buffer + static_cast<std::size_t>(y) * static_cast<unsigned>(enlarged.pitch);
+        for (unsigned x = 0; x < enlarged.width; ++x) {
+            if (source.buffer != nullptr &&
+                inkAt(source, x / static_cast<unsigned>(scale), y / static_cast<unsigned>(scale))) {
+                row[x >> 3] = static_cast<unsigned char>(row[x >> 3] | (0x80u >> (x & 7)));
+            }
+        }
+    }
+    return DrawnGlyph{&enlarged, static_cast<std::int64_t>(slot->bitmap_left) * scale,
+                      static_cast<std::int64_t>(slot->bitmap_top) * scale, advance * scale};
 }
 
 Rasteriser::Rasteriser() : m_impl(std::make_unique<Impl>()) {}
@@ -533,24 +597,24 @@ GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params, un
         return glyph;
     }
     Impl& impl = *m_impl;
-    FT_GlyphSlot slot = impl.renderSlot(code);
-    if (slot == nullptr) {
+    const std::optional<Impl::DrawnGlyph> drawn = impl.draw(code);
+    if (!drawn) {
         return glyph;
     }
 
     const std::int64_t penX = params.xOffset;
     const std::int64_t baseline = static_cast<std::int64_t>(params.yOffset) + impl.sizing.ascent;
-    const std::int64_t left = penX + slot->bitmap_left;
-    const std::int64_t top = baseline - slot->bitmap_top;
+    const std::int64_t left = penX + drawn->left;
+    const std::int64_t top = baseline - drawn->top;
     if (clipped != nullptr) {
-        *clipped = clippedSides(slot->bitmap, left, top, impl.boldPixels, canvas.left(), canvas.top(),
+        *clipped = clippedSides(*drawn->bitmap, left, top, impl.boldPixels, canvas.left(), canvas.top(),
                                 glyph.width(), glyph.height());
     }
     // A synthetic bold overstrikes the glyph shifted right by one pixel at a time.
     for (int shift = 0; shift <= impl.boldPixels; ++shift) {
-        canvas.drawBitmap(slot->bitmap, left + shift, top);
+        canvas.drawBitmap(*drawn->bitmap, left + shift, top);
     }
-    const std::int64_t advance = (slot->advance.x + 32) / 64 + impl.boldPixels;
+    const std::int64_t advance = drawn->advance + impl.boldPixels;
     if (params.logFont.lfUnderline != 0) {
         canvas.fillRect(penX, penX + advance, baseline - impl.underline.top, impl.underline.thickness);
     }
@@ -566,11 +630,11 @@ GlyphInk Rasteriser::glyphInk(char32_t code, const LogFontW& logFont) {
         return ink;
     }
     Impl& impl = *m_impl;
-    FT_GlyphSlot slot = impl.renderSlot(code);
-    if (slot == nullptr) {
+    const std::optional<Impl::DrawnGlyph> drawn = impl.draw(code);
+    if (!drawn) {
         return ink;
     }
-    const FT_Bitmap& bitmap = slot->bitmap;
+    const FT_Bitmap& bitmap = *drawn->bitmap;
     if (bitmap.buffer == nullptr) {
         return ink;
     }
@@ -592,10 +656,10 @@ GlyphInk Rasteriser::glyphInk(char32_t code, const LogFontW& logFont) {
         return ink;
     }
     ink.empty = false;
-    ink.left = slot->bitmap_left + x0;
-    ink.right = slot->bitmap_left + x1 + 1 + impl.boldPixels;
-    ink.top = -slot->bitmap_top + y0;
-    ink.bottom = -slot->bitmap_top + y1 + 1;
+    ink.left = static_cast<int>(drawn->left) + x0;
+    ink.right = static_cast<int>(drawn->left) + x1 + 1 + impl.boldPixels;
+    ink.top = -static_cast<int>(drawn->top) + y0;
+    ink.bottom = -static_cast<int>(drawn->top) + y1 + 1;
     return ink;
 }
 

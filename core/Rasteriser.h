@@ -14,7 +14,9 @@
 // Sizes: a scalable face with an embedded bitmap strike at exactly the asked pixels per em draws the
 // strike and places it by the strike's own ascent; a strike glyph that is blank is drawn from the
 // outline instead. A face of bitmap strikes only takes, for a negative lfHeight (character height), the
-// strike whose pixels per em are nearest |lfHeight|, for a positive one the strike whose line height is.
+// strike whose pixels per em are nearest |lfHeight|, for a positive one the strike whose line height is;
+// when the mapper found no strike within a pixel of a character height but one that divides it
+// (FontChoice::scale), that strike is drawn enlarged, every dot a square of scale × scale.
 
 #include "FontMapper.h"
 #include "FontMetrics.h"
@@ -105,6 +107,7 @@ struct FontSizing {
     bool syntheticBold = false;    // lfWeight asks for bold and the face is not bold
     bool syntheticOblique = false; // lfItalic is set and the face is upright
     bool strike = false;           // glyphs come from a bitmap strike of exactly this size
+    int scale = 1; // an enlarged strike: every dot of the strike (pixelHeight / scale) drawn scale × scale
 };
 
 // Owns a FreeType library and one open face. Not thread-safe: give every thread its own Rasteriser.

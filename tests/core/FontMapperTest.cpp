@@ -192,12 +192,20 @@ TEST(MapFontTest, BitmapOnlyFamilyGivesTheFileOfTheSize) {
     if (!installed("WenQuanYi Bitmap Song")) {
         GTEST_SKIP() << "no family of bitmap-only files installed";
     }
-    const std::pair<int, int> bitmapSizes[] = {{12, 12}, {13, 13}, {16, 16}, {24, 16}};
-    for (const auto& [asked, strike] : bitmapSizes) {
+    // Far from every strike, a strike that divides the size is enlarged: 24 = 2 × 12, 32 = 2 × 16;
+    // 20 has no such strike and gets the nearest.
+    const struct {
+        int asked;
+        int strike;
+        int scale;
+    } bitmapSizes[] = {{12, 12, 1}, {13, 13, 1}, {16, 16, 1}, {17, 16, 1},
+                       {20, 16, 1}, {24, 12, 2}, {32, 16, 2}};
+    for (const auto& [asked, strike, scale] : bitmapSizes) {
         auto choice = mapFont(logFont(u"WenQuanYi Bitmap Song"), asked);
         ASSERT_TRUE(choice.ok());
         EXPECT_FALSE(choice->scalable);
         EXPECT_EQ(choice->strikePixels, strike) << asked;
+        EXPECT_EQ(choice->scale, scale) << asked;
     }
 }
 
@@ -280,6 +288,46 @@ TEST_F(FontFileTest, AFontFileIsUsedAsItIs) {
                 << refused.error().message;
         }
     }
+}
+
+// A bitmap font asked for a multiple of its only size draws every dot as a square: 'A' at 24 pixels per
+// em is the 8-pixel 'A' three times enlarged, placed by the enlarged ascent; at 12 (no multiple, and more
+// than a pixel off) it stays the 8-pixel strike.
+TEST_F(FontFileTest, AStrikeFarFromTheSizeIsEnlargedByAWholeFactor) {
+    const fs::path bdf = m_dir / "t.bdf";
+    std::ofstream(bdf) << kBdf;
+    GlyphParams small;
+    small.setSize(8, 8);
+    small.logFont = logFont(bdf.string());
+    small.logFont.lfHeight = -8;
+    GlyphParams large = small;
+    large.setSize(24, 24);
+    large.logFont.lfHeight = -24;
+
+    auto choice = mapFont(large.logFont, 24);
+    ASSERT_TRUE(choice.ok()) << choice.error().message;
+    EXPECT_EQ(choice->strikePixels, 8);
+    EXPECT_EQ(choice->scale, 3);
+    Rasteriser rasteriser;
+    const GlyphBitmap original = rasteriser.renderGlyph(u'A', small);
+    ASSERT_FALSE(original.isBlank());
+    const GlyphBitmap enlarged = rasteriser.renderGlyph(u'A', large);
+    ASSERT_NE(rasteriser.currentSizing(), nullptr);
+    EXPECT_EQ(rasteriser.currentSizing()->scale, 3);
+    EXPECT_EQ(rasteriser.currentSizing()->pixelHeight, 24);
+    EXPECT_EQ(rasteriser.currentSizing()->ascent, 21);
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            ASSERT_EQ(enlarged.dot(x, y), original.dot(x / 3, y / 3)) << x << "," << y;
+        }
+    }
+    const GlyphInk ink = rasteriser.glyphInk(U'A', large.logFont);
+    EXPECT_EQ(ink.bottom - ink.top, 3 * 7);
+
+    auto twelve = mapFont(logFont(bdf.string()), 12);
+    ASSERT_TRUE(twelve.ok());
+    EXPECT_EQ(twelve->strikePixels, 8);
+    EXPECT_EQ(twelve->scale, 1);
 }
 
 // On the command line a name that matches nothing is an error that lists what the user may have meant:
