@@ -25,14 +25,11 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
     if (!target) {
         return reportUsage(io, "export", "需要 --bdf 输出文件");
     }
-    std::optional<CodeRanges> ranges;
-    if (auto value = parsed->value("--range")) {
-        auto read = parseCodeRanges(*value);
-        if (!read) {
-            return reportUsage(io, "export", read.error().message);
-        }
-        ranges = *read;
+    const auto givenRanges = parseOptionalCodeRanges(parsed->value("--range"));
+    if (!givenRanges) {
+        return reportUsage(io, "export", givenRanges.error().message);
     }
+    const std::optional<CodeRanges>& ranges = *givenRanges;
 
     auto library = LibraryGlyphs::open(parsed->positional[0]);
     if (!library) {

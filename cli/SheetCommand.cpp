@@ -79,14 +79,11 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
         }
         columns = static_cast<int>(*given);
     }
-    std::optional<CodeRanges> ranges;
-    if (auto value = parsed->value("--range")) {
-        auto read = parseCodeRanges(*value);
-        if (!read) {
-            return reportUsage(io, "sheet", read.error().message);
-        }
-        ranges = *read;
+    const auto givenRanges = parseOptionalCodeRanges(parsed->value("--range"));
+    if (!givenRanges) {
+        return reportUsage(io, "sheet", givenRanges.error().message);
     }
+    const std::optional<CodeRanges>& ranges = *givenRanges;
 
     auto library = LibraryGlyphs::open(parsed->positional[0]);
     if (!library) {

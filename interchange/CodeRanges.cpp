@@ -114,4 +114,15 @@ std::string formatCodeRuns(const std::vector<std::uint16_t>& codes, std::size_t 
     return text;
 }
 
+Result<std::optional<CodeRanges>> parseOptionalCodeRanges(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::optional<CodeRanges>();
+    }
+    auto ranges = parseCodeRanges(*text);
+    if (!ranges) {
+        return ranges.error();
+    }
+    return std::optional<CodeRanges>(std::move(*ranges));
+}
+
 } // namespace quillet::interchange

@@ -6,6 +6,8 @@
 #include "Result.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,9 @@ struct CodeRanges {
 
 // Refused (ErrorKind::Invalid) with a message that quotes the part that could not be read.
 [[nodiscard]] Result<CodeRanges> parseCodeRanges(std::string_view text);
+// The same for an option that may be absent (`--range`): nullopt then.
+[[nodiscard]] Result<std::optional<CodeRanges>>
+parseOptionalCodeRanges(const std::optional<std::string>& text);
 
 // "U+4E00" — how every command names a code in its messages.
 std::string formatCode(std::uint16_t code);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillet needs to build, test and run, but only those that are missing.
+# Given package names, installs those instead (when missing), the same way.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     xvfb xauth xdotool
     clang-format
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

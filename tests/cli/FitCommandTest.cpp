@@ -11,17 +11,6 @@
 namespace quillet::cli {
 namespace {
 
-std::string asText(const GlyphBitmap& glyph) {
-    std::string text;
-    for (int y = 0; y < glyph.height(); ++y) {
-        for (int x = 0; x < glyph.width(); ++x) {
-            text += glyph.dot(x, y) ? '#' : '.';
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 // `render` says how many glyphs the cell cut and what the fit would choose instead; with --fit it says
 // what the fit chose.
 TEST(FitCommandTest, RenderReportsClippingAndTheFit) {

@@ -15,17 +15,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace quillet::cli {
 namespace {
 
-std::string asText(const GlyphBitmap& glyph) {
-    std::string text;
-    for (int y = 0; y < glyph.height(); ++y) {
-        for (int x = 0; x < glyph.width(); ++x) {
-            text += glyph.dot(x, y) ? '#' : '.';
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 TEST(RenderCommandTest, PrintsEachCodeUnitAsTheLibraryWouldHoldIt) {
     GlyphParams params;
     params.setSize(24, 24);
