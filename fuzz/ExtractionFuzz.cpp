@@ -18,8 +18,10 @@ using namespace quillet;
 using quillet::fuzz::ByteReader;
 
 // Every extracted byte costs about eleven bytes of text; this keeps one run to a few hundred kilobytes,
-// many records of a small glyph or a few dozen of the largest, so that the fuzzer tries many inputs.
+// a few hundred records of a small glyph or a few dozen of the largest, so that the fuzzer tries many
+// inputs. More characters than that only repeat what the first ones tried.
 constexpr std::size_t kWorkBytes = 256u << 10;
+constexpr std::size_t kMaxCharacters = 300;
 
 std::uint32_t readInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
@@ -106,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text =
         utf16Text ? fuzz::unitsFromBytes(textBytes) : utf8ToUtf16(fuzz::textFromBytes(textBytes));
     const std::size_t glyphSize = library.header.params.glyphSize;
-    text.resize(std::min(text.size(), std::max<std::size_t>(1, kWorkBytes / (glyphSize * 11 + 40))));
+    text.resize(std::min(
+        {text.size(), kMaxCharacters, std::max<std::size_t>(1, kWorkBytes / (glyphSize * 11 + 40))}));
 
     std::vector<int> progress;
     auto result = runExtraction(library, text, [&progress](int percent) { progress.push_back(percent); });

@@ -72,6 +72,11 @@ Result<std::vector<HexGlyph>> parseUnifontHex(std::string_view text, int rows) {
                                              std::to_string(rows) + " 行整字节");
         }
         const int bytesPerRow = static_cast<int>(digits.size() / perRow);
+        // A glyph holds at most 255 dots a row; with few rows the digits allowed would make a wider one.
+        if (bytesPerRow * 8 > kHexMaxWidth) {
+            return lineError(lineNumber, "字形宽 " + std::to_string(bytesPerRow * 8) + " 点, 最多 " +
+                                             std::to_string(kHexMaxWidth) + " 点");
+        }
         HexGlyph glyph{code, lineNumber, GlyphBitmap(bytesPerRow * 8, rows)};
         std::span<std::uint8_t> bytes = glyph.glyph.bytes();
         for (std::size_t i = 0; i < digits.size(); i += 2) {

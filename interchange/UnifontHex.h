@@ -21,6 +21,8 @@ inline constexpr int kHexDefaultRows = 16;
 inline constexpr int kHexMaxRows = 64;
 // 64 dots wide at 64 rows: longer lines are refused before they are decoded.
 inline constexpr std::size_t kHexMaxDigits = 64 * 64 / 4;
+// The widest glyph a line may give, in whole bytes (a glyph bitmap holds at most 255 dots a row).
+inline constexpr int kHexMaxWidth = 248;
 
 struct HexGlyph {
     char32_t code = 0;

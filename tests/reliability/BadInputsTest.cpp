@@ -233,9 +233,11 @@ protected:
 const std::string kHexA = "0041:0000000018242442427E424242420000\n";
 
 // Imports a .hex file of the given text into a library of the given size.
-std::string importHex(const fs::path& dir, const std::string& text, const std::string& size = "16x16") {
+std::string importHex(const fs::path& dir, const std::string& text, const std::string& size = "16x16",
+                      const std::string& rows = "16") {
     writeBytes(dir / "in.hex", Bytes(text.begin(), text.end()));
-    return told(cli::run({"import", path(dir, "in.hex"), "--size", size, "-o", path(dir, "lib.bin")}));
+    return told(cli::run(
+        {"import", path(dir, "in.hex"), "--size", size, "--rows", rows, "-o", path(dir, "lib.bin")}));
 }
 
 const BadInput kCases[] = {
@@ -817,6 +819,8 @@ const BadInput kCases[] = {
      [](const fs::path& dir) { return importHex(dir, "0041:00000000183C66C3C3FFC3C3C3C3000Z\n"); }},
     {"hex-line-too-long",
      [](const fs::path& dir) { return importHex(dir, "0041:" + std::string(1056, '0') + "\n"); }},
+    {"hex-glyph-too-wide",
+     [](const fs::path& dir) { return importHex(dir, "0041:" + std::string(64, 'F') + "\n", "16x16", "1"); }},
     {"hex-file-too-large",
      [](const fs::path& dir) {
          writeBytes(dir / "huge.hex", {});
