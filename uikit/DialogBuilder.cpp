@@ -188,6 +188,15 @@ QWidget* makeStandardControl(const ControlTemplate& c, QWidget* parent) {
     return new QWidget(parent);
 }
 
+// A picture's image size in a stretched dialog: times the stretch (units over the font's own units) on
+// each axis.
+QSize stretchedPictureSize(QSize image, const BuiltDialog& built) {
+    const DialogUnits& u = built.units;
+    const DialogUnits& d = built.designUnits;
+    return {mulDiv(image.width(), u.baseX * d.perX, d.baseX * u.perX),
+            mulDiv(image.height(), u.baseY * d.perY, d.baseY * u.perY)};
+}
+
 QRect geometryFor(const ControlTemplate& c, const BuiltDialog& built, QWidget* widget) {
     const DialogUnits& units = built.units;
     QRect rect = units.toPixels(c.x, c.y, c.width, c.height);
@@ -197,12 +206,8 @@ QRect geometryFor(const ControlTemplate& c, const BuiltDialog& built, QWidget* w
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull()) {
             const int edge = 2 * label->frameWidth();
             QSize image = label->pixmap().size();
-            if (units.baseX * built.designUnits.perX != built.designUnits.baseX * units.perX ||
-                units.baseY * built.designUnits.perY != built.designUnits.baseY * units.perY) {
-                image = QSize(mulDiv(image.width(), units.baseX * built.designUnits.perX,
-                                     built.designUnits.baseX * units.perX),
-                              mulDiv(image.height(), units.baseY * built.designUnits.perY,
-                                     built.designUnits.baseY * units.perY));
+            if (built.units != built.designUnits) {
+                image = stretchedPictureSize(image, built);
                 label->setScaledContents(true);
             }
             rect.setSize(image + QSize(edge, edge));

@@ -23,6 +23,7 @@ struct DialogUnits {
     int perX = 4;
     int perY = 8;
 
+    bool operator==(const DialogUnits&) const = default;
     int toPixelsX(int units) const;
     int toPixelsY(int units) const;
     QRect toPixels(int x, int y, int width, int height) const;
