@@ -17,10 +17,10 @@ namespace {
 using namespace quillet;
 using quillet::fuzz::ByteReader;
 
-// Every extracted byte costs about eleven bytes of text; this keeps one run to a few hundred kilobytes,
-// a few hundred records of a small glyph or a few dozen of the largest, so that the fuzzer tries many
+// Every extracted byte costs about eleven units of text; this keeps one run's text to some 64,000 units,
+// a few hundred records of a small glyph or a dozen of the largest, so that the fuzzer tries many
 // inputs. More characters than that only repeat what the first ones tried.
-constexpr std::size_t kWorkBytes = 256u << 10;
+constexpr std::size_t kWorkBytes = 64u << 10;
 constexpr std::size_t kMaxCharacters = 300;
 
 std::uint32_t readInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -53,7 +53,9 @@ void checkTxtFile(const ExtractionResult& result) {
     FUZZ_CHECK(written.ok());
     const std::vector<std::uint8_t> bytes = fuzz::memoryFile(path);
     FUZZ_CHECK(bytes.size() == result.text.size() * 2);
-    FUZZ_CHECK(fuzz::unitsFromBytes(bytes) == result.text);
+    for (std::size_t i = 0; i < result.text.size(); ++i) {
+        FUZZ_CHECK((bytes[2 * i] | (bytes[2 * i + 1] << 8)) == result.text[i]);
+    }
 }
 
 void checkBinFile(const ExtractionResult& result, IndexEncoding index) {

@@ -96,7 +96,10 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
         }
     }
 
-    for (std::uint16_t code : codesToTry(file, p.glyphSize)) {
+    // Each editor step rewrites its 65,536 dots: the editor takes the codes at the file's own edge and
+    // the one the file names, where the record reader already tried the others.
+    const std::vector<std::uint16_t> codes = codesToTry(file, p.glyphSize);
+    for (std::uint16_t code : std::span(codes).subspan(std::min<std::size_t>(3, codes.size()))) {
         const Result<editor::LoadedGlyph> loaded = document.loadGlyph(code);
         FUZZ_CHECK(loaded.ok() && loaded->loaded);
         FUZZ_CHECK(loaded->complete == recordIsWhole(file, code, p.glyphSize));

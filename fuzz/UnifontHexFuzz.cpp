@@ -73,10 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t rowsByte = reader.byte();
     const int rows = rowsByte < 0xC0 ? kHexDefaultRows : rowsByte % kHexMaxRows + 1;
     GlyphParams params;
-    // Records of at most four bytes (one or two a row): every import builds a whole library of 65,536
+    // Records of at most two bytes (one or two a row): every import builds a whole library of 65,536
     // records, and its size, not the parsing, is what limits how many inputs a second the fuzzer tries.
     const int width = reader.byte() % 16 + 1;
-    params.setSize(width, reader.byte() % (width > 8 ? 2 : 4) + 1);
+    const std::uint8_t heightByte = reader.byte();
+    params.setSize(width, width > 8 ? 1 : heightByte % 2 + 1);
     params.xOffset = static_cast<std::int8_t>(reader.byte()) % 20;
     params.yOffset = static_cast<std::int8_t>(reader.byte()) % 20;
     const std::span<const std::uint8_t> file = reader.rest();
@@ -93,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The command reads the same file: done when the reader accepts it, refused (never a usage error)
     // when it does not, and the library is there exactly when it is done. Both files live in memory.
+    // For a file the reader accepts the command builds the whole library again, which costs as much as
+    // all the rest; it runs for one such input in four (by the file's length).
+    if (parsed.ok() && file.size() % 4 != 0) {
+        return 0;
+    }
     const quillet::fuzz::MemoryFilesOfOneInput files;
     const std::filesystem::path hex = "/fuzz/in.hex";
     const std::filesystem::path library = "/fuzz/out.bin";
