@@ -380,13 +380,18 @@ void CMainDlg::scheduleClipLine() {
 }
 
 void CMainDlg::updateClipLine() {
-    m_clipLineTimer.stop();
     const ClipSample sample = sampleClipping(m_rasteriser, m_params);
     std::string line = describeClipSample(sample);
     // The fit is made for the ideographs; a Latin descender it still cuts is no reason to point at it.
     if (sample.counts.ideographs > 0) {
         line += msg::kClipFitHint;
     }
+    showClipLine(line);
+}
+
+void CMainDlg::showClipLine(const std::string& line) {
+    m_clipLineTimer.stop();
+    // The tooltip holds the whole line where the label has to cut it short.
     auto* label = findControl<QLabel>(this, kIdClipLabel);
     label->setText(QString::fromStdString(line));
     label->setToolTip(label->text());
@@ -449,9 +454,7 @@ void CMainDlg::OnGenerationFinished() {
     const std::optional<Error>& error = m_run.lastError();
     if (!error) {
         // Exact now: every glyph of the library, as the command line reports it.
-        m_clipLineTimer.stop();
-        findControl<QLabel>(this, kIdClipLabel)
-            ->setText(QString::fromStdString(msg::kClipOfLibrary + describeClipping(m_run.clipCounts())));
+        showClipLine(msg::kClipOfLibrary + describeClipping(m_run.clipCounts()));
         m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);
     } else if (error->kind != ErrorKind::Cancelled) {
         // A failed run leaves no library behind, so the counter does not show glyphs as generated.

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 class QAction;
 class QLineEdit;
@@ -95,6 +96,7 @@ private:
 
     // The clipping line follows the parameters after a short pause, so that typing stays quick.
     void scheduleClipLine();
+    void showClipLine(const std::string& line);
 
     void OnGenerateLibrary();
     void OnGenerationTick();

@@ -1,5 +1,7 @@
 #include "StandardStreams.h"
 
+#include "FileIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,23 +25,8 @@ bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
     if (m_error != 0) {
         return false;
     }
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            m_error = errno;
-            return false;
-        }
-        if (n == 0) {
-            m_error = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    m_error = quillet::writeAll(m_fd, std::span(reinterpret_cast<const std::uint8_t*>(data), size));
+    return m_error == 0;
 }
 
 int DescriptorOutput::sync() {

@@ -153,19 +153,8 @@ Result<std::size_t> readFully(int fd, std::uint64_t offset, std::span<std::uint8
 
 Result<void> writeFully(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
                         const fs::path& path) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fileError(FileAction::Write, path, errno);
-        }
-        if (n == 0) {
-            return fileError(FileAction::Write, path, ENOSPC);
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int err = writeAll(fd, bytes, offset); err != 0) {
+        return fileError(FileAction::Write, path, err);
     }
     return {};
 }
@@ -761,6 +750,26 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
     return file;
 }
 
+int writeAll(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = offset ? ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                            static_cast<off_t>(*offset + done))
+                                 : ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            return ENOSPC;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
     if (m_mode == Mode::Memory && m_fd == -2) {
         m_memory.insert(m_memory.end(), bytes.begin(), bytes.end());
@@ -769,22 +778,9 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
     if (m_fd < 0) {
         return fileError(FileAction::Write, m_target, EBADF);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int err = errno;
-            discard();
-            return fileError(FileAction::Write, m_target, err);
-        }
-        if (n == 0) {
-            discard();
-            return fileError(FileAction::Write, m_target, ENOSPC);
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int err = writeAll(m_fd, bytes); err != 0) {
+        discard();
+        return fileError(FileAction::Write, m_target, err);
     }
     return {};
 }

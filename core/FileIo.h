@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -125,6 +126,11 @@ void put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 const std::vector<std::uint8_t>* get(const std::filesystem::path& path);
 std::size_t count();
 } // namespace memory_files
+
+// Writes all of bytes to fd, at offset when given or else at the descriptor's position; retried when a
+// signal interrupts, continued after a short write. 0 when done, else the errno that stopped it (ENOSPC
+// when the system wrote nothing).
+int writeAll(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset = std::nullopt);
 
 // Tests force the named temporary file (the fallback where O_TMPFILE is missing) with false.
 void setUnnamedTemporaryFiles(bool allowed);

@@ -5,36 +5,12 @@
 namespace quillet {
 
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, minimum = 0x10000;
-        } else {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = readUtf8Sequence(text, i);
+        if (!sequence.valid) {
             return i;
         }
-        std::size_t j = i + 1;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= text.size() || (static_cast<std::uint8_t>(text[j]) & 0xC0) != 0x80) {
-                return i;
-            }
-            c = (c << 6) | (static_cast<std::uint8_t>(text[j]) & 0x3F);
-        }
-        if (c < minimum || c > 0x10FFFF || isSurrogate(c)) {
-            return i;
-        }
-        i = j;
+        i += sequence.length;
     }
     return std::nullopt;
 }

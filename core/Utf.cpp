@@ -36,44 +36,43 @@ void appendUtf16(std::u16string& out, char32_t c) {
 
 } // namespace
 
+Utf8Sequence readUtf8Sequence(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    int extra = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {};
+    }
+    std::size_t j = at + 1;
+    for (int k = 0; k < extra; ++k, ++j) {
+        if (j >= text.size() || (static_cast<std::uint8_t>(text[j]) & 0xC0) != 0x80) {
+            return {};
+        }
+        c = (c << 6) | (static_cast<std::uint8_t>(text[j]) & 0x3F);
+    }
+    return {c, j - at, c >= minimum && c <= 0x10FFFF && !isSurrogate(c)};
+}
+
 std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<std::uint8_t>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, minimum = 0x10000;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = readUtf8Sequence(text, i);
+        if (sequence.valid) {
+            appendUtf16(out, sequence.code);
         } else {
             out += u'\uFFFD';
-            ++i;
-            continue;
         }
-        std::size_t j = i + 1;
-        bool valid = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= text.size() || (static_cast<std::uint8_t>(text[j]) & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<std::uint8_t>(text[j]) & 0x3F);
-        }
-        if (!valid || c < minimum || c > 0x10FFFF || isSurrogate(c)) {
-            out += u'\uFFFD';
-            i = valid ? j : i + 1;
-            continue;
-        }
-        appendUtf16(out, c);
-        i = j;
+        i += sequence.length;
     }
     return out;
 }

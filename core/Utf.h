@@ -3,6 +3,7 @@
 // Conversions between the UTF-8 of files, terminals and messages and the UTF-16 code units the library
 // is indexed by. Nothing here throws: what cannot be carried becomes U+FFFD.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,17 @@ constexpr bool isSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
-// Invalid UTF-8 becomes U+FFFD; characters beyond the BMP become surrogate pairs.
+// The UTF-8 sequence that starts at text[at] (at < text.size()): its code point and how many bytes it
+// takes. A bad lead byte or a missing continuation byte makes an invalid sequence of one byte; a complete
+// sequence that is overlong, a surrogate or beyond U+10FFFF is invalid over its whole length.
+struct Utf8Sequence {
+    char32_t code = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+Utf8Sequence readUtf8Sequence(std::string_view text, std::size_t at);
+
+// Each invalid sequence becomes one U+FFFD; characters beyond the BMP become surrogate pairs.
 std::u16string utf8ToUtf16(std::string_view text);
 // A lone surrogate becomes U+FFFD (UTF-8 cannot carry it).
 std::string utf16ToUtf8(std::u16string_view text);
