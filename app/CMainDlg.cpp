@@ -11,6 +11,7 @@
 #include "GlyphDefaults.h"
 #include "GlyphFit.h"
 #include "Images.h"
+#include "MainMessages.h"
 #include "Messages.h"
 #include "ParamFields.h"
 #include "PreviewGeometry.h"
@@ -460,7 +461,7 @@ void CMainDlg::OnGenerationFinished() {
         // A failed run leaves no library behind, so the counter does not show glyphs as generated.
         findControl<QLabel>(this, kIdCounterLabel)->setText(generationFailedText());
         m_progress->SetPosition(0);
-        m_prompter.report(this, *error, MessageForm::TitleWarning);
+        m_prompter.report(this, *error);
     }
 }
 

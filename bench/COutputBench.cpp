@@ -2,10 +2,10 @@
 // 24 × 24 library: the goal is under a second, and under twice the time of the text file (its text built
 // and written). Also the C output in the page layout, and with drawings. Built with -DQUILLET_BENCH=ON.
 
+#include "BenchSupport.h"
 #include "COutput.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
-#include "TestLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +22,8 @@ using namespace quillet;
 class Gb2312Extraction {
 public:
     Gb2312Extraction() {
-        std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_dir = pattern;
-        test::TestLibrary(24, 24, test::fillWithRandomDots(24)).write(m_dir / "lib.bin");
         SelectedLibrary library;
-        if (!selectLibrary(library, m_dir / "lib.bin")) {
+        if (!selectLibrary(library, m_library.path())) {
             std::abort();
         }
         auto run = runExtraction(library, buildCharacterSet(ExtractSource::Gb2312));
@@ -38,16 +32,12 @@ public:
         }
         m_result = std::move(*run);
     }
-    ~Gb2312Extraction() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
 
     ExtractionResult& result() { return m_result; }
-    fs::path output(const std::string& name) const { return m_dir / name; }
+    fs::path output(const std::string& name) const { return m_library.output(name); }
 
 private:
-    fs::path m_dir;
+    bench::BenchLibrary m_library{24};
     ExtractionResult m_result;
 };
 

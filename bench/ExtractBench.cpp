@@ -2,9 +2,9 @@
 // the records, building the array text (27 million code units for 24 × 24) and writing both files.
 // The goal is well under a second for the whole extraction. Built with -DQUILLET_BENCH=ON.
 
+#include "BenchSupport.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
-#include "TestLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -20,51 +19,33 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillet;
 
-// The libraries of random dots in a folder removed at exit, one per size.
+// The libraries of random dots, one per size, and a folder for the outputs, all removed at exit.
 class BenchLibraries {
 public:
-    BenchLibraries() {
-        std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_dir = pattern;
-    }
-    ~BenchLibraries() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
     const SelectedLibrary& library(int size) {
-        auto it = m_libraries.find(size);
-        if (it != m_libraries.end()) {
+        auto it = m_selected.find(size);
+        if (it != m_selected.end()) {
             return it->second;
         }
-        const fs::path path = m_dir / ("lib" + std::to_string(size) + ".bin");
-        test::TestLibrary(size, size, test::fillWithRandomDots(size)).write(path);
+        const bench::BenchLibrary& made = m_libraries.try_emplace(size, size).first->second;
         SelectedLibrary selected;
-        if (!selectLibrary(selected, path)) {
+        if (!selectLibrary(selected, made.path())) {
             std::abort();
         }
-        return m_libraries.emplace(size, selected).first->second;
+        return m_selected.emplace(size, selected).first->second;
     }
 
-    fs::path output(const std::string& name) const { return m_dir / name; }
+    fs::path output(const std::string& name) const { return m_outputs / name; }
 
 private:
-    fs::path m_dir;
-    std::map<int, SelectedLibrary> m_libraries;
+    std::map<int, bench::BenchLibrary> m_libraries;
+    std::map<int, SelectedLibrary> m_selected;
+    test::TempDir m_outputs;
 };
 
 BenchLibraries& libraries() {
     static BenchLibraries instance;
     return instance;
-}
-
-long maxResidentKiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // The whole extraction as the page does it: run (records and text), then both saves.
@@ -86,7 +67,7 @@ void BM_ExtractUnicodeSource(benchmark::State& state) {
         }
     }
     state.counters["text_units"] = static_cast<double>(units);
-    state.counters["max_rss_MiB"] = static_cast<double>(maxResidentKiB()) / 1024.0;
+    state.counters["max_rss_MiB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(BM_ExtractUnicodeSource)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
 

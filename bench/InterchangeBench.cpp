@@ -2,13 +2,14 @@
 // 22,000 glyphs (goal < 1 s) and `quillet sheet` of its first 256 glyphs at scale 4 (goal < 0.2 s), each
 // from the command line's arguments to the committed file. Built with -DQUILLET_BENCH=ON.
 
+#include "BenchSupport.h"
 #include "CliRun.h"
-#include "TestLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 namespace {
 
@@ -19,34 +20,13 @@ constexpr char16_t kFirstInked = 0x4E00;
 constexpr std::size_t kInkedGlyphs = 22000;
 
 // A 24 × 24 library whose records from U+4E00 on hold random dots, 22,000 of them; the rest blank.
-class BenchLibrary {
-public:
-    BenchLibrary() {
-        std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_dir = pattern;
-        auto random = test::fillWithRandomDots(24);
-        test::TestLibrary(24, 24, [random](char16_t code, std::span<std::uint8_t> record) mutable {
+bench::BenchLibrary& library() {
+    static bench::BenchLibrary instance(
+        24, [random = test::fillWithRandomDots(24)](char16_t code, std::span<std::uint8_t> record) mutable {
             if (code >= kFirstInked && code < kFirstInked + kInkedGlyphs) {
                 random(code, record);
             }
-        }).write(path());
-    }
-    ~BenchLibrary() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    fs::path path() const { return m_dir / "lib24.bin"; }
-    fs::path output(const char* name) const { return m_dir / name; }
-
-private:
-    fs::path m_dir;
-};
-
-BenchLibrary& library() {
-    static BenchLibrary instance;
+        });
     return instance;
 }
 

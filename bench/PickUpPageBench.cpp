@@ -5,11 +5,12 @@
 // of the process is reported with it. The goal is a display box that scrolls within a few seconds.
 // Built with -DQUILLET_BENCH=ON; runs on the offscreen platform unless another is asked for.
 
+#include "BenchSupport.h"
 #include "CLargeTextEdit.h"
 #include "CPickUpDlg.h"
 #include "DialogBuilder.h"
 #include "Prompter.h"
-#include "TestLibrary.h"
+#include "ResourceIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -46,46 +46,19 @@ public:
     std::optional<QFont> getFont(QWidget*, const QFont&) override { return std::nullopt; }
 };
 
-// A complete 24 × 24 library of random dots in a folder removed at exit.
-class BenchLibrary {
-public:
-    BenchLibrary() {
-        std::string pattern = (fs::temp_directory_path() / "quillet-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_dir = pattern;
-        test::TestLibrary(24, 24, test::fillWithRandomDots(24)).write(path());
-    }
-    ~BenchLibrary() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    fs::path path() const { return m_dir / "lib24.bin"; }
-
-private:
-    fs::path m_dir;
-};
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // The page as the main window holds it, with the library selected and the Unicode source chosen.
 struct BenchPage {
-    BenchLibrary library;
+    bench::BenchLibrary library{24}; // a complete library of random dots
     BenchPrompter prompter;
     QWidget window;
     CPickUpDlg* page = new CPickUpDlg(prompter, &window);
-    QComboBox* sources = findControl<QComboBox>(page, 1035);
-    CLargeTextEdit* display = findControl<CLargeTextEdit>(page, 1039);
+    QComboBox* sources = findControl<QComboBox>(page, pickup_ids::kIdSourceCombo);
+    CLargeTextEdit* display = findControl<CLargeTextEdit>(page, pickup_ids::kIdDisplayBox);
 
     BenchPage() {
         prompter.libraryPath = QString::fromStdString(library.path().string());
         window.show();
-        findControl<QPushButton>(page, 1)->click();
+        findControl<QPushButton>(page, pickup_ids::kIdSelectLibrary)->click();
         QApplication::processEvents();
     }
 };
@@ -101,7 +74,7 @@ void BM_ChooseUnicodeSource(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.counters["input_units"] = static_cast<double>(bench.page->inputText().size());
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(BM_ChooseUnicodeSource)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -109,7 +82,7 @@ void BM_GenerateUntilDisplayScrolls(benchmark::State& state) {
     BenchPage bench;
     bench.sources->setCurrentIndex(0);
     QApplication::processEvents();
-    QPushButton* generate = findControl<QPushButton>(bench.page, 1019);
+    QPushButton* generate = findControl<QPushButton>(bench.page, pickup_ids::kIdGenerate);
     QScrollBar* bar = bench.display->verticalScrollBar();
     for (auto _ : state) {
         generate->click();
@@ -123,7 +96,7 @@ void BM_GenerateUntilDisplayScrolls(benchmark::State& state) {
         }
     }
     state.counters["display_units"] = static_cast<double>(bench.display->text().size());
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(BM_GenerateUntilDisplayScrolls)->Unit(benchmark::kMillisecond)->Iterations(5);
 

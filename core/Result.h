@@ -18,20 +18,12 @@ enum class ErrorKind {
     Invalid,      // the input makes no sense (bad text, bad drawing, bad code)
     Cancelled,    // the user or the caller stopped the operation
     Refused,      // the operation is refused up front (too big, nothing selected, …)
-};
-
-// The three forms a message box takes in the window. The logic that words a message also chooses its
-// form; file errors ignore it, since the window shows them in its standard file-error box.
-enum class MessageForm {
-    TitleWarning, // the application's title as caption, warning icon
-    TitleNoIcon,  // the application's title as caption, no icon
-    InfoError,    // caption "信息", error icon
+    TooLong,      // a typed value is longer than its field takes (a code of more than four digits)
 };
 
 struct Error {
     ErrorKind kind;
     std::string message; // UTF-8, ready to show
-    MessageForm form = MessageForm::TitleWarning;
 
     bool operator==(const Error&) const = default;
 };

@@ -1,8 +1,8 @@
 #include "CodeFields.h"
 
+#include "EditorMessages.h"
 #include "Gb2312.h"
 #include "HexText.h"
-#include "Messages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,11 +16,11 @@ constexpr std::size_t kMaxCodeLength = 4;
 // Steps shared by both fields: the length limit and the hex reading. The value is the low 16 bits.
 Result<std::uint16_t> readCodeField(std::u16string_view fieldText) {
     if (fieldText.size() > kMaxCodeLength) {
-        return Error{ErrorKind::Invalid, msg::kCodeTooLong, MessageForm::InfoError};
+        return makeError(ErrorKind::TooLong, msg::kCodeTooLong);
     }
     std::int32_t value = 0;
     if (parseHexText(narrowToLowBytes(fieldText), value) == -1) {
-        return Error{ErrorKind::Invalid, msg::kIllegalCode, MessageForm::TitleWarning};
+        return makeError(ErrorKind::Invalid, msg::kIllegalCode);
     }
     return static_cast<std::uint16_t>(value & 0xFFFF);
 }

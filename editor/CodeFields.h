@@ -15,8 +15,8 @@
 namespace quillet::editor {
 
 // What an accepted code field gives: the character box's new text and the code whose glyph to load. A
-// refused field (ErrorKind::Invalid, in the form its message box takes) leaves the character box and the
-// glyph shown as they are.
+// refused field (ErrorKind::TooLong beyond four digits, ErrorKind::Invalid for anything not hex) leaves the
+// character box and the glyph shown as they are.
 struct CodeField {
     std::u16string characterBox;
     std::uint16_t code = 0;

@@ -1,5 +1,6 @@
 #include "GlyphDocument.h"
 
+#include "EditorMessages.h"
 #include "LibraryFile.h"
 #include "Messages.h"
 #include "Rasteriser.h"
@@ -11,30 +12,13 @@ namespace quillet::editor {
 
 namespace {
 
-// The refusal of a library is told plainly and a record beyond the end as an error; a file the system
-// could not open or read goes to the file error box, whatever its form.
-Error inEditorForm(Error error) {
-    switch (error.kind) {
-    case ErrorKind::NotALibrary:
-        error.form = MessageForm::TitleNoIcon;
-        break;
-    case ErrorKind::FileTooShort:
-        error.form = MessageForm::InfoError;
-        break;
-    default:
-        error.form = MessageForm::TitleWarning;
-        break;
-    }
-    return error;
-}
-
 // Enough steps back for any session of editing one glyph; the oldest go first.
 constexpr std::size_t kHistoryDepth = 500;
 
 } // namespace
 
 Error noLibraryError() {
-    return Error{ErrorKind::Refused, msg::kChooseLibrary, MessageForm::TitleWarning};
+    return makeError(ErrorKind::Refused, msg::kChooseLibrary);
 }
 
 GlyphDocument::GlyphDocument() = default;
@@ -43,13 +27,13 @@ Result<void> GlyphDocument::openLibrary(const std::filesystem::path& path) {
     auto header = readLibraryHeader(path);
     if (!header) {
         m_libraryOpen = false;
-        return inEditorForm(header.error());
+        return header.error();
     }
     // A zero side leaves no grid to draw and no cell size to derive; such a file is refused like any
     // other library we cannot work with.
     if (header->params.width == 0 || header->params.height == 0) {
         m_libraryOpen = false;
-        return Error{ErrorKind::NotALibrary, msg::kNotALibrary, MessageForm::TitleNoIcon};
+        return makeError(ErrorKind::NotALibrary, msg::kNotALibrary);
     }
     m_libraryPath = path;
     m_header = *header;
@@ -71,7 +55,7 @@ Result<LoadedGlyph> GlyphDocument::loadGlyph(std::uint16_t code) {
     }
     auto record = readGlyph(m_libraryPath, m_header, code);
     if (!record) {
-        return inEditorForm(record.error());
+        return record.error();
     }
     clearDots();
     const int stride = rowStride();
@@ -94,7 +78,7 @@ Result<std::string> GlyphDocument::saveGlyphAt(std::uint16_t code) {
     }
     auto written = writeGlyphInPlace(m_libraryPath, m_header, code, packDots());
     if (!written) {
-        return inEditorForm(written.error());
+        return written.error();
     }
     m_clean = glyphDots();
     return std::string(msg::kSaveSucceeded);

@@ -19,7 +19,7 @@ std::uint8_t& at(std::span<std::uint8_t> dots, int rowStride, int r, int c) {
 }
 
 Error notADrawing(const std::string& why) {
-    return Error{ErrorKind::Invalid, "剪贴板中不是点阵: " + why, MessageForm::TitleWarning};
+    return makeError(ErrorKind::Invalid, "剪贴板中不是点阵: " + why);
 }
 
 } // namespace

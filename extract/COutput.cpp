@@ -1,8 +1,8 @@
 #include "COutput.h"
 
+#include "ExtractMessages.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
-#include "Messages.h"
 
 #include <array>
 #include <cctype>

@@ -1,11 +1,11 @@
 #include "ExtractionEngine.h"
 
 #include "CodePage936.h"
+#include "ExtractMessages.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "LargeBuffer.h"
 #include "LibraryFile.h"
-#include "Messages.h"
 
 #include <array>
 #include <bitset>

@@ -1,9 +1,9 @@
 #include "ExtractionOutput.h"
 
+#include "ExtractMessages.h"
 #include "FileIo.h"
 #include "Gb2312.h"
 #include "LargeBuffer.h"
-#include "Messages.h"
 
 #include <algorithm>
 #include <array>

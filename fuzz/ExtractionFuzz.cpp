@@ -2,6 +2,7 @@
 // from its result. Input: one flag byte, the library's length (2 bytes, little-endian), the library, and
 // the text (UTF-8 or UTF-16LE as the flags say).
 
+#include "ExtractMessages.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FuzzSupport.h"

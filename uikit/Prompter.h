@@ -4,6 +4,7 @@
 // dialogs and the font dialog. Windows and pages receive it at construction; the program passes the real
 // one (QtPrompter), tests pass a scripted fake, so no test ever waits on a dialog.
 
+#include "MessageForms.h"
 #include "Result.h"
 
 #include <QFont>
@@ -37,15 +38,13 @@ public:
     virtual std::optional<QFont> getFont(QWidget* parent, const QFont& initial) = 0;
 
     // The one route from an error to the user: a file error goes to the file-error box, anything else to
-    // a message box in the error's own form.
-    void report(QWidget* parent, const Error& error) { report(parent, error, error.form); }
-    // The same, with the form chosen by the caller (a page that shows one engine error in its own form).
-    void report(QWidget* parent, const Error& error, MessageForm form) {
+    // a message box in the form its kind takes (messageFormOf).
+    void report(QWidget* parent, const Error& error) {
         const QString text = QString::fromStdString(error.message);
         if (error.kind == ErrorKind::FileError) {
             showFileError(parent, text);
         } else {
-            showMessage(parent, text, form);
+            showMessage(parent, text, messageFormOf(error.kind));
         }
     }
 };

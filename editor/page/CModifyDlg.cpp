@@ -5,6 +5,7 @@
 #include "ContactSheet.h"
 #include "DialogBuilder.h"
 #include "DotGridView.h"
+#include "EditorMessages.h"
 #include "EtchedGroupBox.h"
 #include "LibraryGlyphs.h"
 #include "LineBreakKeys.h"

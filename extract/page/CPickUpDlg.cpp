@@ -6,6 +6,7 @@
 #include "COutput.h"
 #include "ContactSheet.h"
 #include "DialogBuilder.h"
+#include "ExtractMessages.h"
 #include "ExtractionOutput.h"
 #include "LineBreakKeys.h"
 #include "Messages.h"
@@ -248,7 +249,7 @@ void CPickUpDlg::OnSaveC() {
     const std::filesystem::path path = toPath(*fileName);
     const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
     if (auto written = writeCFiles(path, m_result, options); !written) {
-        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, written.error());
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
@@ -287,7 +288,7 @@ void CPickUpDlg::OnSelectLibrary() {
     if (auto selected = selectLibrary(m_library, toPath(*fileName)); !selected) {
         // A refused file leaves no library selected, and the label no longer names the previous one.
         m_fontLabel->clear();
-        m_prompter.report(this, selected.error(), MessageForm::TitleNoIcon);
+        m_prompter.report(this, selected.error());
         return;
     }
     m_fontLabel->setText(toQString(libraryLabel(m_library.header)));
@@ -305,7 +306,7 @@ void CPickUpDlg::OnSaveTxt() {
     }
     // The file gets the text of the result, never what the display box shows after the user's edits.
     if (auto written = writeTxtFile(toPath(*fileName), m_result); !written) {
-        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, written.error());
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
@@ -337,7 +338,7 @@ void CPickUpDlg::OnSaveBin() {
                                   ? RecordOrder::ByCode
                                   : RecordOrder::Selection;
     if (auto written = writeBinFile(toPath(*fileName), m_result, index, order); !written) {
-        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, written.error());
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
@@ -361,7 +362,7 @@ void CPickUpDlg::OnGenerate() {
     auto extracted = runExtraction(
         m_library, inputText(), [this](int percent) { m_progress->setValue(percent); }, chosenLayout());
     if (!extracted) {
-        m_prompter.report(this, extracted.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, extracted.error());
         return;
     }
     m_result = std::move(*extracted);
@@ -399,7 +400,7 @@ void CPickUpDlg::OnSavePicture() {
     if (auto written = interchange::saveSheetPng(toPath(*fileName), cells, g.width, g.height, kPictureScale,
                                                  kPictureColumns);
         !written) {
-        m_prompter.report(this, written.error(), MessageForm::TitleWarning);
+        m_prompter.report(this, written.error());
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);

@@ -39,8 +39,8 @@ TEST(UnicodeCodeFieldTest, AcceptedTexts) {
 }
 
 TEST(UnicodeCodeFieldTest, RefusedTexts) {
-    const Error tooLong{ErrorKind::Invalid, msg::kCodeTooLong, MessageForm::InfoError};
-    const Error illegal{ErrorKind::Invalid, msg::kIllegalCode, MessageForm::TitleWarning};
+    const Error tooLong{ErrorKind::TooLong, msg::kCodeTooLong};
+    const Error illegal{ErrorKind::Invalid, msg::kIllegalCode};
     EXPECT_EQ(errorOf(unicodeCodeChange(u"12345")), tooLong);
     EXPECT_EQ(errorOf(unicodeCodeChange(u"0x414")), tooLong);
     for (std::u16string text : {u"12G", u" 41", u"4@", u"x"}) {

@@ -4,6 +4,7 @@
 // opened the way the page opens them, libraries written on demand, and comparable forms of what a command
 // told.
 
+#include "EditorMessages.h"
 #include "GlyphDocument.h"
 #include "GridController.h"
 #include "Messages.h"
@@ -22,8 +23,8 @@ inline constexpr GridRect kGroupBox{352, 14, 612, 281};
 inline constexpr GridRect kBlackSwatch{358, 289, 393, 318};
 inline constexpr GridRect kGreySwatch{409, 289, 444, 318};
 
-inline const Error kChooseLibrary{ErrorKind::Refused, msg::kChooseLibrary, MessageForm::TitleWarning};
-inline const Error kNotALibrary{ErrorKind::NotALibrary, msg::kNotALibrary, MessageForm::TitleNoIcon};
+inline const Error kChooseLibrary{ErrorKind::Refused, msg::kChooseLibrary};
+inline const Error kNotALibrary{ErrorKind::NotALibrary, msg::kNotALibrary};
 
 // Nothing when the command succeeded, else its error.
 template <typename T> std::optional<Error> errorOf(const Result<T>& result) {

@@ -8,7 +8,7 @@ using test::putRecord;
 using test::readBytes;
 
 const Told kSaved{std::string(msg::kSaveSucceeded)};
-const Error kInvalidSave{ErrorKind::FileTooShort, msg::kInvalidSave, MessageForm::InfoError};
+const Error kInvalidSave{ErrorKind::FileTooShort, msg::kInvalidSave};
 
 using GlyphDocumentTest = EditorFixture;
 

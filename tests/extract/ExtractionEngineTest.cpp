@@ -1,4 +1,5 @@
 #include "ExtractionEngine.h"
+#include "ExtractMessages.h"
 #include "Messages.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"

@@ -6,6 +6,7 @@
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
 #include "ResourceIds.h"
+#include "ShownMainWindow.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 #include "UiTestMain.h"
@@ -25,21 +26,18 @@ namespace {
 const QString kAskToSave = QStringLiteral("字形已修改，是否保存?");
 
 // The main window with a 16 × 16 library open on the editor page and the glyph of 'A' loaded.
-struct WindowWithLibrary {
+struct WindowWithLibrary : test::ShownMainWindow {
     TempDir dir;
     std::filesystem::path path = dir / "lib.bin";
     std::vector<std::uint8_t> bytes = test::makeLibrary(16, 16);
-    FakePrompter prompter;
-    CMainDlg dlg{prompter};
     CModifyDlg* page = dlg.findChild<CModifyDlg*>();
 
     WindowWithLibrary() {
         test::writeBytes(path, bytes);
-        dlg.show();
-        if (!QTest::qWaitForWindowExposed(&dlg) || page == nullptr) {
-            qFatal("the main window was not shown");
+        if (page == nullptr) {
+            qFatal("the main window has no editor page");
         }
-        findControl<QTabBar>(&dlg, 1018)->setCurrentIndex(1);
+        findControl<QTabBar>(&dlg, main_ids::kIdTabs)->setCurrentIndex(1);
         prompter.openAnswers.enqueue(QString::fromStdString(path.string()));
         findControl<QPushButton>(page, modify_ids::kIdOpen)->click();
         QLineEdit* code = findControl<QLineEdit>(page, modify_ids::kIdCodeUnicode);
@@ -100,7 +98,8 @@ void CloseWithUnsavedGlyphTest::discardCloses() {
     WindowWithLibrary w;
     w.paintADot();
     w.prompter.saveChoiceAnswers.enqueue(SaveChoice::Discard);
-    QTest::keyClick(findControl<QLineEdit>(&w.dlg, 1000), Qt::Key_Escape); // from the parameter area
+    QTest::keyClick(findControl<QLineEdit>(&w.dlg, main_ids::kIdWidthEdit),
+                    Qt::Key_Escape); // from the parameter area
     QCOMPARE(w.prompter.questions(), QStringList{kAskToSave});
     QVERIFY(!w.dlg.isVisible());
     QCOMPARE(w.dlg.result(), int(QDialog::Rejected));

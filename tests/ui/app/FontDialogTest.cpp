@@ -5,6 +5,7 @@
 #include "FontMapper.h"
 #include "Generator.h"
 #include "GlyphDefaults.h"
+#include "ResourceIds.h"
 #include "UiTestMain.h"
 
 #include <QFontDatabase>
@@ -136,7 +137,7 @@ private slots:
         const QFont expectedOpen =
             fontForDialog(before.logFont, dlg.fontDpi(), installedFaceFor(before.logFont));
         prompter.fontAnswers.enqueue(untouchedDialogAnswer(expectedOpen));
-        findControl<QPushButton>(&dlg, 1016)->click();
+        findControl<QPushButton>(&dlg, main_ids::kIdChooseFont)->click();
 
         QCOMPARE(prompter.calls.size(), 1);
         const QFont& opened = prompter.calls.front().font;
@@ -145,8 +146,8 @@ private slots:
         QVERIFY(dlg.params() == before);
         QVERIFY(dlg.params().logFont.faceName() == u"宋体");
         QCOMPARE(dlg.params().logFont.lfWeight, 0);
-        QCOMPARE(findControl<QLabel>(&dlg, 1023)->text(), QStringLiteral("字体:\n宋体"));
-        QCOMPARE(findControl<QLabel>(&dlg, 1024)->text(), QStringLiteral("大小:\n16"));
+        QCOMPARE(findControl<QLabel>(&dlg, main_ids::kIdFaceLabel)->text(), QStringLiteral("字体:\n宋体"));
+        QCOMPARE(findControl<QLabel>(&dlg, main_ids::kIdSizeLabel)->text(), QStringLiteral("大小:\n16"));
         QCOMPARE(defaultLibraryName(dlg.params()), defaultLibraryName(before));
     }
 };

@@ -8,6 +8,8 @@
 #include "LibraryFile.h"
 #include "PreviewGeometry.h"
 #include "Rasteriser.h"
+#include "ResourceIds.h"
+#include "ShownMainWindow.h"
 #include "TestFiles.h"
 #include "UiTestMain.h"
 #include "UpDownControl.h"
@@ -29,6 +31,7 @@
 #include <mutex>
 
 using namespace quillet;
+using namespace quillet::main_ids;
 using quillet::test::FakePrompter;
 using quillet::test::TempDir;
 
@@ -36,23 +39,13 @@ namespace {
 
 constexpr int kGenerationTimeoutMs = 600000;
 
-// The main window shown and ready, with its scripted prompter.
-struct Window {
-    FakePrompter prompter;
-    CMainDlg dlg{prompter};
-
-    Window() {
-        dlg.show();
-        if (!QTest::qWaitForWindowExposed(&dlg)) {
-            qFatal("the main window was not exposed");
-        }
-    }
-
+// The main window shown and ready, with ways to reach and work its controls.
+struct Window : test::ShownMainWindow {
     QLineEdit* edit(int id) const { return findControl<QLineEdit>(&dlg, id); }
     QLabel* label(int id) const { return findControl<QLabel>(&dlg, id); }
     QPushButton* button(int id) const { return findControl<QPushButton>(&dlg, id); }
-    CPercentProgress* progress() const { return findControl<CPercentProgress>(&dlg, 1025); }
-    QTabBar* tabs() const { return findControl<QTabBar>(&dlg, 1018); }
+    CPercentProgress* progress() const { return findControl<CPercentProgress>(&dlg, kIdProgress); }
+    QTabBar* tabs() const { return findControl<QTabBar>(&dlg, kIdTabs); }
 
     // Replaces the field's text as a user would: select all, then type (or delete).
     void type(int id, const QString& text) const {
@@ -87,7 +80,7 @@ struct Window {
     // Every pixel of the preview frame's interior outside the glyph is the frame's light blue.
     bool frameInteriorIsLightBlueAroundTheGlyph() {
         const QImage shot = image();
-        const QRect interior = previewFrameInterior(findControl(&dlg, 1020)->geometry());
+        const QRect interior = previewFrameInterior(findControl(&dlg, kIdPreviewFrame)->geometry());
         for (int y = interior.top(); y <= interior.bottom(); ++y) {
             for (int x = interior.left(); x <= interior.right(); ++x) {
                 if (!dlg.previewRect().contains(x, y) && shot.pixel(x, y) != kPreviewFrameColor) {
@@ -177,10 +170,10 @@ private slots:
 void MainDlgTest::startState() {
     Window w;
     QCOMPARE(w.dlg.windowTitle(), QStringLiteral("QuilletV1.2..."));
-    QCOMPARE(w.edit(1001)->text(), QStringLiteral("24"));
-    QCOMPARE(w.edit(1000)->text(), QStringLiteral("24"));
-    QCOMPARE(w.edit(1002)->text(), QStringLiteral("0"));
-    QCOMPARE(w.edit(1003)->text(), QStringLiteral("0"));
+    QCOMPARE(w.edit(kIdHeightEdit)->text(), QStringLiteral("24"));
+    QCOMPARE(w.edit(kIdWidthEdit)->text(), QStringLiteral("24"));
+    QCOMPARE(w.edit(kIdYOffsetEdit)->text(), QStringLiteral("0"));
+    QCOMPARE(w.edit(kIdXOffsetEdit)->text(), QStringLiteral("0"));
     const GlyphParams& params = w.dlg.params();
     QCOMPARE(params.width, 24);
     QCOMPARE(params.height, 24);
@@ -190,12 +183,12 @@ void MainDlgTest::startState() {
 
     QCOMPARE(w.dlg.fontDpi(), 96);
     QCOMPARE(params.logFont.lfHeight, 21);
-    QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\n宋体"));
-    QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n16"));
-    QVERIFY(w.label(1063)->text().isEmpty());
+    QCOMPARE(w.label(kIdFaceLabel)->text(), QStringLiteral("字体:\n宋体"));
+    QCOMPARE(w.label(kIdSizeLabel)->text(), QStringLiteral("大小:\n16"));
+    QVERIFY(w.label(kIdCounterLabel)->text().isEmpty());
     QCOMPARE(w.progress()->position(), 0);
-    QVERIFY(findControl<QRadioButton>(&w.dlg, 1021)->isChecked());
-    QVERIFY(!findControl<QRadioButton>(&w.dlg, 1022)->isEnabled());
+    QVERIFY(findControl<QRadioButton>(&w.dlg, kIdHorizontalScan)->isChecked());
+    QVERIFY(!findControl<QRadioButton>(&w.dlg, kIdVerticalScan)->isEnabled());
 
     QCOMPARE(w.tabs()->count(), 2);
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral(" 提取字库 "));
@@ -204,7 +197,7 @@ void MainDlgTest::startState() {
     QCOMPARE(w.dlg.currentTab(), 0);
     QVERIFY(w.dlg.pageWindow(0)->isVisible());
     QVERIFY(!w.dlg.pageWindow(1)->isVisible());
-    const QRect area = findControl(&w.dlg, 1027)->geometry();
+    const QRect area = findControl(&w.dlg, kIdPageArea)->geometry();
     QCOMPARE(w.dlg.pageWindow(0)->geometry(), area);
     QCOMPARE(w.dlg.pageWindow(1)->geometry(), area);
 
@@ -253,10 +246,10 @@ void MainDlgTest::sizeFields() {
     QFETCH(QString, widthTyped);
     QFETCH(QString, heightTyped);
     Window w;
-    w.type(1000, widthTyped);
-    w.type(1001, heightTyped);
-    QTEST(w.edit(1000)->text(), "widthShown");
-    QTEST(w.edit(1001)->text(), "heightShown");
+    w.type(kIdWidthEdit, widthTyped);
+    w.type(kIdHeightEdit, heightTyped);
+    QTEST(w.edit(kIdWidthEdit)->text(), "widthShown");
+    QTEST(w.edit(kIdHeightEdit)->text(), "heightShown");
     const GlyphParams& params = w.dlg.params();
     QTEST(int(params.width), "width");
     QTEST(int(params.height), "height");
@@ -267,7 +260,7 @@ void MainDlgTest::sizeFields() {
 
 void MainDlgTest::emptyWidthShowsAnEmptyFrame() {
     Window w;
-    w.type(1000, QString());
+    w.type(kIdWidthEdit, QString());
     QCOMPARE(w.dlg.params().width, 0);
     QVERIFY(w.dlg.previewRect().isEmpty());
     QVERIFY(w.frameInteriorIsLightBlueAroundTheGlyph());
@@ -275,7 +268,7 @@ void MainDlgTest::emptyWidthShowsAnEmptyFrame() {
 
 void MainDlgTest::offsetBeyondTheGlyphShowsABlackSquare() {
     Window w;
-    w.type(1003, QStringLiteral("24"));
+    w.type(kIdXOffsetEdit, QStringLiteral("24"));
     QCOMPARE(w.dlg.params().xOffset, 24);
     const auto [ink, background] = w.previewInkAndBackground();
     QCOMPARE(ink, 0);
@@ -285,22 +278,22 @@ void MainDlgTest::offsetBeyondTheGlyphShowsABlackSquare() {
 
 void MainDlgTest::offsetUpDownStopsAtItsRange() {
     Window w;
-    auto* spin = findControl<UpDownControl>(&w.dlg, 1007);
+    auto* spin = findControl<UpDownControl>(&w.dlg, kIdXOffsetSpin);
     for (int i = 0; i < 70; ++i) {
         QTest::mouseClick(spin->decreaseButton(), Qt::LeftButton);
     }
-    QCOMPARE(w.edit(1003)->text(), QStringLiteral("-64"));
+    QCOMPARE(w.edit(kIdXOffsetEdit)->text(), QStringLiteral("-64"));
     QCOMPARE(w.dlg.params().xOffset, -64);
     spin->SetPos(63);
     QTest::mouseClick(spin->increaseButton(), Qt::LeftButton);
     QTest::mouseClick(spin->increaseButton(), Qt::LeftButton);
-    QCOMPARE(w.edit(1003)->text(), QStringLiteral("64"));
+    QCOMPARE(w.edit(kIdXOffsetEdit)->text(), QStringLiteral("64"));
     QCOMPARE(w.dlg.params().xOffset, 64);
     // Typing allows two digits only, and digits only.
-    w.type(1002, QStringLiteral("-123"));
-    QCOMPARE(w.edit(1002)->text(), QStringLiteral("12"));
+    w.type(kIdYOffsetEdit, QStringLiteral("-123"));
+    QCOMPARE(w.edit(kIdYOffsetEdit)->text(), QStringLiteral("12"));
     QCOMPARE(w.dlg.params().yOffset, 12);
-    w.type(1002, QStringLiteral("99"));
+    w.type(kIdYOffsetEdit, QStringLiteral("99"));
     QCOMPARE(w.dlg.params().yOffset, 99);
 }
 
@@ -308,7 +301,7 @@ void MainDlgTest::cancelledFontDialogChangesNothing() {
     Window w;
     const LogFontW before = w.dlg.params().logFont;
     const QImage previewBefore = w.image().copy(w.dlg.previewRect());
-    QTest::mouseClick(w.button(1016), Qt::LeftButton);
+    QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
     QCOMPARE(w.prompter.calls.size(), 1);
     const FakePrompter::Call& call = w.prompter.calls.front();
     QCOMPARE(call.kind, FakePrompter::Kind::Font);
@@ -316,8 +309,8 @@ void MainDlgTest::cancelledFontDialogChangesNothing() {
     QCOMPARE(call.font.family(), installedFaceFor(before).family);
     QCOMPARE(call.font.pointSizeF(), 15.75);
     QVERIFY(w.dlg.params().logFont == before);
-    QCOMPARE(w.label(1023)->text(), QStringLiteral("字体:\n宋体"));
-    QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n16"));
+    QCOMPARE(w.label(kIdFaceLabel)->text(), QStringLiteral("字体:\n宋体"));
+    QCOMPARE(w.label(kIdSizeLabel)->text(), QStringLiteral("大小:\n16"));
     QCOMPARE(w.image().copy(w.dlg.previewRect()), previewBefore);
 }
 
@@ -327,15 +320,15 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
     QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
     chosen.setPointSize(12);
     w.prompter.fontAnswers.enqueue(chosen);
-    QTest::mouseClick(w.button(1016), Qt::LeftButton);
+    QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
     const LogFontW& logFont = w.dlg.params().logFont;
     QCOMPARE(logFont.lfHeight, -16);
     QCOMPARE(logFont.lfWeight, 400);
     // The name is longer than its box holds: the label shows its start, the tooltip the whole of it.
-    QVERIFY2(w.label(1023)->text().startsWith(QStringLiteral("字体:\nWenQ")),
-             qPrintable(w.label(1023)->text()));
-    QVERIFY(w.label(1023)->toolTip().contains(QStringLiteral("WenQuanYi Zen Hei")));
-    QCOMPARE(w.label(1024)->text(), QStringLiteral("大小:\n13"));
+    QVERIFY2(w.label(kIdFaceLabel)->text().startsWith(QStringLiteral("字体:\nWenQ")),
+             qPrintable(w.label(kIdFaceLabel)->text()));
+    QVERIFY(w.label(kIdFaceLabel)->toolTip().contains(QStringLiteral("WenQuanYi Zen Hei")));
+    QCOMPARE(w.label(kIdSizeLabel)->text(), QStringLiteral("大小:\n13"));
     // Size and offsets stay; the character is drawn anew in the other font.
     QCOMPARE(w.dlg.params().width, 24);
     QCOMPARE(w.dlg.previewRect().size(), QSize(24, 24));
@@ -349,9 +342,9 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
     chosen.setPointSize(12);
     w.prompter.fontAnswers.enqueue(chosen);
-    QTest::mouseClick(w.button(1016), Qt::LeftButton);
-    w.type(1001, QStringLiteral("16"));
-    w.type(1000, QStringLiteral("16"));
+    QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
+    w.type(kIdHeightEdit, QStringLiteral("16"));
+    w.type(kIdWidthEdit, QStringLiteral("16"));
     QCOMPARE(w.dlg.params().logFont.lfClipPrecision, 0);
     // A moment after the fields stop changing, the line beside the tabs says what the cell cuts (Zen Hei
     // at 16 pixels per em sits on the cell's bottom edge) and where the fit is found.
@@ -366,8 +359,8 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     const GlyphParams& p = w.dlg.params();
     QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{1});
     QVERIFY(p.logFont.lfHeight < 0);
-    QCOMPARE(w.edit(1003)->text(), QString::number(p.xOffset));
-    QCOMPARE(w.edit(1002)->text(), QString::number(p.yOffset));
+    QCOMPARE(w.edit(kIdXOffsetEdit)->text(), QString::number(p.xOffset));
+    QCOMPARE(w.edit(kIdYOffsetEdit)->text(), QString::number(p.yOffset));
     QVERIFY(p.yOffset < 0);
     QCOMPARE(p.width, 16);
     QCOMPARE(p.height, 16);
@@ -389,7 +382,7 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     TempDir dir;
     const std::filesystem::path target = dir / "library.bin";
     w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
-    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QTest::mouseClick(w.button(kIdGenerate), Qt::LeftButton);
 
     QCOMPARE(w.prompter.calls.size(), 1);
     const FakePrompter::Call& save = w.prompter.calls.front();
@@ -397,10 +390,10 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     QCOMPARE(save.text, QStringLiteral("宋体24x24UNICODE.bin"));
     QCOMPARE(save.filter, QStringLiteral("字库文件 (*.Bin)|*.bin|所有文件 (*.*)|*.*||"));
     QVERIFY(w.dlg.isGenerating());
-    QVERIFY(!w.button(1019)->isEnabled());
+    QVERIFY(!w.button(kIdGenerate)->isEnabled());
 
     // Held after its first 256 glyphs, the run shows its count; the bar is not yet at 1 %.
-    QTRY_COMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(256)"));
+    QTRY_COMPARE(w.label(kIdCounterLabel)->text(), QStringLiteral("矢量字库生成(256)"));
     QCOMPARE(w.progress()->position(), 0);
     // The preview follows the run: it shows the last glyph written, U+00FF.
     Rasteriser rasteriser;
@@ -408,7 +401,7 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     QVERIFY(!latest.isBlank());
     QTRY_COMPARE(w.image().copy(w.dlg.previewRect()), glyphImage(latest));
     // The window works during the run; what changes now does not reach the file.
-    w.type(1000, QStringLiteral("17"));
+    w.type(kIdWidthEdit, QStringLiteral("17"));
     QCOMPARE(w.dlg.params().width, 17);
     QCOMPARE(w.dlg.previewRect().width(), 17);
     w.tabs()->setCurrentIndex(1);
@@ -422,12 +415,12 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
     QVERIFY(header.ok());
     QCOMPARE(header->params.width, 24);
     QVERIFY(header->params.logFont.faceName() == u"宋体");
-    QCOMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(65536)"));
+    QCOMPARE(w.label(kIdCounterLabel)->text(), QStringLiteral("矢量字库生成(65536)"));
     QCOMPARE(w.progress()->position(), 100);
     // The clipping line now counts every glyph of the library, as `generate` reports them.
     QVERIFY(w.dlg.clipLine().startsWith(QStringLiteral("生成的字库: ")));
     QVERIFY(w.dlg.clipLine().contains(QStringLiteral("裁切")));
-    QVERIFY(w.button(1019)->isEnabled());
+    QVERIFY(w.button(kIdGenerate)->isEnabled());
     const FakePrompter::Call* done = w.prompter.lastMessage();
     QVERIFY(done);
     QCOMPARE(done->text, QStringLiteral("字库生成完毕!"));
@@ -440,27 +433,27 @@ void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
 
 void MainDlgTest::generationWithoutConfirmedNameDoesNothing() {
     Window w;
-    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QTest::mouseClick(w.button(kIdGenerate), Qt::LeftButton);
     QCOMPARE(w.prompter.calls.size(), 1);
     QVERIFY(!w.dlg.isGenerating());
-    QVERIFY(w.button(1019)->isEnabled());
-    QVERIFY(w.label(1063)->text().isEmpty());
+    QVERIFY(w.button(kIdGenerate)->isEnabled());
+    QVERIFY(w.label(kIdCounterLabel)->text().isEmpty());
 }
 
 void MainDlgTest::generationFailureIsReportedAndTheButtonComesBack() {
     Window w;
     TempDir dir;
     w.prompter.saveAnswers.enqueue(QString::fromStdString((dir / "missing" / "library.bin").string()));
-    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QTest::mouseClick(w.button(kIdGenerate), Qt::LeftButton);
     QVERIFY(w.waitForGenerationEnd());
-    QTRY_VERIFY(w.button(1019)->isEnabled());
+    QTRY_VERIFY(w.button(kIdGenerate)->isEnabled());
     const FakePrompter::Call* error = w.prompter.lastMessage();
     QVERIFY(error);
     QCOMPARE(error->kind, FakePrompter::Kind::FileError);
     QVERIFY2(error->text.contains(QStringLiteral("library.bin")), qPrintable(error->text));
     QVERIFY(dir.entries().empty());
     // No library was written, and the counter does not count one.
-    QCOMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成失败"));
+    QCOMPARE(w.label(kIdCounterLabel)->text(), QStringLiteral("矢量字库生成失败"));
     QCOMPARE(w.progress()->position(), 0);
 }
 
@@ -472,9 +465,9 @@ void MainDlgTest::closingDuringGenerationKeepsTheOldFile() {
     quillet::test::writeBytes(target, old);
     RunGate gate(w.dlg.generationRun());
     w.prompter.saveAnswers.enqueue(QString::fromStdString(target.string()));
-    QTest::mouseClick(w.button(1019), Qt::LeftButton);
+    QTest::mouseClick(w.button(kIdGenerate), Qt::LeftButton);
     // Close while the run is under way, with part of the new library written.
-    QTRY_COMPARE(w.label(1063)->text(), QStringLiteral("矢量字库生成(256)"));
+    QTRY_COMPARE(w.label(kIdCounterLabel)->text(), QStringLiteral("矢量字库生成(256)"));
     QVERIFY(w.dlg.isGenerating());
     gate.open();
 
@@ -509,13 +502,13 @@ void MainDlgTest::switchingTabs() {
 
 void MainDlgTest::enterKeepsTheWindowOpenAndEscapeCloses() {
     Window w;
-    for (int id : {1000, 1001, 1002, 1003}) {
+    for (int id : {kIdWidthEdit, kIdHeightEdit, kIdYOffsetEdit, kIdXOffsetEdit}) {
         w.edit(id)->setFocus();
         QTest::keyClick(w.edit(id), Qt::Key_Return);
         QTest::keyClick(w.edit(id), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(w.dlg.isVisible());
     }
-    QTest::keyClick(w.edit(1000), Qt::Key_Escape);
+    QTest::keyClick(w.edit(kIdWidthEdit), Qt::Key_Escape);
     QVERIFY(!w.dlg.isVisible());
     QCOMPARE(w.dlg.result(), int(QDialog::Rejected));
 }
@@ -536,7 +529,7 @@ void MainDlgTest::aboutBoxFromTheContextMenu() {
             versionShown |= label->text() == QStringLiteral("Quillet Version 1.2");
         }
         QVERIFY(versionShown);
-        QTest::mouseClick(findControl<QPushButton>(about, 1), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(about, about_ids::kIdOk), Qt::LeftButton);
     });
     w.dlg.aboutAction()->trigger();
     QVERIFY(seen);

@@ -8,6 +8,8 @@
 #include "FakePrompter.h"
 #include "FontLabel.h"
 #include "FontMapper.h"
+#include "ResourceIds.h"
+#include "ShownMainWindow.h"
 #include "Translations.h"
 #include "UiTestMain.h"
 
@@ -22,21 +24,12 @@
 #include <QTranslator>
 
 using namespace quillet;
+using namespace quillet::main_ids;
 using quillet::test::FakePrompter;
 
 namespace {
 
-struct Window {
-    FakePrompter prompter;
-    CMainDlg dlg{prompter};
-
-    Window() {
-        dlg.show();
-        if (!QTest::qWaitForWindowExposed(&dlg)) {
-            qFatal("the main window was not exposed");
-        }
-    }
-
+struct Window : test::ShownMainWindow {
     // The main window and its two pages, each with its own controls.
     QList<QWidget*> hosts() const {
         return {&const_cast<CMainDlg&>(dlg), dlg.pageWindow(0), dlg.pageWindow(1)};
@@ -161,11 +154,11 @@ void WindowLookTest::faceLabelFitsItsBoxAndTheTooltipTellsTheFont() {
     chosen.setPointSize(12);
     chosen.setBold(bold);
     w.prompter.fontAnswers.enqueue(chosen);
-    QTest::mouseClick(findControl<QPushButton>(&w.dlg, 1016), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(&w.dlg, kIdChooseFont), Qt::LeftButton);
     const LogFontW& logFont = w.dlg.params().logFont;
     const QString face = QString::fromStdU16String(logFont.faceName());
 
-    QLabel* label = findControl<QLabel>(&w.dlg, 1023);
+    QLabel* label = findControl<QLabel>(&w.dlg, kIdFaceLabel);
     const QRect box = label->contentsRect();
     const QFontMetrics metrics(label->font());
     const QStringList lines = label->text().split(QLatin1Char('\n'));
@@ -179,9 +172,9 @@ void WindowLookTest::faceLabelFitsItsBoxAndTheTooltipTellsTheFont() {
 
     // The tooltip (on both labels) has the whole face, its style and size and the file that renders it.
     const QString tip = label->toolTip();
-    QCOMPARE(findControl<QLabel>(&w.dlg, 1024)->toolTip(), tip);
+    QCOMPARE(findControl<QLabel>(&w.dlg, kIdSizeLabel)->toolTip(), tip);
     // The pointer over either label finds the label, whose tooltip then shows.
-    for (int id : {1023, 1024}) {
+    for (int id : {kIdFaceLabel, kIdSizeLabel}) {
         QWidget* shown = findControl(&w.dlg, id);
         QCOMPARE(w.dlg.childAt(shown->geometry().center()), shown);
         // A right-click on it is passed on to the window, whose context menu holds the About item.

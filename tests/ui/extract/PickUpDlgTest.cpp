@@ -6,6 +6,7 @@
 #include "ExtractTests.h"
 #include "FakePrompter.h"
 #include "LibraryHeader.h"
+#include "ResourceIds.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 #include "UiTestMain.h"
@@ -25,6 +26,7 @@ namespace quillet::test {
 
 namespace {
 
+using namespace pickup_ids;
 using Bytes = std::vector<std::uint8_t>;
 using Kind = FakePrompter::Kind;
 
@@ -71,27 +73,27 @@ struct Page {
         return found;
     }
     QPushButton* button(int id) const { return control<QPushButton>(id); }
-    QPlainTextEdit* input() const { return control<QPlainTextEdit>(1029); }
-    QComboBox* sources() const { return control<QComboBox>(1035); }
-    QComboBox* indexes() const { return control<QComboBox>(1036); }
-    CLargeTextEdit* display() const { return control<CLargeTextEdit>(1039); }
-    QString fontLabel() const { return control<QLabel>(1043)->text(); }
-    QString countLabel() const { return control<QLabel>(1044)->text(); }
-    QProgressBar* progress() const { return control<QProgressBar>(1045); }
+    QPlainTextEdit* input() const { return control<QPlainTextEdit>(kIdInputBox); }
+    QComboBox* sources() const { return control<QComboBox>(kIdSourceCombo); }
+    QComboBox* indexes() const { return control<QComboBox>(kIdIndexCombo); }
+    CLargeTextEdit* display() const { return control<CLargeTextEdit>(kIdDisplayBox); }
+    QString fontLabel() const { return control<QLabel>(kIdFontLabel)->text(); }
+    QString countLabel() const { return control<QLabel>(kIdCountLabel)->text(); }
+    QProgressBar* progress() const { return control<QProgressBar>(kIdProgress); }
 
     void selectLibrary(const std::filesystem::path& path) {
         prompter.openAnswers.enqueue(qpath(path));
-        button(1)->click();
+        button(kIdSelectLibrary)->click();
     }
-    void generate() { button(1019)->click(); }
-    void clearAll() { button(1042)->click(); }
+    void generate() { button(kIdGenerate)->click(); }
+    void clearAll() { button(kIdClear)->click(); }
     void saveTxt(const std::filesystem::path& path) {
         prompter.saveAnswers.enqueue(qpath(path));
-        button(2)->click();
+        button(kIdSaveTxt)->click();
     }
     void saveBin(const std::filesystem::path& path) {
         prompter.saveAnswers.enqueue(qpath(path));
-        button(3)->click();
+        button(kIdSaveBin)->click();
     }
     // Empties the box with "<-清空->" and types the text in, as a user would.
     void typeInput(const QString& text) {
@@ -142,11 +144,12 @@ private slots:
             const char* tip;
         };
         const Look looks[] = {
-            {1, rgb(251, 170, 251), rgb(235, 170, 251), "选择本软件生成好的标准UNICODE字库文件!"},
-            {2, rgb(176, 196, 236), rgb(160, 196, 236), "保存点阵信息到TXT文本文件!"},
-            {3, rgb(176, 196, 236), rgb(160, 196, 236), "保存点阵信息到BIN文件!"},
-            {1019, rgb(176, 196, 236), rgb(160, 196, 236), "根据输入框的字符生成点阵信息!"},
-            {1042, rgb(176, 196, 236), rgb(160, 196, 236), "清空输入框、显示框和转换结果!"},
+            {kIdSelectLibrary, rgb(251, 170, 251), rgb(235, 170, 251),
+             "选择本软件生成好的标准UNICODE字库文件!"},
+            {kIdSaveTxt, rgb(176, 196, 236), rgb(160, 196, 236), "保存点阵信息到TXT文本文件!"},
+            {kIdSaveBin, rgb(176, 196, 236), rgb(160, 196, 236), "保存点阵信息到BIN文件!"},
+            {kIdGenerate, rgb(176, 196, 236), rgb(160, 196, 236), "根据输入框的字符生成点阵信息!"},
+            {kIdClear, rgb(176, 196, 236), rgb(160, 196, 236), "清空输入框、显示框和转换结果!"},
         };
         for (const Look& look : looks) {
             auto* button = p.control<CHoverButton>(look.id);
@@ -156,11 +159,11 @@ private slots:
             QCOMPARE(button->hoverTip(), QString::fromUtf8(look.tip));
             QVERIFY(button->isHoverTipActive());
         }
-        QCOMPARE(p.control<CColorLabel>(1062)->foreColor(), rgb(24, 45, 231));
-        QCOMPARE(p.control<CColorLabel>(1065)->foreColor(), rgb(24, 45, 231));
-        QCOMPARE(p.control<CColorLabel>(1043)->foreColor(), rgb(245, 48, 245));
-        QCOMPARE(p.control<CColorLabel>(1062)->text(), QStringLiteral("需要转换的汉字输入框:"));
-        QVERIFY(!qobject_cast<CColorLabel*>(p.control(1044)));
+        QCOMPARE(p.control<CColorLabel>(kIdInputCaption)->foreColor(), rgb(24, 45, 231));
+        QCOMPARE(p.control<CColorLabel>(kIdDisplayCaption)->foreColor(), rgb(24, 45, 231));
+        QCOMPARE(p.control<CColorLabel>(kIdFontLabel)->foreColor(), rgb(245, 48, 245));
+        QCOMPARE(p.control<CColorLabel>(kIdInputCaption)->text(), QStringLiteral("需要转换的汉字输入框:"));
+        QVERIFY(!qobject_cast<CColorLabel*>(p.control(kIdCountLabel)));
     }
 
     void sourcesFillTheInputBox_data() {
@@ -515,10 +518,10 @@ private slots:
         p.generate();
         QCOMPARE(qs(p.display()->text()), kExampleText.mid(69) + kExampleText.left(69));
 
-        auto* scan = p.control<QComboBox>(1171);
-        auto* bitOrder = p.control<QComboBox>(1172);
-        auto* ink = p.control<QComboBox>(1173);
-        auto* order = p.control<QComboBox>(1174);
+        auto* scan = p.control<QComboBox>(kIdScanCombo);
+        auto* bitOrder = p.control<QComboBox>(kIdBitOrderCombo);
+        auto* ink = p.control<QComboBox>(kIdInkCombo);
+        auto* order = p.control<QComboBox>(kIdOrderCombo);
         QCOMPARE(scan->count(), 3);
         QCOMPARE(bitOrder->currentIndex(), 0);
         scan->setCurrentIndex(2); // pages: lsb first unless told otherwise
@@ -541,7 +544,7 @@ private slots:
         QCOMPARE(bin[25], std::uint8_t{0x83});
 
         p.prompter.saveAnswers.enqueue(qpath(dir / "my font.c"));
-        p.button(1175)->click();
+        p.button(kIdSaveC)->click();
         QCOMPARE(p.prompter.calls.back().kind, Kind::Message);
         QCOMPARE(p.prompter.calls.back().text, QStringLiteral("保存成功!"));
         const Bytes header = readBytes(dir / "my font.h");
@@ -551,22 +554,22 @@ private slots:
         QVERIFY(std::filesystem::exists(dir / "my font.c"));
 
         // The row is on the page, below the buttons, its controls side by side.
-        for (int id : {1171, 1172, 1173, 1174, 1175}) {
+        for (int id : {kIdScanCombo, kIdBitOrderCombo, kIdInkCombo, kIdOrderCombo, kIdSaveC}) {
             const QRect r = p.control(id)->geometry();
             QVERIFY(p.page->rect().contains(r));
-            QVERIFY(r.top() >= p.button(2)->geometry().bottom());
+            QVERIFY(r.top() >= p.button(kIdSaveTxt)->geometry().bottom());
             QVERIFY(p.control(id)->isVisible());
         }
 
         p.clearAll();
         p.prompter.clear();
-        p.button(1175)->click();
+        p.button(kIdSaveC)->click();
         QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
     }
 
 private:
     static void button1Cancelled(Page& p) {
-        p.button(1)->click();
+        p.button(kIdSelectLibrary)->click();
         QCOMPARE(p.prompter.calls.size(), 1);
         QCOMPARE(p.prompter.calls[0].kind, Kind::OpenFile);
         QVERIFY(!p.page->library().selected);

@@ -1,6 +1,7 @@
 #include "DialogBuilder.h"
 #include "FakePrompter.h"
 #include "QtPrompter.h"
+#include "ResourceIds.h"
 #include "UiTestMain.h"
 #include "UpDownControl.h"
 
@@ -60,14 +61,14 @@ void DialogBuilderTest::everyControlIsFoundByItsId() {
 void DialogBuilderTest::staticsLetClicksThroughAndStayBehind() {
     QWidget host;
     buildDialog(*res::findDialogTemplate(res::kModifyDialog), &host);
-    auto* frame = findControl<QGroupBox>(&host, 1053);
+    auto* frame = findControl<QGroupBox>(&host, modify_ids::kIdGridFrame);
     QVERIFY(frame);
     QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
-    auto* swatch = findControl<QLabel>(&host, 1055);
+    auto* swatch = findControl<QLabel>(&host, modify_ids::kIdBlackSwatch);
     QVERIFY(swatch);
     QCOMPARE(swatch->size(), QSize(33 + 2, 28 + 2)); // the picture's own size plus its edge
     // The code-row group box comes after the radio button in the template, yet must not cover it.
-    auto* radio = findControl(&host, 1051);
+    auto* radio = findControl(&host, modify_ids::kIdUnicodeMode);
     QCOMPARE(host.childAt(radio->geometry().center()), radio);
 }
 
@@ -75,16 +76,16 @@ void DialogBuilderTest::factoryMakesCustomControls() {
     QWidget host;
     buildDialog(*res::findDialogTemplate(res::kMainDialog), &host,
                 [](const res::ControlTemplate& c, QWidget* parent) -> QWidget* {
-                    if (c.id == 1016) {
+                    if (c.id == main_ids::kIdChooseFont) {
                         auto* label = new QLabel(QStringLiteral("custom"), parent);
                         return label;
                     }
                     return nullptr;
                 });
-    auto* custom = findControl<QLabel>(&host, 1016);
+    auto* custom = findControl<QLabel>(&host, main_ids::kIdChooseFont);
     QVERIFY(custom);
     QCOMPARE(custom->text(), QStringLiteral("custom"));
-    QVERIFY(findControl<QPushButton>(&host, 1019));
+    QVERIFY(findControl<QPushButton>(&host, main_ids::kIdGenerate));
 }
 
 void DialogBuilderTest::stretchedDialogFillsItsAreaInProportion() {
@@ -109,7 +110,7 @@ void DialogBuilderTest::stretchedDialogFillsItsAreaInProportion() {
                  qPrintable(QString::number(c.id)));
     }
     // Pictures stretch with the dialog rather than keep their image's size.
-    auto* swatch = findControl<QLabel>(&stretched, 1055);
+    auto* swatch = findControl<QLabel>(&stretched, modify_ids::kIdBlackSwatch);
     QVERIFY(swatch->hasScaledContents());
     QCOMPARE(swatch->width(), qRound(33 * 1.5) + 2);
     // An area no larger than the template changes nothing.
