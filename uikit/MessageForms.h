@@ -26,13 +26,9 @@ constexpr MessageForm messageFormOf(ErrorKind kind) {
     case ErrorKind::FileTooShort:
     case ErrorKind::TooLong:
         return MessageForm::InfoError;
-    case ErrorKind::FileError:
-    case ErrorKind::Invalid:
-    case ErrorKind::Cancelled:
-    case ErrorKind::Refused:
-        break;
+    default:
+        return MessageForm::TitleWarning;
     }
-    return MessageForm::TitleWarning;
 }
 
 } // namespace quillet
