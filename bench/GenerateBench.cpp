@@ -7,6 +7,7 @@
 
 #include "Generator.h"
 #include "Rasteriser.h"
+#include "TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,14 +51,8 @@ double processCpuSeconds() {
 
 // A folder for the output, removed at exit.
 const std::filesystem::path& outputFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillet-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    static const test::TempDir folder;
+    return folder.path();
 }
 
 // One FreeType library and face, sized like the rasteriser sizes it.
@@ -228,7 +223,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(outputFolder(), ec);
     return 0;
 }
