@@ -18,9 +18,8 @@ namespace {
 
 // What the platform gives a LOGFONTW whose height is 0: a cell 16 pixels high.
 constexpr std::int64_t kDefaultCellHeight = 16;
-// Larger sizes are drawn at this size. A cell is at most 255 dots wide, so a bigger em only shows a
-// corner of a glyph while the rasteriser's memory and time grow with its square.
-constexpr std::int64_t kMaxPixelsPerEm = 1024;
+// Larger sizes are drawn at the largest font height (GlyphDefaults.h says why).
+constexpr std::int64_t kMaxPixelsPerEm = kMaxFontHeight;
 // The slant of a synthetic oblique, tan 12° in 16.16 fixed point (the same slant FreeType uses).
 constexpr FT_Fixed kObliqueShear = 0x0366A;
 

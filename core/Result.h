@@ -18,6 +18,7 @@ enum class ErrorKind {
     Invalid,      // the input makes no sense (bad text, bad drawing, bad code)
     Cancelled,    // the user or the caller stopped the operation
     Refused,      // the operation is refused up front (too big, nothing selected, …)
+    Usage,        // a command line that cannot be read as asked; the command's usage goes with it
 };
 
 // The three forms a message box takes in the window. The logic that words a message also chooses its

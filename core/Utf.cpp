@@ -1,6 +1,7 @@
 #include "Utf.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace quillet {
 
@@ -89,6 +90,27 @@ std::string utf16ToUtf8(std::u16string_view text) {
             c = 0xFFFD;
         }
         appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string escapeForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = readUtf8Sequence(text, i);
+        const char32_t c = sequence.valid ? sequence.code : 0xFFFD;
+        char escaped[12];
+        if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+            out += escaped;
+        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            appendUtf8(out, c);
+        }
+        i += sequence.length;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "HexText.h"
 
+#include "CodeText.h"
+
 namespace quillet::editor {
 
 namespace {
@@ -7,19 +9,6 @@ namespace {
 // Beyond the end of the view reads as the terminating NUL.
 char charAt(std::string_view text, std::size_t pos) {
     return pos < text.size() ? text[pos] : '\0';
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -46,7 +35,7 @@ int parseHexText(std::string_view text, std::int32_t& valueOut) {
             ++pos;
             c = charAt(text, pos);
         }
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0) {
             return -1;
         }

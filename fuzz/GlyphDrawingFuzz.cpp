@@ -2,6 +2,7 @@
 // A drawing of any size as the editor page pastes it from the clipboard is read too.
 // Input: the glyph's width and height, a byte choosing the row stride, then the text.
 
+#include "CodeText.h"
 #include "FuzzSupport.h"
 #include "GlyphDrawing.h"
 #include "GlyphTransform.h"
@@ -45,7 +46,7 @@ void checkRoundTrip(const std::vector<std::uint8_t>& dots, const Geometry& g, st
 }
 
 void checkCode(std::string_view text) {
-    auto code = parseGlyphCode(text);
+    auto code = parseCode(text);
     if (!code) {
         FUZZ_CHECK(code.error().kind == ErrorKind::Invalid && !code.error().message.empty());
         return;
@@ -54,7 +55,7 @@ void checkCode(std::string_view text) {
     // The line is valid UTF-8 and starts with the code in a form the reader takes back.
     FUZZ_CHECK(utf16ToUtf8(utf8ToUtf16(line)) == line);
     FUZZ_CHECK(line.size() >= 6 && line.starts_with("U+"));
-    auto again = parseGlyphCode(std::string_view(line).substr(0, 6));
+    auto again = parseCode(std::string_view(line).substr(0, 6));
     FUZZ_CHECK(again.ok() && *again == *code);
 }
 
