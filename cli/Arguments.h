@@ -48,9 +48,9 @@ struct ParsedArguments {
 };
 
 // Accepts "--name value" and "--name=value"; "--" ends the options; a lone "-" is a positional argument.
-// An option given twice (unless it is Repeated), an unknown option or a missing value is a usage error (ErrorKind::Invalid).
-// A value is taken as it stands, even "--help"; "--help" where an option may stand gives the usage error
-// kHelpRequested, which reportUsage answers with the command's usage and status 0.
+// An option given twice (unless it is Repeated), an unknown option or a missing value is a usage error
+// (ErrorKind::Invalid). A value is taken as it stands, even "--help"; "--help" where an option may stand
+// gives the usage error kHelpRequested, which exitWith answers with the command's usage and status 0.
 [[nodiscard]] Result<ParsedArguments> parseArguments(std::span<const std::string> args,
                                                      std::span<const OptionSpec> specs);
 

@@ -44,7 +44,7 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
 
 Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
     if (!options.ascent) {
-        return baselineFromFont(params);
+        return baselineFromFont(params, std::filesystem::path(options.library).parent_path());
     }
     auto given = parseInteger(*options.ascent, 0, params.height);
     if (!given) {
@@ -56,7 +56,8 @@ Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
 // Without --range every glyph with ink goes out, and the space, which a font for text needs even though
 // it is blank. With --range every code asked for goes out, blank or not, except the surrogate halves,
 // which are no characters.
-Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library, const std::optional<CodeRanges>& ranges) {
+Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library,
+                                             const std::optional<CodeRanges>& ranges) {
     std::vector<BdfGlyph> glyphs;
     const std::vector<std::uint16_t> codes = (ranges ? *ranges : CodeRanges::all()).codes();
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {

@@ -103,7 +103,8 @@ Result<std::u16string> inputText(const ExtractOptions& options, CommandStreams& 
         decoded = decodeUtf8Text(*options.text);
     } else {
         const bool standardInput = *options.textFile == "-";
-        auto bytes = standardInput ? readStandardInput(io.in) : readWholeFile(*options.textFile, kMaxTextFileBytes);
+        auto bytes =
+            standardInput ? readStandardInput(io.in) : readWholeFile(*options.textFile, kMaxTextFileBytes);
         if (!bytes) {
             return bytes.error();
         }
@@ -200,9 +201,9 @@ Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sour
     return options;
 }
 
-
 Result<ExtractSource> sourceOption(const ParsedArguments& parsed) {
-    const int inputs = int(parsed.has("--text")) + int(parsed.has("--text-file")) + int(parsed.has("--source"));
+    const int inputs =
+        int(parsed.has("--text")) + int(parsed.has("--text-file")) + int(parsed.has("--source"));
     if (inputs != 1) {
         return usageError("需要 --text、--text-file 或 --source 中的一个");
     }

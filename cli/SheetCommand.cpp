@@ -179,8 +179,8 @@ Result<Summary> runSheet(const SheetOptions& options, CommandStreams& io) {
     if (auto written = replaceFileAtomically(options.target, *png); !written) {
         return written.error();
     }
-    io.out << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width << " × "
-           << image.height << ")\n";
+    io.out << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width
+           << " × " << image.height << ")\n";
     return Summary{};
 }
 

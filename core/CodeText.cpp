@@ -28,7 +28,8 @@ std::optional<std::uint16_t> codeDigits(std::string_view digits) {
 }
 
 Error invalidCode(std::string_view text, std::string_view accepted) {
-    return makeError(ErrorKind::Invalid, "无效的字符码 " + std::string(text) + " (" + std::string(accepted) + ")");
+    return makeError(ErrorKind::Invalid,
+                     "无效的字符码 " + std::string(text) + " (" + std::string(accepted) + ")");
 }
 
 } // namespace

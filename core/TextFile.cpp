@@ -53,11 +53,13 @@ DecodedText decodeUtf8Text(std::string_view text) {
     return DecodedText{utf8ToUtf16(text), TextEncoding::Utf8, firstInvalidUtf8(text)};
 }
 
-std::optional<std::string> textWarning(const DecodedText& decoded, std::string_view name, std::string_view done) {
+std::optional<std::string> textWarning(const DecodedText& decoded, std::string_view name,
+                                       std::string_view done) {
     if (!decoded.firstInvalidByte) {
         return std::nullopt;
     }
-    const std::string place = "警告: " + std::string(name) + " 的第 " + std::to_string(*decoded.firstInvalidByte + 1);
+    const std::string place =
+        "警告: " + std::string(name) + " 的第 " + std::to_string(*decoded.firstInvalidByte + 1);
     if (decoded.encoding == TextEncoding::Utf16) {
         return place + " 个字节是 UTF-16 文本末尾多出的单个字节, 不成一个字符, 已舍去";
     }

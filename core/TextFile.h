@@ -32,6 +32,7 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
 // What to tell the user about a text that did not decode cleanly, nothing when it did: "警告: <name> 的第
 // 3 个字节起不是有效的 UTF-8, 已按 U+FFFD <done>", or for UTF-16 the odd last byte that was dropped.
 // done says what became of the text ("提取", "画出").
-std::optional<std::string> textWarning(const DecodedText& decoded, std::string_view name, std::string_view done);
+std::optional<std::string> textWarning(const DecodedText& decoded, std::string_view name,
+                                       std::string_view done);
 
 } // namespace quillet

@@ -31,6 +31,9 @@ struct Utf8Sequence {
 };
 Utf8Sequence readUtf8Sequence(std::string_view text, std::size_t at);
 
+// The UTF-8 bytes of one code point (at most U+10FFFF, no surrogate half) added to out.
+void appendUtf8(std::string& out, char32_t code);
+
 // Each invalid sequence becomes one U+FFFD; characters beyond the BMP become surrogate pairs.
 std::u16string utf8ToUtf16(std::string_view text);
 // A lone surrogate becomes U+FFFD (UTF-8 cannot carry it).
