@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -20,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace quillet {
@@ -790,12 +792,21 @@ Error fontFileError(const std::filesystem::path& file, int index, int freeTypeEr
     if (freeTypeError == FT_Err_Out_Of_Memory) {
         return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + where);
     }
-    // FreeType maps the file or reads it whole; when neither works for a file that is there to read, it
-    // says only that it cannot open the stream, and what it lacked was memory.
-    if (freeTypeError == FT_Err_Cannot_Open_Stream) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0 &&
-            !error && ::access(file.c_str(), R_OK) == 0) {
+    // FreeType maps the whole file, or reads it whole into memory. When it can do neither it says it cannot
+    // open the stream, or, having read nothing, that the file is no font it knows: for a file that is
+    // there to read, and whose size no longer fits in the address space, what it lacked was memory.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > 0 && std::filesystem::is_regular_file(file, error) &&
+        ::access(file.c_str(), R_OK) == 0) {
+        // Address space of the file's size, reserved and given back at once: nothing is touched or read.
+        const auto length = static_cast<std::size_t>(std::min<std::uintmax_t>(size, SIZE_MAX));
+        void* room = ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        const bool noRoom = room == MAP_FAILED;
+        if (!noRoom) {
+            ::munmap(room, length);
+        }
+        if (freeTypeError == FT_Err_Cannot_Open_Stream || noRoom) {
             return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + where);
         }
     }
