@@ -7,7 +7,8 @@
 //   "字", "A", "7": one character, which stands for itself (a character beyond U+FFFF is refused).
 // A set of codes is a comma-separated list of codes and ranges "first-last", "0020-007E,4E00-9FFF". A
 // bound of a range that is a single hexadecimal digit is that digit's value ("0-7F" starts at U+0000),
-// as lists of ranges have always been read; anywhere else a single character is the character.
+// as lists of ranges have always been read; anywhere else a single character is the character. The
+// editor's code fields read hexadecimal digits with the lenient rules at the end of this file.
 
 #include "Result.h"
 
@@ -74,5 +75,21 @@ std::string formatCode(std::uint16_t code);
 
 // Runs of consecutive codes as "U+0041-U+0043, U+0050" (sorted input), at most maxRuns of them and "…".
 std::string formatCodeRuns(const std::vector<std::uint16_t>& codes, std::size_t maxRuns);
+
+// The editor's code fields read their text more leniently, in the places users of the window rely on (an
+// optional 0x, a comment after '/', ';' or '#'), and strictly about anything else; the fields' length
+// limit and messages are their own (CodeFields.h). parseHexText reads hex digits from text, which ends
+// at its first NUL (or at its end):
+// - a leading "0x" or "0X" is skipped; an empty rest gives 0;
+// - reading stops at position 11 (counted from the start of text, prefix included) or at '/', ';', '#';
+// - '@' is skipped and the character after it must be a hex digit, whatever it is;
+// - any other non-digit, a space included, returns -1 and leaves valueOut unchanged.
+// Returns the number of digits read (0 when none, with valueOut set to 0). The digits are combined in
+// 32 bits; more than 8 digits keep only the low 32 bits.
+int parseHexText(std::string_view text, std::int32_t& valueOut);
+
+// The code fields read their text as 8-bit characters: each UTF-16 unit keeps only its low byte, so a
+// unit such as U+4E00 becomes NUL and ends the text there.
+std::string narrowToLowBytes(std::u16string_view text);
 
 } // namespace quillet

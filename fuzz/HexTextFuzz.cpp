@@ -3,9 +3,9 @@
 // walk starting at the caret the first byte names.
 
 #include "CodeFields.h"
+#include "CodeText.h"
 #include "FuzzSupport.h"
 #include "GlyphShift.h"
-#include "HexText.h"
 #include "Messages.h"
 
 #include <algorithm>
