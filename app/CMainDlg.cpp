@@ -22,6 +22,7 @@
 #include "Skin.h"
 #include "Strings.h"
 #include "UpDownControl.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QFile>
@@ -162,7 +163,7 @@ void CMainDlg::OnInitDialog() {
     if (const QScreen* desktop = screen()) {
         move(desktop->availableGeometry().center() - rect().center());
     }
-    setWindowTitle(QStringLiteral("QuilletV1.2..."));
+    setWindowTitle(QStringLiteral("QuilletV" QUILLET_VERSION "..."));
     initTabs();
 
     for (CHoverButton* button : {m_btnChooseFont, m_btnGenerate}) {

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
 #endif
     std::ios::sync_with_stdio(false);
-    // Standard output through a buffer that keeps the first failed write (see finishOutput).
+    // Standard output through a buffer that keeps the first failed write (see exitWith).
     quillet::cli::DescriptorOutput standardOutput(STDOUT_FILENO);
     std::ostream out(&standardOutput);
     quillet::cli::CommandStreams io{std::cin, out, std::cerr, ::isatty(STDERR_FILENO) == 1};

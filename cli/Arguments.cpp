@@ -13,8 +13,24 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const {
     return it->second;
 }
 
+std::vector<RepeatedValue> ParsedArguments::all(std::string_view name) const {
+    auto it = repeated.find(name);
+    return it == repeated.end() ? std::vector<RepeatedValue>() : it->second;
+}
+
 Error usageError(std::string message) {
-    return makeError(ErrorKind::Invalid, std::move(message));
+    return makeError(ErrorKind::Usage, std::move(message));
+}
+
+Result<void> expectPositional(const ParsedArguments& parsed, std::size_t min, std::size_t max,
+                              std::string_view missing) {
+    if (parsed.positional.size() > max) {
+        return usageError("多余的参数 " + parsed.positional[max]);
+    }
+    if (parsed.positional.size() < min) {
+        return usageError(std::string(missing));
+    }
+    return {};
 }
 
 Result<ParsedArguments> parseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs) {
@@ -44,7 +60,7 @@ Result<ParsedArguments> parseArguments(std::span<const std::string> args, std::s
         if (spec == specs.end()) {
             return usageError("未知选项 " + std::string(name));
         }
-        if (parsed.has(name)) {
+        if (parsed.has(name) && spec->kind != OptionKind::Repeated) {
             return usageError("选项 " + std::string(name) + " 重复");
         }
         if (spec->kind == OptionKind::Flag) {
@@ -60,7 +76,11 @@ Result<ParsedArguments> parseArguments(std::span<const std::string> args, std::s
             }
             inlineValue = args[++i];
         }
-        parsed.values.emplace(std::string(name), *inlineValue);
+        if (spec->kind == OptionKind::Repeated) {
+            parsed.repeated[std::string(name)].push_back({*inlineValue, parsed.positional.size()});
+        } else {
+            parsed.values.emplace(std::string(name), *inlineValue);
+        }
     }
     return parsed;
 }

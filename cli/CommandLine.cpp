@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "StandardStreams.h"
+#include "Version.h"
 
 #include <algorithm>
 #include <array>
@@ -14,91 +15,74 @@ namespace {
 
 struct CommandEntry {
     std::string_view name;
-    int (*run)(std::span<const std::string>, CommandStreams&);
+    CommandFunction run;
     std::string_view usage;
     std::string_view summary;
+    int failed = kExitFailed; // the status of an error that is no usage error
 };
 
 constexpr std::array g_commands{
     CommandEntry{
-        "generate", runGenerate,
+        "generate", generateCommand,
         "quillet generate [--font FACE|FILE] [--size WxH] [--fit | --offset X,Y] [--point-size P | "
         "--font-height N]\n"
         "                 [--weight N | --bold] [--italic] [--underline] [--strikeout] [--jobs N] [-o FILE]",
         "生成标准字库 (默认: 宋体24x24UNICODE.bin)"},
-    CommandEntry{"render", runRender,
+    CommandEntry{"render", renderCommand,
                  "quillet render [--font FACE|FILE] [--size WxH] [--fit | --offset X,Y] [--point-size P | "
                  "--font-height N]\n"
                  "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
                  "以 #/. 点阵显示文字在字库中的样子"},
-    CommandEntry{"info", runInfo, "quillet info LIBRARY", "显示字库文件头"},
-    CommandEntry{"extract", runExtract,
+    CommandEntry{"info", infoCommand, "quillet info LIBRARY", "显示字库文件头"},
+    CommandEntry{"extract", extractCommand,
                  "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
                  "                [--txt FILE] [--bin FILE [--index none|unicode|gb2312]]\n"
                  "                [--c FILE.c [--c-name PREFIX] [--c-drawings]] [--sorted]\n"
                  "                [--scan rows|columns|pages] [--bit-order msb|lsb] [--invert]",
                  "提取字符点阵 (C 数组文本、二进制文件或 C 源文件与头文件)"},
-    CommandEntry{"show", runShow, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
+    CommandEntry{"show", showCommand, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},
-    CommandEntry{"put", runPut, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
-    CommandEntry{"export", runExport, "quillet export LIBRARY --bdf FILE [--range R] [--ascent N]",
+    CommandEntry{"put", putCommand, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
+    CommandEntry{"export", exportCommand, "quillet export LIBRARY --bdf FILE [--range R] [--ascent N]",
                  "导出为 BDF 点阵字体 (范围如 0020-007E,4E00-9FFF)"},
-    CommandEntry{"import", runImport,
+    CommandEntry{"import", importCommand,
                  "quillet import FILE.hex --size WxH [--offset X,Y] [--rows N] -o LIBRARY",
                  "把 GNU Unifont .hex 点阵导入为标准字库"},
-    CommandEntry{"sheet", runSheet,
+    CommandEntry{"sheet", sheetCommand,
                  "quillet sheet LIBRARY [--range R | --text TEXT] [--scale N] [--columns C] -o FILE.png",
                  "把字形画成 PNG 图片 (带十六进制码的字形表, 或一行文字)"},
-    CommandEntry{"diff", runDiff, "quillet diff A B [--range R] [--all]",
-                 "比较两个字库 (退出码: 0 相同, 1 不同, 2 出错)"},
+    CommandEntry{"diff", diffCommand, "quillet diff A B [--range R] [--all]",
+                 "比较两个字库 (退出码: 0 相同, 1 不同, 2 出错)", kExitUsage},
 };
 
 void printHelp(std::ostream& out) {
-    out << "Quillet 1.2 — 点阵字库生成、提取与修改\n\n用法:\n";
+    out << "Quillet " << kQuilletVersion << " — 点阵字库生成、提取与修改\n\n用法:\n";
     for (const CommandEntry& c : g_commands) {
         out << "  " << c.usage << "\n      " << c.summary << "\n";
     }
     out << "\n不带参数运行 quillet 打开主窗口。\n";
 }
 
-} // namespace
-
-int reportUsage(CommandStreams& io, std::string_view command, std::string_view message) {
-    if (message == kHelpRequested) {
-        auto it = std::find_if(g_commands.begin(), g_commands.end(),
-                               [&](const CommandEntry& c) { return c.name == command; });
-        if (it != g_commands.end()) {
-            io.out << "用法: " << it->usage << "\n";
-            return kExitOk;
-        }
-    }
-    io.err << "quillet " << command << ": " << message << "\n";
+const CommandEntry* findCommand(std::string_view name) {
     auto it = std::find_if(g_commands.begin(), g_commands.end(),
-                           [&](const CommandEntry& c) { return c.name == command; });
-    if (it != g_commands.end()) {
-        io.err << "用法: " << it->usage << "\n";
+                           [&](const CommandEntry& c) { return c.name == name; });
+    return it == g_commands.end() ? nullptr : &*it;
+}
+
+// "quillet <command>: <message>" and the command's usage line; "--help" asks for the usage alone.
+int reportUsage(CommandStreams& io, const CommandEntry& command, std::string_view message) {
+    if (message == kHelpRequested) {
+        io.out << "用法: " << command.usage << "\n";
+        return kExitOk;
     }
+    io.err << "quillet " << command.name << ": " << message << "\n"
+           << "用法: " << command.usage << "\n";
     return kExitUsage;
 }
 
-int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        printHelp(io.out);
-        return finishOutput(io, kExitOk);
-    }
-    auto it = std::find_if(g_commands.begin(), g_commands.end(),
-                           [&](const CommandEntry& c) { return c.name == args[0]; });
-    if (it == g_commands.end()) {
-        io.err << "quillet: 未知命令 " << args[0] << "\n";
-        printHelp(io.err);
-        return kExitUsage;
-    }
-    // "--help" is answered by each command's parser, where it stands as an option (not as the value of
-    // one, nor after "--").
-    return finishOutput(io, it->run(args.subspan(1), io));
-}
-
-int finishOutput(CommandStreams& io, int status) {
+// Flushes the output; when any write to it failed (a full disk, /dev/full, a closed standard output),
+// says "无法写入标准输出：…" and returns failed instead of status.
+int finishOutput(CommandStreams& io, int status, int failed) {
     io.out.flush();
     int error = 0;
     if (auto* descriptor = dynamic_cast<DescriptorOutput*>(io.out.rdbuf())) {
@@ -108,9 +92,41 @@ int finishOutput(CommandStreams& io, int status) {
     }
     if (error != 0) {
         io.err << "无法写入标准输出：" << systemErrorText(error) << "\n";
-        return kExitFailed;
+        return failed;
     }
     return status;
+}
+
+} // namespace
+
+int exitWith(CommandStreams& io, std::string_view command, const Result<Summary>& result) {
+    const CommandEntry& entry = *findCommand(command);
+    int status = kExitOk;
+    if (result) {
+        status = result->status;
+    } else if (result.error().kind == ErrorKind::Usage) {
+        status = reportUsage(io, entry, result.error().message);
+    } else {
+        io.err << result.error().message << "\n";
+        status = entry.failed;
+    }
+    return finishOutput(io, status, entry.failed);
+}
+
+int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(io.out);
+        return finishOutput(io, kExitOk, kExitFailed);
+    }
+    const CommandEntry* command = findCommand(args[0]);
+    if (command == nullptr) {
+        io.err << "quillet: 未知命令 " << args[0] << "\n";
+        printHelp(io.err);
+        return kExitUsage;
+    }
+    // "--help" is answered by each command's parser, where it stands as an option (not as the value of
+    // one, nor after "--").
+    return exitWith(io, command->name, command->run(args.subspan(1), io));
 }
 
 } // namespace quillet::cli

@@ -1,11 +1,15 @@
 #pragma once
 
-// One function per command. Each takes its arguments (without the command name) and the streams to use,
-// and returns the process exit status: 0 done, 1 failed (the message printed), 2 usage error.
+// One function per command. Each reads its arguments into a plain struct of options (parseX, whose errors
+// are usage errors), runs on that struct (runX) and ends in exitWith, the one place that prints an error
+// and picks the process exit status: 0 done, 1 failed (the message printed), 2 usage error.
+
+#include "Result.h"
 
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quillet::cli {
 
@@ -20,26 +24,42 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-int runInfo(std::span<const std::string> args, CommandStreams& io);
-int runGenerate(std::span<const std::string> args, CommandStreams& io);
-int runRender(std::span<const std::string> args, CommandStreams& io);
-int runExtract(std::span<const std::string> args, CommandStreams& io);
-int runShow(std::span<const std::string> args, CommandStreams& io);
-int runPut(std::span<const std::string> args, CommandStreams& io);
-int runExport(std::span<const std::string> args, CommandStreams& io);
-int runImport(std::span<const std::string> args, CommandStreams& io);
-int runSheet(std::span<const std::string> args, CommandStreams& io);
-// Exits like diff: 0 equal, 1 different, 2 on any error (usage or file).
-int runDiff(std::span<const std::string> args, CommandStreams& io);
+// What a command that ran to its end says with its exit status: kExitOk, or diff's 1 for "different".
+struct Summary {
+    int status = kExitOk;
+};
+
+// A command as the command line calls it: its arguments (without the command name) read and run.
+using CommandFunction = Result<Summary> (*)(std::span<const std::string>, CommandStreams&);
+
+// The options struct read, then the command run on it; a usage error ends it before anything is done.
+template <typename Options>
+Result<Summary> parseThenRun(Result<Options> options, CommandStreams& io,
+                             Result<Summary> (*run)(const Options&, CommandStreams&)) {
+    if (!options) {
+        return options.error();
+    }
+    return run(*options, io);
+}
+
+Result<Summary> infoCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> generateCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> renderCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> extractCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> showCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> putCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> exportCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> importCommand(std::span<const std::string> args, CommandStreams& io);
+Result<Summary> sheetCommand(std::span<const std::string> args, CommandStreams& io);
+// Exits like diff: 0 equal, 1 different, 2 on any error (usage, file or standard output).
+Result<Summary> diffCommand(std::span<const std::string> args, CommandStreams& io);
 
 // The whole command line: argv without the program name. No arguments prints the help.
 int runCommandLine(std::span<const std::string> args, CommandStreams& io);
 
-// Flushes the output; when any write to it failed (a full disk, /dev/full, a closed standard output),
-// says "无法写入标准输出：…" and returns kExitFailed instead of status.
-int finishOutput(CommandStreams& io, int status);
-
-// Prints "quillet <command>: <message>" and the command's usage line; returns kExitUsage.
-int reportUsage(CommandStreams& io, std::string_view command, std::string_view message);
+// How a command ends: a usage error is printed with the command's usage (status 2; "--help" prints the
+// usage alone on out, status 0), any other error as it stands (status 1, diff 2); then the output is
+// flushed, and a failed write to it ("无法写入标准输出：…") turns the status into the failure status.
+int exitWith(CommandStreams& io, std::string_view command, const Result<Summary>& result);
 
 } // namespace quillet::cli

@@ -1,8 +1,9 @@
 #include "Arguments.h"
-#include "CodeRanges.h"
+#include "CodeText.h"
 #include "Commands.h"
 #include "GlyphDrawing.h"
 #include "LibraryDiff.h"
+#include "Utf.h"
 
 #include <ostream>
 
@@ -13,10 +14,16 @@ using namespace interchange;
 namespace {
 
 constexpr int kExitDifferent = 1;
-constexpr int kExitTrouble = 2;
 // Drawings shown without --all.
 constexpr std::size_t kDrawnByDefault = 3;
 constexpr std::size_t kListedRuns = 20;
+
+struct DiffOptions {
+    std::string a;
+    std::string b;
+    CodeRanges ranges = CodeRanges::all();
+    bool drawAll = false;
+};
 
 bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b) {
     for (int y = 0; y < a.height(); ++y) {
@@ -29,81 +36,101 @@ bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b) {
     return true;
 }
 
-} // namespace
-
-int runDiff(std::span<const std::string> args, CommandStreams& io) {
+Result<DiffOptions> parseDiff(std::span<const std::string> args) {
     static constexpr OptionSpec kSpecs[] = {{"--range", OptionKind::Value}, {"--all", OptionKind::Flag}};
     auto parsed = parseArguments(args, kSpecs);
     if (!parsed) {
-        return reportUsage(io, "diff", parsed.error().message);
+        return parsed.error();
     }
-    if (parsed->positional.size() != 2) {
-        return reportUsage(io, "diff", "需要两个字库文件");
+    if (auto count = expectPositional(*parsed, 2, 2, "需要两个字库文件"); !count) {
+        return count.error();
     }
-    CodeRanges ranges = CodeRanges::all();
+    DiffOptions options{parsed->positional[0], parsed->positional[1]};
     if (auto value = parsed->value("--range")) {
         auto read = parseCodeRanges(*value);
         if (!read) {
-            return reportUsage(io, "diff", read.error().message);
+            return usageError(read.error().message);
         }
-        ranges = *read;
+        options.ranges = *read;
     }
-    auto a = LibraryGlyphs::open(parsed->positional[0]);
-    if (!a) {
-        io.err << a.error().message << "\n";
-        return kExitTrouble;
-    }
-    auto b = LibraryGlyphs::open(parsed->positional[1]);
-    if (!b) {
-        io.err << b.error().message << "\n";
-        return kExitTrouble;
-    }
-    auto differences = compareLibraries(*a, *b, ranges.codes());
-    if (!differences) {
-        io.err << differences.error().message << "\n";
-        return kExitTrouble;
-    }
-    if (differences->empty()) {
-        return kExitOk;
-    }
-    if (!differences->header.empty()) {
-        io.out << "文件头不同:\n";
-        for (const HeaderDifference& d : differences->header) {
-            io.out << "  " << d.field;
+    options.drawAll = parsed->has("--all");
+    return options;
+}
+
+// The header fields that differ; the face names are the files' own bytes and are printed escaped.
+void printHeaderDifferences(const LibraryDifferences& differences, std::ostream& out) {
+    if (!differences.header.empty()) {
+        out << "文件头不同:\n";
+        for (const HeaderDifference& d : differences.header) {
+            out << "  " << d.field;
             if (!d.a.empty() || !d.b.empty()) {
-                io.out << ": " << d.a << " ≠ " << d.b;
+                out << ": " << escapeForTerminal(d.a) << " ≠ " << escapeForTerminal(d.b);
             }
-            io.out << "\n";
+            out << "\n";
         }
     }
-    if (!differences->sameGeometry) {
-        io.out << "字形尺寸不同: 只比较左上角 " << differences->commonWidth << " × "
-               << differences->commonHeight << " 的重叠部分\n";
+    if (!differences.sameGeometry) {
+        out << "字形尺寸不同: 只比较左上角 " << differences.commonWidth << " × " << differences.commonHeight
+            << " 的重叠部分\n";
     }
-    const std::vector<std::uint16_t>& codes = differences->codes;
-    if (codes.empty()) {
-        io.out << "字形相同\n";
-        return kExitDifferent;
-    }
-    io.out << codes.size() << " 个字形不同: " << formatCodeRuns(codes, kListedRuns) << "\n";
-    const std::size_t drawn = parsed->has("--all") ? codes.size() : std::min(codes.size(), kDrawnByDefault);
+}
+
+// The first glyphs that differ (all of them with --all), side by side.
+Result<void> drawDifferences(LibraryGlyphs& a, LibraryGlyphs& b, const LibraryDifferences& differences,
+                             bool drawAll, std::ostream& out) {
+    const std::vector<std::uint16_t>& codes = differences.codes;
+    const std::size_t drawn = drawAll ? codes.size() : std::min(codes.size(), kDrawnByDefault);
     for (std::size_t i = 0; i < drawn; ++i) {
-        auto glyphA = a->glyph(codes[i]);
-        auto glyphB = b->glyph(codes[i]);
+        auto glyphA = a.glyph(codes[i]);
+        auto glyphB = b.glyph(codes[i]);
         if (!glyphA || !glyphB) {
-            io.err << (glyphA ? glyphB.error() : glyphA.error()).message << "\n";
-            return kExitTrouble;
+            return glyphA ? glyphB.error() : glyphA.error();
         }
-        io.out << "\n" << editor::formatCodeLine(codes[i]) << "\n" << drawSideBySide(*glyphA, *glyphB);
+        out << "\n" << editor::formatCodeLine(codes[i]) << "\n" << drawSideBySide(*glyphA, *glyphB);
         // Records of the same geometry are compared with their padding bits, which no drawing shows.
-        if (differences->sameGeometry && sameDots(*glyphA, *glyphB)) {
-            io.out << "(只有行末的填充位不同)\n";
+        if (differences.sameGeometry && sameDots(*glyphA, *glyphB)) {
+            out << "(只有行末的填充位不同)\n";
         }
     }
     if (drawn < codes.size()) {
-        io.out << "\n(只画出前 " << drawn << " 个, --all 画出全部)\n";
+        out << "\n(只画出前 " << drawn << " 个, --all 画出全部)\n";
     }
-    return kExitDifferent;
+    return {};
+}
+
+Result<Summary> runDiff(const DiffOptions& options, CommandStreams& io) {
+    auto a = LibraryGlyphs::open(options.a);
+    if (!a) {
+        return a.error();
+    }
+    auto b = LibraryGlyphs::open(options.b);
+    if (!b) {
+        return b.error();
+    }
+    auto differences = compareLibraries(*a, *b, options.ranges.codes());
+    if (!differences) {
+        return differences.error();
+    }
+    if (differences->empty()) {
+        return Summary{};
+    }
+    printHeaderDifferences(*differences, io.out);
+    const std::vector<std::uint16_t>& codes = differences->codes;
+    if (codes.empty()) {
+        io.out << "字形相同\n";
+        return Summary{kExitDifferent};
+    }
+    io.out << codes.size() << " 个字形不同: " << formatCodeRuns(codes, kListedRuns) << "\n";
+    if (auto drawn = drawDifferences(*a, *b, *differences, options.drawAll, io.out); !drawn) {
+        return drawn.error();
+    }
+    return Summary{kExitDifferent};
+}
+
+} // namespace
+
+Result<Summary> diffCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseDiff(args), io, runDiff);
 }
 
 } // namespace quillet::cli

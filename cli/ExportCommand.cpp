@@ -1,9 +1,10 @@
 #include "Arguments.h"
 #include "BdfExport.h"
-#include "CodeRanges.h"
+#include "CodeText.h"
 #include "Commands.h"
 #include "FileIo.h"
 #include "LibraryGlyphs.h"
+#include "Utf.h"
 
 #include <ostream>
 
@@ -11,77 +12,102 @@ namespace quillet::cli {
 
 using namespace interchange;
 
-int runExport(std::span<const std::string> args, CommandStreams& io) {
+namespace {
+
+struct ExportOptions {
+    std::string library;
+    std::string target;
+    std::optional<CodeRanges> ranges;
+    std::optional<std::string> ascent; // checked against the library's height once it is read
+};
+
+Result<ExportOptions> parseExport(std::span<const std::string> args) {
     static constexpr OptionSpec kSpecs[] = {
         {"--bdf", OptionKind::Value}, {"--range", OptionKind::Value}, {"--ascent", OptionKind::Value}};
     auto parsed = parseArguments(args, kSpecs);
     if (!parsed) {
-        return reportUsage(io, "export", parsed.error().message);
+        return parsed.error();
     }
-    if (parsed->positional.size() != 1) {
-        return reportUsage(io, "export", "需要一个字库文件");
+    if (auto count = expectPositional(*parsed, 1, 1, "需要一个字库文件"); !count) {
+        return count.error();
     }
     const auto target = parsed->value("--bdf");
     if (!target) {
-        return reportUsage(io, "export", "需要 --bdf 输出文件");
+        return usageError("需要 --bdf 输出文件");
     }
-    const auto givenRanges = parseOptionalCodeRanges(parsed->value("--range"));
-    if (!givenRanges) {
-        return reportUsage(io, "export", givenRanges.error().message);
+    const auto ranges = parseOptionalCodeRanges(parsed->value("--range"));
+    if (!ranges) {
+        return usageError(ranges.error().message);
     }
-    const std::optional<CodeRanges>& ranges = *givenRanges;
+    return ExportOptions{parsed->positional[0], *target, *ranges, parsed->value("--ascent")};
+}
 
-    auto library = LibraryGlyphs::open(parsed->positional[0]);
-    if (!library) {
-        io.err << library.error().message << "\n";
-        return kExitFailed;
+Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
+    if (!options.ascent) {
+        return baselineFromFont(params, std::filesystem::path(options.library).parent_path());
     }
-    const GlyphParams& params = library->params();
-    if (params.width == 0 || params.height == 0) {
-        io.err << "字库的字形尺寸为 " << params.width << " × " << params.height << ", 没有可导出的点阵\n";
-        return kExitFailed;
+    auto given = parseInteger(*options.ascent, 0, params.height);
+    if (!given) {
+        return usageError("--ascent 应为 0-" + std::to_string(params.height) + " 的整数: " + *options.ascent);
     }
-    int ascent = 0;
-    if (auto value = parsed->value("--ascent")) {
-        auto given = parseInteger(*value, 0, params.height);
-        if (!given) {
-            return reportUsage(io, "export",
-                               "--ascent 应为 0-" + std::to_string(params.height) + " 的整数: " + *value);
-        }
-        ascent = static_cast<int>(*given);
-    } else {
-        ascent = baselineFromFont(params);
-    }
+    return static_cast<int>(*given);
+}
 
-    // Without --range every glyph with ink goes out, and the space, which a font for text needs even
-    // though it is blank. With --range every code asked for goes out, blank or not, except the
-    // surrogate halves, which are no characters.
+// Without --range every glyph with ink goes out, and the space, which a font for text needs even though
+// it is blank. With --range every code asked for goes out, blank or not, except the surrogate halves,
+// which are no characters.
+Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library,
+                                             const std::optional<CodeRanges>& ranges) {
     std::vector<BdfGlyph> glyphs;
     const std::vector<std::uint16_t> codes = (ranges ? *ranges : CodeRanges::all()).codes();
-    auto read = library->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        const bool wanted =
-            ranges ? !(code >= 0xD800 && code <= 0xDFFF) : (hasVisibleInk(glyph) || code == 0x20);
+    auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
+        const bool wanted = ranges ? !isSurrogate(code) : (hasVisibleInk(glyph) || code == 0x20);
         if (wanted) {
             glyphs.push_back({code, glyph});
         }
     });
     if (!read) {
-        io.err << read.error().message << "\n";
-        return kExitFailed;
+        return read.error();
     }
-    const std::string text = formatBdf(params, ascent, glyphs);
+    return glyphs;
+}
+
+Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
+    auto library = LibraryGlyphs::open(options.library);
+    if (!library) {
+        return library.error();
+    }
+    const GlyphParams& params = library->params();
+    if (params.width == 0 || params.height == 0) {
+        return makeError(ErrorKind::Refused, "字库的字形尺寸为 " + std::to_string(params.width) + " × " +
+                                                 std::to_string(params.height) + ", 没有可导出的点阵");
+    }
+    const auto ascent = ascentFor(options, params);
+    if (!ascent) {
+        return ascent.error();
+    }
+    auto glyphs = glyphsToExport(*library, options.ranges);
+    if (!glyphs) {
+        return glyphs.error();
+    }
+    const std::string text = formatBdf(params, *ascent, *glyphs);
     auto written = replaceFileAtomically(
-        *target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        options.target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!written) {
-        io.err << written.error().message << "\n";
-        return kExitFailed;
+        return written.error();
     }
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";
     }
-    io.out << "已导出 " << glyphs.size() << " 个字形到 " << displayPath(*target) << " (FONT_ASCENT " << ascent
-           << ", FONT_DESCENT " << params.height - ascent << ")\n";
-    return kExitOk;
+    io.out << "已导出 " << glyphs->size() << " 个字形到 " << displayPath(options.target) << " (FONT_ASCENT "
+           << *ascent << ", FONT_DESCENT " << params.height - *ascent << ")\n";
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> exportCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseExport(args), io, runExport);
 }
 
 } // namespace quillet::cli

@@ -65,50 +65,65 @@ std::optional<IndexEncoding> parseIndex(const std::string& name) {
     return std::nullopt;
 }
 
+struct ExtractOptions {
+    std::string library;
+    std::optional<std::string> text;     // --text
+    std::optional<std::string> textFile; // --text-file, "-" for standard input
+    ExtractSource source = ExtractSource::InputBox;
+    GlyphLayout layout;
+    IndexEncoding index = IndexEncoding::NoIndex;
+    RecordOrder order = RecordOrder::Selection;
+    std::optional<std::string> txt;
+    std::optional<std::string> bin;
+    std::optional<std::string> c;
+    COptions cFile;
+};
+
+Result<std::vector<std::uint8_t>> readStandardInput(std::istream& in) {
+    std::vector<std::uint8_t> read;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        read.insert(read.end(), buffer, buffer + in.gcount());
+        if (read.size() > kMaxTextFileBytes) {
+            return fileError(FileAction::Read, "标准输入", EFBIG);
+        }
+    }
+    return read;
+}
+
 // The characters to extract, as the input box would hold them. "-" as the text file is standard input.
 // Bytes that are not UTF-8 become U+FFFD, and the user is told where the first one is.
-Result<std::u16string> inputText(const ParsedArguments& parsed, ExtractSource source, CommandStreams& io) {
-    if (auto text = parsed.value("--text")) {
-        if (auto invalid = firstInvalidUtf8(*text)) {
-            io.err << "警告: --text 的第 " << *invalid + 1 << " 个字节起不是有效的 UTF-8, 已按 U+FFFD 提取\n";
-        }
-        return utf8ToUtf16(*text);
+Result<std::u16string> inputText(const ExtractOptions& options, CommandStreams& io) {
+    if (!options.text && !options.textFile) {
+        return buildCharacterSet(options.source);
     }
-    if (auto file = parsed.value("--text-file")) {
-        Result<std::vector<std::uint8_t>> bytes = std::vector<std::uint8_t>{};
-        if (*file == "-") {
-            std::vector<std::uint8_t> read;
-            char buffer[65536];
-            while (io.in.read(buffer, sizeof buffer) || io.in.gcount() > 0) {
-                read.insert(read.end(), buffer, buffer + io.in.gcount());
-                if (read.size() > kMaxTextFileBytes) {
-                    return fileError(FileAction::Read, "标准输入", EFBIG);
-                }
-            }
-            bytes = std::move(read);
-        } else {
-            bytes = readWholeFile(*file, kMaxTextFileBytes);
-        }
+    DecodedText decoded;
+    std::string name = "--text";
+    if (options.text) {
+        decoded = decodeUtf8Text(*options.text);
+    } else {
+        const bool standardInput = *options.textFile == "-";
+        auto bytes =
+            standardInput ? readStandardInput(io.in) : readWholeFile(*options.textFile, kMaxTextFileBytes);
         if (!bytes) {
             return bytes.error();
         }
-        DecodedText decoded = decodeTextFile(*bytes);
-        if (decoded.firstInvalidByte) {
-            io.err << "警告: " << (*file == "-" ? std::string("标准输入") : *file) << " 的第 "
-                   << *decoded.firstInvalidByte + 1 << " 个字节起不是有效的 UTF-8, 已按 U+FFFD 提取\n";
-        }
-        return std::move(decoded.text);
+        decoded = decodeTextFile(*bytes);
+        name = standardInput ? std::string("标准输入") : *options.textFile;
     }
-    return buildCharacterSet(source);
+    if (auto warning = textWarning(decoded, name, "提取")) {
+        io.err << *warning << "\n";
+    }
+    return std::move(decoded.text);
 }
 
 // An output that is one of the inputs (or the other output) would destroy it: refused before anything is
 // read or written. Links and other spellings of the same file are caught by device and inode.
-std::optional<std::string> sameFileConflict(const ParsedArguments& parsed) {
-    const auto txt = parsed.value("--txt");
-    const auto bin = parsed.value("--bin");
-    std::vector<std::pair<std::string, std::string>> inputs{{"字库文件", parsed.positional[0]}};
-    if (auto file = parsed.value("--text-file"); file && *file != "-") {
+std::optional<std::string> sameFileConflict(const ExtractOptions& options) {
+    const auto& txt = options.txt;
+    const auto& bin = options.bin;
+    std::vector<std::pair<std::string, std::string>> inputs{{"字库文件", options.library}};
+    if (const auto& file = options.textFile; file && *file != "-") {
         inputs.emplace_back("--text-file", *file);
     }
     for (const auto& output : {txt, bin}) {
@@ -186,80 +201,98 @@ Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sour
     return options;
 }
 
-int fail(CommandStreams& io, const Error& error) {
-    io.err << error.message << "\n";
-    return kExitFailed;
+Result<ExtractSource> sourceOption(const ParsedArguments& parsed) {
+    const int inputs =
+        int(parsed.has("--text")) + int(parsed.has("--text-file")) + int(parsed.has("--source"));
+    if (inputs != 1) {
+        return usageError("需要 --text、--text-file 或 --source 中的一个");
+    }
+    auto name = parsed.value("--source");
+    if (!name) {
+        return ExtractSource::InputBox;
+    }
+    auto source = parseSource(*name);
+    if (!source) {
+        return usageError("--source 应为 ascii、gb2312 或 unicode: " + *name);
+    }
+    return *source;
 }
 
-} // namespace
+Result<IndexEncoding> indexOption(const ParsedArguments& parsed) {
+    auto name = parsed.value("--index");
+    if (!name) {
+        return IndexEncoding::NoIndex;
+    }
+    if (!parsed.has("--bin")) {
+        return usageError("--index 只用于 --bin");
+    }
+    auto index = parseIndex(*name);
+    if (!index) {
+        return usageError("--index 应为 none、unicode 或 gb2312: " + *name);
+    }
+    return *index;
+}
 
-int runExtract(std::span<const std::string> args, CommandStreams& io) {
+// Options that only make sense with an output that is not asked for.
+Result<void> checkOutputOnlyOptions(const ParsedArguments& parsed) {
+    for (const char* cOnly : {"--c-name", "--c-drawings"}) {
+        if (parsed.has(cOnly) && !parsed.has("--c")) {
+            return usageError(std::string(cOnly) + " 只用于 --c");
+        }
+    }
+    if (parsed.has("--sorted") && !parsed.has("--bin") && !parsed.has("--c")) {
+        return usageError("--sorted 只用于 --bin 和 --c");
+    }
+    return {};
+}
+
+Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
     auto parsed = parseArguments(args, kSpecs);
     if (!parsed) {
-        return reportUsage(io, "extract", parsed.error().message);
+        return parsed.error();
     }
-    if (parsed->positional.size() != 1) {
-        return reportUsage(io, "extract",
-                           parsed->positional.empty() ? "需要一个字库文件"
-                                                      : "多余的参数 " + parsed->positional[1]);
+    if (auto count = expectPositional(*parsed, 1, 1, "需要一个字库文件"); !count) {
+        return count.error();
     }
-    const int inputs =
-        int(parsed->has("--text")) + int(parsed->has("--text-file")) + int(parsed->has("--source"));
-    if (inputs != 1) {
-        return reportUsage(io, "extract", "需要 --text、--text-file 或 --source 中的一个");
+    const auto source = sourceOption(*parsed);
+    if (!source) {
+        return source.error();
     }
-    ExtractSource source = ExtractSource::InputBox;
-    if (auto name = parsed->value("--source")) {
-        auto parsedSource = parseSource(*name);
-        if (!parsedSource) {
-            return reportUsage(io, "extract", "--source 应为 ascii、gb2312 或 unicode: " + *name);
-        }
-        source = *parsedSource;
+    const auto index = indexOption(*parsed);
+    if (!index) {
+        return index.error();
     }
-    IndexEncoding index = IndexEncoding::NoIndex;
-    if (auto name = parsed->value("--index")) {
-        if (!parsed->has("--bin")) {
-            return reportUsage(io, "extract", "--index 只用于 --bin");
-        }
-        auto parsedIndex = parseIndex(*name);
-        if (!parsedIndex) {
-            return reportUsage(io, "extract", "--index 应为 none、unicode 或 gb2312: " + *name);
-        }
-        index = *parsedIndex;
+    if (auto checked = checkOutputOnlyOptions(*parsed); !checked) {
+        return checked.error();
     }
-    for (const char* cOnly : {"--c-name", "--c-drawings"}) {
-        if (parsed->has(cOnly) && !parsed->has("--c")) {
-            return reportUsage(io, "extract", std::string(cOnly) + " 只用于 --c");
-        }
-    }
-    if (parsed->has("--sorted") && !parsed->has("--bin") && !parsed->has("--c")) {
-        return reportUsage(io, "extract", "--sorted 只用于 --bin 和 --c");
-    }
-    auto layout = layoutOption(*parsed);
+    const auto layout = layoutOption(*parsed);
     if (!layout) {
-        return reportUsage(io, "extract", layout.error().message);
+        return layout.error();
     }
-    std::optional<COptions> cFile;
-    if (auto cPath = parsed->value("--c")) {
-        auto options = cOptions(*parsed, *cPath);
-        if (!options) {
-            return reportUsage(io, "extract", options.error().message);
+    ExtractOptions options{parsed->positional[0],
+                           parsed->value("--text"),
+                           parsed->value("--text-file"),
+                           *source,
+                           *layout,
+                           *index,
+                           parsed->has("--sorted") ? RecordOrder::ByCode : RecordOrder::Selection,
+                           parsed->value("--txt"),
+                           parsed->value("--bin"),
+                           parsed->value("--c"),
+                           {}};
+    if (options.c) {
+        auto cFile = cOptions(*parsed, *options.c);
+        if (!cFile) {
+            return cFile.error();
         }
-        cFile = *options;
+        options.cFile = *cFile;
     }
+    return options;
+}
 
-    if (auto conflict = sameFileConflict(*parsed)) {
-        io.err << *conflict << "\n";
-        return kExitFailed;
-    }
-    SelectedLibrary library;
-    if (auto selected = selectLibrary(library, parsed->positional[0]); !selected) {
-        return fail(io, selected.error());
-    }
-    auto text = inputText(*parsed, source, io);
-    if (!text) {
-        return fail(io, text.error());
-    }
+// The extraction, with its percentage on a watching terminal.
+Result<ExtractionResult> extractWithProgress(SelectedLibrary& library, const std::u16string& text,
+                                             const GlyphLayout& layout, CommandStreams& io) {
     ProgressCallback progress;
     if (io.errIsTerminal) {
         // Called before every record; the terminal only hears of a change.
@@ -270,42 +303,67 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
             }
         };
     }
-    auto result = runExtraction(library, *text, progress, *layout);
+    auto result = runExtraction(library, text, progress, layout);
     if (io.errIsTerminal) {
         io.err << "\r" << std::string(12, ' ') << "\r" << std::flush;
     }
-    if (!result) {
-        return fail(io, result.error());
-    }
+    return result;
+}
 
-    const auto txtPath = parsed->value("--txt");
-    const auto binPath = parsed->value("--bin");
-    const auto cPath = parsed->value("--c");
-    if (!txtPath && !binPath && !cPath) {
-        printText(io.out, result->text);
-        return kExitOk;
-    }
-    if (txtPath) {
-        if (auto written = writeTxtFile(*txtPath, *result); !written) {
-            return fail(io, written.error());
+// The files asked for, each reported as it is saved.
+Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult& result, std::ostream& out) {
+    if (options.txt) {
+        if (auto written = writeTxtFile(*options.txt, result); !written) {
+            return written.error();
         }
-        io.out << msg::kSaveSucceeded << " " << *txtPath << "\n";
+        out << msg::kSaveSucceeded << " " << *options.txt << "\n";
     }
-    if (binPath) {
-        const RecordOrder order = parsed->has("--sorted") ? RecordOrder::ByCode : RecordOrder::Selection;
-        if (auto written = writeBinFile(*binPath, *result, index, order); !written) {
-            return fail(io, written.error());
+    if (options.bin) {
+        if (auto written = writeBinFile(*options.bin, result, options.index, options.order); !written) {
+            return written.error();
         }
-        io.out << msg::kSaveSucceeded << " " << *binPath << "\n";
+        out << msg::kSaveSucceeded << " " << *options.bin << "\n";
     }
-    if (cPath) {
+    if (options.c) {
         // The C table is always in code order: its lookup searches by halves.
-        if (auto written = writeCFiles(*cPath, *result, *cFile); !written) {
-            return fail(io, written.error());
+        if (auto written = writeCFiles(*options.c, result, options.cFile); !written) {
+            return written.error();
         }
-        io.out << msg::kSaveSucceeded << " " << *cPath << "\n";
+        out << msg::kSaveSucceeded << " " << *options.c << "\n";
     }
-    return kExitOk;
+    return {};
+}
+
+Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
+    if (auto conflict = sameFileConflict(options)) {
+        return makeError(ErrorKind::Refused, *conflict);
+    }
+    SelectedLibrary library;
+    if (auto selected = selectLibrary(library, options.library); !selected) {
+        return selected.error();
+    }
+    auto text = inputText(options, io);
+    if (!text) {
+        return text.error();
+    }
+    auto result = extractWithProgress(library, *text, options.layout, io);
+    if (!result) {
+        return result.error();
+    }
+    if (!options.txt && !options.bin && !options.c) {
+        printText(io.out, result->text);
+        return Summary{};
+    }
+    if (auto written = writeOutputs(options, *result, io.out); !written) {
+        return written.error();
+    }
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> extractCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseExtract(args), io, runExtract);
 }
 
 } // namespace quillet::cli

@@ -1,24 +1,18 @@
 #include "FitReport.h"
 
+#include "FontMapper.h"
 #include "GlyphFit.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace quillet::cli {
 
-Result<GlyphParams> fitIfAsked(const ParsedArguments& args, const GlyphParams& params, std::ostream& report) {
-    if (!args.has("--fit")) {
-        return params;
-    }
-    auto fit = fitGlyphs(params);
-    if (!fit) {
-        return fit.error();
-    }
-    report << "适配: " << describeFit(*fit) << "\n";
-    return applyFit(params, *fit);
-}
+namespace {
 
+// "点阵 16 px" when params draws from a bitmap strike, and a warning on `warnings` when a face of strikes
+// only has none close to the asked size.
 void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostream& report,
                   std::ostream& warnings) {
     if (!rasteriser.selectFont(params.logFont)) {
@@ -40,6 +34,33 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
         warnings << "警告: 字体没有接近 " << wanted << " px 的点阵, 使用的是 " << sizing->pixelHeight
                  << " px 的点阵\n";
     }
+}
+
+} // namespace
+
+Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser& rasteriser,
+                                 std::ostream& warnings) {
+    if (auto known = mapFontStrictly(params.logFont); !known) {
+        return known.error();
+    }
+    PreparedFont prepared{params, {}, {}, {}};
+    if (fit) {
+        auto found = fitGlyphs(params);
+        if (!found) {
+            return found.error();
+        }
+        prepared.fitReport = "适配: " + describeFit(*found) + "\n";
+        prepared.params = applyFit(params, *found);
+    }
+    auto font = rasteriser.selectFont(prepared.params.logFont);
+    if (!font) {
+        return font.error();
+    }
+    prepared.font = *font;
+    std::ostringstream strike;
+    reportStrike(rasteriser, prepared.params, strike, warnings);
+    prepared.strikeReport = strike.str();
+    return prepared;
 }
 
 void reportClipping(const ClipCounts& counts, const GlyphParams& params, bool fitted, std::ostream& report) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// What `generate` and `render` say about the glyphs they made beyond the glyphs themselves: the glyph
-// fit when --fit asks for it, which bitmap strike was drawn, and how many glyphs the cell cut, with what
-// the fit would do about it.
+// The font step `generate` and `render` share, and what they say about the glyphs they made beyond the
+// glyphs themselves: the glyph fit when --fit asks for it, which bitmap strike was drawn, and how many
+// glyphs the cell cut, with what the fit would do about it.
 
 #include "Arguments.h"
 #include "LibraryHeader.h"
@@ -10,17 +10,23 @@
 #include "Result.h"
 
 #include <ostream>
+#include <string>
 
 namespace quillet::cli {
 
-// params, fitted when the arguments hold --fit; the fit is described on `report`.
-[[nodiscard]] Result<GlyphParams> fitIfAsked(const ParsedArguments& args, const GlyphParams& params,
-                                             std::ostream& report);
-
-// "点阵 16 px" when params draws from a bitmap strike, and a warning on `warnings` when a face of
-// strikes only has none close to the asked size.
-void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostream& report,
-                  std::ostream& warnings);
+// The font a command draws with, prepared one way for both: the name checked strictly (a mistyped name
+// must not quietly become another font, least of all in a library that records the typed one), the glyph
+// fit applied when asked, the font chosen by the rasteriser, and the lines that describe the fit and the
+// bitmap strike, for the command to print where it prints them.
+struct PreparedFont {
+    GlyphParams params; // fitted when asked
+    FontChoice font;
+    std::string fitReport;    // "适配: …" or nothing
+    std::string strikeReport; // "点阵 16 px" or nothing
+};
+// The rasteriser is left on the chosen font; a warning about the strike goes to `warnings` at once.
+[[nodiscard]] Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser& rasteriser,
+                                               std::ostream& warnings);
 
 // The clipping line, and when glyphs were cut and the fit was not used, what the fit would choose.
 void reportClipping(const ClipCounts& counts, const GlyphParams& params, bool fitted, std::ostream& report);

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <csignal>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace quillet::cli {
@@ -64,53 +63,48 @@ void showProgress(std::ostream& err, std::uint32_t done) {
         << std::flush;
 }
 
-} // namespace
+struct GenerateOptions {
+    GlyphParams params;
+    bool fit = false;
+    unsigned threads = 0; // 0: the generator's choice
+    std::optional<std::string> target;
+};
 
-int runGenerate(std::span<const std::string> args, CommandStreams& io) {
+Result<GenerateOptions> parseGenerate(std::span<const std::string> args) {
     const std::vector<OptionSpec> specs =
         withGlyphOptions({{"--jobs", OptionKind::Value}, {"-o", OptionKind::Value}});
     auto parsed = parseArguments(args, specs);
     if (!parsed) {
-        return reportUsage(io, "generate", parsed.error().message);
+        return parsed.error();
     }
-    if (!parsed->positional.empty()) {
-        return reportUsage(io, "generate", "多余的参数 " + parsed->positional.front());
+    if (auto count = expectPositional(*parsed, 0, 0, ""); !count) {
+        return count.error();
     }
     auto params = glyphParamsFromArguments(*parsed);
     if (!params) {
-        return reportUsage(io, "generate", params.error().message);
+        return params.error();
     }
-    // A mistyped name must not quietly become another font in a library that records the typed one.
-    if (auto known = mapFontStrictly(params->logFont); !known) {
-        io.err << known.error().message << "\n";
-        return kExitFailed;
-    }
-    std::ostringstream fitReport;
-    auto fitted = fitIfAsked(*parsed, *params, fitReport);
-    if (!fitted) {
-        io.err << fitted.error().message << "\n";
-        return kExitFailed;
-    }
-    GenerationJob job;
-    job.params = *fitted;
+    GenerateOptions options{*params, parsed->has("--fit"), 0, parsed->value("-o")};
     if (auto value = parsed->value("--jobs")) {
         auto jobs = parseInteger(*value, 1, kMaxJobs);
         if (!jobs) {
-            return reportUsage(io, "generate",
-                               "--jobs 应为 1-" + std::to_string(kMaxJobs) + " 的整数: " + *value);
+            return usageError("--jobs 应为 1-" + std::to_string(kMaxJobs) + " 的整数: " + *value);
         }
-        job.threads = static_cast<unsigned>(*jobs);
+        options.threads = static_cast<unsigned>(*jobs);
     }
-    job.target = parsed->value("-o").value_or(defaultLibraryName(job.params).string());
+    return options;
+}
 
+Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) {
     Rasteriser rasteriser;
-    auto font = rasteriser.selectFont(job.params.logFont);
+    auto font = prepareFont(options.params, options.fit, rasteriser, io.err);
     if (!font) {
-        io.err << font.error().message << "\n";
-        return kExitFailed;
+        return font.error();
     }
-    std::ostringstream strikeReport;
-    reportStrike(rasteriser, job.params, strikeReport, io.err);
+    GenerationJob job;
+    job.params = font->params;
+    job.threads = options.threads;
+    job.target = options.target.value_or(defaultLibraryName(job.params).string());
     ClipCounts clipped;
     job.clipCounts = &clipped;
     if (io.errIsTerminal) {
@@ -123,14 +117,19 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
         io.err << "\n";
     }
     if (!generated) {
-        io.err << generated.error().message << "\n";
-        return kExitFailed;
+        return generated.error();
     }
     io.out << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
-           << "字体: " << describeFontChoice(*font) << "\n"
-           << strikeReport.str() << fitReport.str();
-    reportClipping(clipped, job.params, parsed->has("--fit"), io.out);
-    return kExitOk;
+           << "字体: " << describeFontChoice(font->font) << "\n"
+           << font->strikeReport << font->fitReport;
+    reportClipping(clipped, job.params, options.fit, io.out);
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> generateCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseGenerate(args), io, runGenerate);
 }
 
 } // namespace quillet::cli

@@ -26,10 +26,6 @@ inline constexpr OptionSpec kGlyphOptionSpecs[] = {
     {"--fit", OptionKind::Flag},
 };
 
-// Heights beyond this are drawn at it anyway (see the rasteriser); the point size is limited to match.
-inline constexpr int kMaxFontHeight = 1024;
-inline constexpr int kMaxPointSize = 768;
-
 // The glyph parameters the options describe; a usage error names the option that is wrong.
 inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args) {
     GlyphParams params = defaultGlyphParams(kDefaultDpi);
@@ -77,14 +73,15 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
     if (auto value = args.value("--point-size")) {
         auto points = parseInteger(*value, 1, kMaxPointSize);
         if (!points) {
-            return usageError("--point-size 应为 1-768 的整数: " + *value);
+            return usageError("--point-size 应为 1-" + std::to_string(kMaxPointSize) + " 的整数: " + *value);
         }
         font.lfHeight = cellHeightForPoints(*points, kDefaultDpi);
     }
     if (auto value = args.value("--font-height")) {
         auto height = parseInteger(*value, -kMaxFontHeight, kMaxFontHeight);
         if (!height) {
-            return usageError("--font-height 应为 -1024-1024 的整数: " + *value);
+            return usageError("--font-height 应为 -" + std::to_string(kMaxFontHeight) + "-" +
+                              std::to_string(kMaxFontHeight) + " 的整数: " + *value);
         }
         font.lfHeight = static_cast<std::int32_t>(*height);
     }

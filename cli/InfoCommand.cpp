@@ -9,29 +9,37 @@
 
 namespace quillet::cli {
 
-int runInfo(std::span<const std::string> args, CommandStreams& io) {
+namespace {
+
+struct InfoOptions {
+    std::string library;
+};
+
+Result<InfoOptions> parseInfo(std::span<const std::string> args) {
     auto parsed = parseArguments(args, {});
     if (!parsed) {
-        return reportUsage(io, "info", parsed.error().message);
+        return parsed.error();
     }
-    if (parsed->positional.size() != 1) {
-        return reportUsage(io, "info", "需要一个字库文件");
+    if (auto count = expectPositional(*parsed, 1, 1, "需要一个字库文件"); !count) {
+        return count.error();
     }
-    const std::string& path = parsed->positional[0];
-    auto header = readLibraryHeader(path);
+    return InfoOptions{parsed->positional[0]};
+}
+
+Result<Summary> runInfo(const InfoOptions& options, CommandStreams& io) {
+    auto header = readLibraryHeader(options.library);
     if (!header) {
-        io.err << header.error().message << "\n";
-        return kExitFailed;
+        return header.error();
     }
-    auto length = fileLength(path);
+    auto length = fileLength(options.library);
     if (!length) {
-        io.err << length.error().message << "\n";
-        return kExitFailed;
+        return length.error();
     }
     const GlyphParams& p = header->params;
     const LogFontW& f = p.logFont;
     auto yesNo = [](std::uint8_t v) { return v ? "是" : "否"; };
-    io.out << "字体名称: " << utf16ToUtf8(f.faceName()) << "\n"
+    // The face name is whatever the file holds: control characters must not reach the terminal.
+    io.out << "字体名称: " << escapeForTerminal(utf16ToUtf8(f.faceName())) << "\n"
            << "宽 × 高: " << p.width << " × " << p.height << "\n"
            << "X/Y 偏移: " << p.xOffset << ", " << p.yOffset << "\n"
            << "每行字节: " << p.bytesPerRow << "\n"
@@ -48,7 +56,13 @@ int runInfo(std::span<const std::string> args, CommandStreams& io) {
     if (*length != expected) {
         io.err << "警告: 文件长度与文件头不符 (" << *length << " ≠ " << expected << ")\n";
     }
-    return kExitOk;
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> infoCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseInfo(args), io, runInfo);
 }
 
 } // namespace quillet::cli

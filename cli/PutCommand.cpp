@@ -1,8 +1,11 @@
 #include "Arguments.h"
+#include "CodeText.h"
 #include "Commands.h"
 #include "FileIo.h"
 #include "GlyphDocument.h"
 #include "GlyphDrawing.h"
+#include "TextFile.h"
+#include "Utf.h"
 
 #include <istream>
 #include <iterator>
@@ -16,63 +19,69 @@ namespace {
 // not a drawing.
 constexpr std::uint64_t kMaxDrawingBytes = 1 << 20;
 
+struct PutOptions {
+    std::string library;
+    std::uint16_t code = 0;
+    std::optional<std::string> drawingFile; // standard input when absent or "-"
+};
+
+// The drawing as text: read as every text file is (a byte-order mark is skipped, UTF-16 with its mark is
+// read as such), so that an editor's mark is not taken for a column.
 Result<std::string> readDrawing(const std::optional<std::string>& file, std::istream& in) {
+    std::vector<std::uint8_t> bytes;
     if (file && *file != "-") {
-        auto bytes = readWholeFile(*file, kMaxDrawingBytes);
-        if (!bytes) {
-            return bytes.error();
+        auto read = readWholeFile(*file, kMaxDrawingBytes);
+        if (!read) {
+            return read.error();
         }
-        return std::string(bytes->begin(), bytes->end());
-    }
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxDrawingBytes) {
-            return makeError(ErrorKind::Invalid, "标准输入过长, 不是一个点阵");
+        bytes = std::move(*read);
+    } else {
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+            if (bytes.size() > kMaxDrawingBytes) {
+                return usageError("标准输入过长, 不是一个点阵");
+            }
         }
     }
-    return text;
+    return utf16ToUtf8(decodeTextFile(bytes).text);
 }
 
-} // namespace
-
-int runPut(std::span<const std::string> args, CommandStreams& io) {
+Result<PutOptions> parsePut(std::span<const std::string> args) {
     auto parsed = parseArguments(args, {});
     if (!parsed) {
-        return reportUsage(io, "put", parsed.error().message);
+        return parsed.error();
     }
     const std::vector<std::string>& positional = parsed->positional;
     if (positional.size() < 2 || positional.size() > 3) {
-        return reportUsage(io, "put", "需要字库文件和字符码, 点阵文件可选 (默认读标准输入)");
+        return usageError("需要字库文件和字符码, 点阵文件可选 (默认读标准输入)");
     }
-    auto code = editor::parseGlyphCode(positional[1]);
+    auto code = parseCode(positional[1]);
     if (!code) {
-        return reportUsage(io, "put", code.error().message);
+        return usageError(code.error().message);
     }
-    std::optional<std::string> file;
+    PutOptions options{positional[0], *code, {}};
     if (positional.size() == 3) {
-        file = positional[2];
+        options.drawingFile = positional[2];
     }
+    return options;
+}
+
+Result<Summary> runPut(const PutOptions& options, CommandStreams& io) {
     // The library is checked before standard input is read: a wrong library fails at once instead of
     // after the whole input.
     editor::GlyphDocument document;
-    if (auto opened = document.openLibrary(positional[0]); !opened) {
-        io.err << opened.error().message << "\n";
-        return kExitFailed;
+    if (auto opened = document.openLibrary(options.library); !opened) {
+        return opened.error();
     }
-    auto drawing = readDrawing(file, io.in);
+    auto drawing = readDrawing(options.drawingFile, io.in);
     if (!drawing) {
-        if (drawing.error().kind == ErrorKind::Invalid) {
-            return reportUsage(io, "put", drawing.error().message);
-        }
-        io.err << drawing.error().message << "\n";
-        return kExitFailed;
+        return drawing.error();
     }
     // The drawing is checked against the library's geometry before anything is written.
     auto dots = editor::parseDrawing(*drawing, document.width(), document.height(), document.rowStride());
     if (!dots) {
-        return reportUsage(io, "put", dots.error().message);
+        return usageError(dots.error().message);
     }
     const int stride = document.rowStride();
     for (int r = 0; r < document.height(); ++r) {
@@ -80,13 +89,18 @@ int runPut(std::span<const std::string> args, CommandStreams& io) {
             document.setDot(r, c, (*dots)[static_cast<std::size_t>(r * stride + c)] != 0);
         }
     }
-    auto saved = document.saveGlyphAt(*code);
+    auto saved = document.saveGlyphAt(options.code);
     if (!saved) {
-        io.err << saved.error().message << "\n";
-        return kExitFailed;
+        return saved.error();
     }
     io.out << *saved << "\n";
-    return kExitOk;
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> putCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parsePut(args), io, runPut);
 }
 
 } // namespace quillet::cli

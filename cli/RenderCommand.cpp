@@ -11,51 +11,48 @@
 
 namespace quillet::cli {
 
-// Prints every code unit of the text as the glyph a library made with these options would hold: '#' for
-// ink, '.' for background, one row per line, a blank line between glyphs. The font chosen, the fit when
-// --fit asks for it, and how many of the glyphs the cell cut go to err.
-int runRender(std::span<const std::string> args, CommandStreams& io) {
+namespace {
+
+struct RenderOptions {
+    GlyphParams params;
+    bool fit = false;
+    std::u16string text;
+};
+
+Result<RenderOptions> parseRender(std::span<const std::string> args) {
     const std::vector<OptionSpec> specs = withGlyphOptions({});
     auto parsed = parseArguments(args, specs);
     if (!parsed) {
-        return reportUsage(io, "render", parsed.error().message);
+        return parsed.error();
     }
     if (parsed->positional.size() != 1 || parsed->positional[0].empty()) {
-        return reportUsage(io, "render", "需要一段文字");
+        return usageError("需要一段文字");
     }
     auto params = glyphParamsFromArguments(*parsed);
     if (!params) {
-        return reportUsage(io, "render", params.error().message);
+        return params.error();
     }
-    // A mistyped name must not quietly become another font.
-    if (auto known = mapFontStrictly(params->logFont); !known) {
-        io.err << known.error().message << "\n";
-        return kExitFailed;
-    }
-    auto fitted = fitIfAsked(*parsed, *params, io.err);
-    if (!fitted) {
-        io.err << fitted.error().message << "\n";
-        return kExitFailed;
-    }
-    params = std::move(fitted);
-    Rasteriser rasteriser;
-    auto font = rasteriser.selectFont(params->logFont);
-    if (!font) {
-        io.err << font.error().message << "\n";
-        return kExitFailed;
-    }
-    io.err << "字体: " << describeFontChoice(*font) << "\n";
-    reportStrike(rasteriser, *params, io.err, io.err);
+    return RenderOptions{*params, parsed->has("--fit"), utf8ToUtf16(parsed->positional[0])};
+}
 
-    const std::u16string text = utf8ToUtf16(parsed->positional[0]);
+// Prints every code unit of the text as the glyph a library made with these options would hold: '#' for
+// ink, '.' for background, one row per line, a blank line between glyphs. The font chosen, the fit when
+// --fit asks for it, and how many of the glyphs the cell cut go to err.
+Result<Summary> runRender(const RenderOptions& options, CommandStreams& io) {
+    Rasteriser rasteriser;
+    auto font = prepareFont(options.params, options.fit, rasteriser, io.err);
+    if (!font) {
+        return font.error();
+    }
+    io.err << font->fitReport << "字体: " << describeFontChoice(font->font) << "\n" << font->strikeReport;
     ClipCounts clipped;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < options.text.size(); ++i) {
         if (i > 0) {
             io.out << "\n";
         }
         unsigned sides = 0;
-        const GlyphBitmap glyph = rasteriser.renderGlyph(text[i], *params, &sides);
-        clipped.add(sides, text[i]);
+        const GlyphBitmap glyph = rasteriser.renderGlyph(options.text[i], font->params, &sides);
+        clipped.add(sides, options.text[i]);
         std::string line;
         for (int y = 0; y < glyph.height(); ++y) {
             line.clear();
@@ -65,8 +62,14 @@ int runRender(std::span<const std::string> args, CommandStreams& io) {
             io.out << line << "\n";
         }
     }
-    reportClipping(clipped, *params, parsed->has("--fit"), io.err);
-    return kExitOk;
+    reportClipping(clipped, font->params, options.fit, io.err);
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> renderCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseRender(args), io, runRender);
 }
 
 } // namespace quillet::cli

@@ -1,9 +1,10 @@
 #include "Arguments.h"
-#include "CodeRanges.h"
+#include "CodeText.h"
 #include "Commands.h"
 #include "ContactSheet.h"
 #include "FileIo.h"
 #include "LibraryGlyphs.h"
+#include "TextFile.h"
 #include "Utf.h"
 
 #include <ostream>
@@ -18,6 +19,15 @@ constexpr int kMaxScale = 32;
 constexpr int kMaxColumns = 256;
 constexpr int kDefaultColumns = 16;
 constexpr std::size_t kDefaultCells = 256;
+
+struct SheetOptions {
+    std::string library;
+    std::string target;
+    std::optional<CodeRanges> ranges;
+    std::optional<std::string> text; // --text: a line of text instead of a table
+    int scale = 1;
+    int columns = kDefaultColumns;
+};
 
 // The first kDefaultCells codes with ink, in code order.
 Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
@@ -41,9 +51,83 @@ Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
     return cells;
 }
 
-} // namespace
+Result<std::vector<SheetCell>> chosenGlyphs(LibraryGlyphs& library, const std::optional<CodeRanges>& ranges) {
+    if (!ranges) {
+        return firstGlyphsWithInk(library);
+    }
+    std::vector<SheetCell> chosen;
+    auto read = library.forEach(ranges->codes(), [&](std::uint16_t code, const GlyphBitmap& glyph) {
+        chosen.push_back({code, glyph});
+    });
+    if (!read) {
+        return read.error();
+    }
+    return chosen;
+}
 
-int runSheet(std::span<const std::string> args, CommandStreams& io) {
+// One picture line per text line; each UTF-16 unit is a glyph, as the library is indexed.
+Result<std::vector<std::vector<GlyphBitmap>>> textLines(LibraryGlyphs& library, std::u16string_view text) {
+    std::vector<std::vector<GlyphBitmap>> lines(1);
+    for (char16_t unit : text) {
+        if (unit == u'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        auto glyph = library.glyph(unit);
+        if (!glyph) {
+            return glyph.error();
+        }
+        lines.back().push_back(*glyph);
+    }
+    return lines;
+}
+
+// The picture and how many glyphs it shows.
+Result<std::pair<GrayImage, std::size_t>> drawSheet(const SheetOptions& options, LibraryGlyphs& library,
+                                                    CommandStreams& io) {
+    const GlyphParams& params = library.params();
+    Result<GrayImage> image = GrayImage();
+    std::size_t count = 0;
+    if (options.text) {
+        const DecodedText decoded = decodeUtf8Text(*options.text);
+        if (auto warning = textWarning(decoded, "--text", "画出")) {
+            io.err << *warning << "\n";
+        }
+        auto lines = textLines(library, decoded.text);
+        if (!lines) {
+            return lines.error();
+        }
+        for (const auto& line : *lines) {
+            count += line.size();
+        }
+        image = renderTextLines(*lines, params.width, params.height, options.scale);
+    } else {
+        auto cells = chosenGlyphs(library, options.ranges);
+        if (!cells) {
+            return cells.error();
+        }
+        count = cells->size();
+        image = renderSheet(*cells, params.width, params.height, options.scale, options.columns);
+    }
+    if (!image) {
+        return image.error();
+    }
+    return std::pair{std::move(*image), count};
+}
+
+Result<int> intOption(const ParsedArguments& parsed, std::string_view name, int fallback, int max) {
+    auto value = parsed.value(name);
+    if (!value) {
+        return fallback;
+    }
+    auto given = parseInteger(*value, 1, max);
+    if (!given) {
+        return usageError(std::string(name) + " 应为 1-" + std::to_string(max) + " 的整数: " + *value);
+    }
+    return static_cast<int>(*given);
+}
+
+Result<SheetOptions> parseSheet(std::span<const std::string> args) {
     static constexpr OptionSpec kSpecs[] = {{"--range", OptionKind::Value},
                                             {"--text", OptionKind::Value},
                                             {"--scale", OptionKind::Value},
@@ -51,103 +135,59 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
                                             {"-o", OptionKind::Value}};
     auto parsed = parseArguments(args, kSpecs);
     if (!parsed) {
-        return reportUsage(io, "sheet", parsed.error().message);
+        return parsed.error();
     }
-    if (parsed->positional.size() != 1) {
-        return reportUsage(io, "sheet", "需要一个字库文件");
+    if (auto count = expectPositional(*parsed, 1, 1, "需要一个字库文件"); !count) {
+        return count.error();
     }
     const auto target = parsed->value("-o");
     if (!target) {
-        return reportUsage(io, "sheet", "需要 -o 输出的 PNG 文件");
+        return usageError("需要 -o 输出的 PNG 文件");
     }
     if (parsed->has("--range") && parsed->has("--text")) {
-        return reportUsage(io, "sheet", "--range 与 --text 只能选一个");
+        return usageError("--range 与 --text 只能选一个");
     }
-    int scale = 1;
-    if (auto value = parsed->value("--scale")) {
-        auto given = parseInteger(*value, 1, kMaxScale);
-        if (!given) {
-            return reportUsage(io, "sheet", "--scale 应为 1-32 的整数: " + *value);
-        }
-        scale = static_cast<int>(*given);
+    const auto scale = intOption(*parsed, "--scale", 1, kMaxScale);
+    if (!scale) {
+        return scale.error();
     }
-    int columns = kDefaultColumns;
-    if (auto value = parsed->value("--columns")) {
-        auto given = parseInteger(*value, 1, kMaxColumns);
-        if (!given) {
-            return reportUsage(io, "sheet", "--columns 应为 1-256 的整数: " + *value);
-        }
-        columns = static_cast<int>(*given);
+    const auto columns = intOption(*parsed, "--columns", kDefaultColumns, kMaxColumns);
+    if (!columns) {
+        return columns.error();
     }
-    const auto givenRanges = parseOptionalCodeRanges(parsed->value("--range"));
-    if (!givenRanges) {
-        return reportUsage(io, "sheet", givenRanges.error().message);
+    const auto ranges = parseOptionalCodeRanges(parsed->value("--range"));
+    if (!ranges) {
+        return usageError(ranges.error().message);
     }
-    const std::optional<CodeRanges>& ranges = *givenRanges;
+    return SheetOptions{parsed->positional[0], *target, *ranges, parsed->value("--text"), *scale, *columns};
+}
 
-    auto library = LibraryGlyphs::open(parsed->positional[0]);
+Result<Summary> runSheet(const SheetOptions& options, CommandStreams& io) {
+    auto library = LibraryGlyphs::open(options.library);
     if (!library) {
-        io.err << library.error().message << "\n";
-        return kExitFailed;
+        return library.error();
     }
-    const GlyphParams& params = library->params();
-    Result<GrayImage> image = GrayImage();
-    std::size_t count = 0;
-    if (auto text = parsed->value("--text")) {
-        // One picture line per text line; each UTF-16 unit is a glyph, as the library is indexed.
-        std::vector<std::vector<GlyphBitmap>> lines(1);
-        for (char16_t unit : utf8ToUtf16(*text)) {
-            if (unit == u'\n') {
-                lines.emplace_back();
-                continue;
-            }
-            auto glyph = library->glyph(unit);
-            if (!glyph) {
-                io.err << glyph.error().message << "\n";
-                return kExitFailed;
-            }
-            lines.back().push_back(*glyph);
-            ++count;
-        }
-        image = renderTextLines(lines, params.width, params.height, scale);
-    } else {
-        Result<std::vector<SheetCell>> cells = std::vector<SheetCell>();
-        if (ranges) {
-            std::vector<SheetCell> chosen;
-            auto read = library->forEach(ranges->codes(), [&](std::uint16_t code, const GlyphBitmap& glyph) {
-                chosen.push_back({code, glyph});
-            });
-            if (!read) {
-                io.err << read.error().message << "\n";
-                return kExitFailed;
-            }
-            cells = std::move(chosen);
-        } else {
-            cells = firstGlyphsWithInk(*library);
-        }
-        if (!cells) {
-            io.err << cells.error().message << "\n";
-            return kExitFailed;
-        }
-        count = cells->size();
-        image = renderSheet(*cells, params.width, params.height, scale, columns);
+    auto sheet = drawSheet(options, *library, io);
+    if (!sheet) {
+        return sheet.error();
     }
-    if (!image) {
-        io.err << image.error().message << "\n";
-        return kExitFailed;
-    }
-    auto png = encodePng(*image);
+    const auto& [image, count] = *sheet;
+    auto png = encodePng(image);
     if (!png) {
-        io.err << png.error().message << "\n";
-        return kExitFailed;
+        return png.error();
     }
-    if (auto written = replaceFileAtomically(*target, *png); !written) {
-        io.err << written.error().message << "\n";
-        return kExitFailed;
+    if (auto written = replaceFileAtomically(options.target, *png); !written) {
+        return written.error();
     }
-    io.out << "已画出 " << count << " 个字形到 " << displayPath(*target) << " (" << image->width << " × "
-           << image->height << ")\n";
-    return kExitOk;
+    io.out << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width
+           << " × " << image.height << ")\n";
+    return Summary{};
+}
+
+} // namespace
+
+Result<Summary> sheetCommand(std::span<const std::string> args, CommandStreams& io) {
+    return parseThenRun(parseSheet(args), io, runSheet);
 }
 
 } // namespace quillet::cli

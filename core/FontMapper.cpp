@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -18,6 +20,9 @@
 #include <system_error>
 #include <tuple>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace quillet {
 
@@ -270,12 +275,16 @@ FreeTypePtr openFreeType() {
     return FreeTypePtr(FT_Init_FreeType(&library) == 0 ? library : nullptr);
 }
 
-FacePtr openFace(FT_Library library, const std::filesystem::path& file, int index) {
+FacePtr openFace(FT_Library library, const std::filesystem::path& file, int index,
+                 FT_Error* error = nullptr) {
     FT_Face face = nullptr;
-    if (library == nullptr || FT_New_Face(library, file.c_str(), index, &face) != 0) {
-        return nullptr;
+    // Without a FreeType library nothing was read: its initialisation fails only for want of memory.
+    const FT_Error opened =
+        library == nullptr ? FT_Err_Out_Of_Memory : FT_New_Face(library, file.c_str(), index, &face);
+    if (error != nullptr) {
+        *error = opened;
     }
-    return FacePtr(face);
+    return opened == 0 ? FacePtr(face) : nullptr;
 }
 
 // What FreeType sees of a face: its outline, its bitmap strikes (pixels per em), its own family name.
@@ -456,32 +465,64 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
     return true;
 }
 
-// "path" or "path:index" naming an existing regular file, else nothing. Only names that look like a
-// file (a folder separator or an extension) are tried, so a family name is never taken for a file that
+// A face name read as the name of a font file: the file and the face index in it, or, where the name
+// points at something that cannot be a font file, what is wrong with it.
+struct FontFileName {
+    std::filesystem::path file;
+    int index = 0;
+    std::optional<std::string> problem;
+};
+
+// What keeps the thing at path from being a font file; nothing for a regular file, nullopt when nothing
+// is there at all.
+std::optional<std::optional<std::string>> fileProblem(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(path), error);
+    if (error || !std::filesystem::exists(status)) {
+        return std::nullopt;
+    }
+    if (std::filesystem::is_regular_file(status)) {
+        return std::optional<std::string>();
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "字体文件 " + path + " 是一个文件夹, 不是字体文件";
+    }
+    return "字体文件 " + path + " 不是普通文件 (FIFO、设备等不能作字体文件)";
+}
+
+// "path" or "path:index" naming something that exists, else nothing. Only names that look like a file
+// (a folder separator or an extension) are tried, so a family name is never taken for a file that
 // happens to lie in the current folder.
-std::optional<std::pair<std::filesystem::path, int>> fontFilePath(const std::string& face) {
+// A relative path is read against folder when one is given, else against the current folder.
+std::optional<FontFileName> fontFilePath(const std::string& face, const std::filesystem::path& folder) {
     if (face.find('/') == std::string::npos && face.find('.') == std::string::npos) {
         return std::nullopt;
     }
-    auto isFile = [](const std::string& path) {
-        std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+    const auto inFolder = [&folder](const std::string& path) {
+        return folder.empty() || path.starts_with('/') ? path : (folder / path).string();
     };
-    if (isFile(face)) {
-        return std::pair{std::filesystem::path(face), 0};
+    if (auto whole = fileProblem(inFolder(face))) {
+        return FontFileName{inFolder(face), 0, *whole};
     }
     const std::size_t colon = face.rfind(':');
-    if (colon == std::string::npos || colon + 1 == face.size() || !isFile(face.substr(0, colon))) {
+    if (colon == std::string::npos) {
         return std::nullopt;
     }
-    int index = 0;
-    const char* first = face.data() + colon + 1;
-    const char* last = face.data() + face.size();
-    const auto [end, error] = std::from_chars(first, last, index);
-    if (error != std::errc() || end != last || index < 0) {
+    const std::string path = inFolder(face.substr(0, colon));
+    const auto problem = fileProblem(path);
+    if (!problem) {
         return std::nullopt;
     }
-    return std::pair{std::filesystem::path(face.substr(0, colon)), index};
+    FontFileName name{path, 0, *problem};
+    const std::string indexText = face.substr(colon + 1);
+    const auto [end, error] =
+        std::from_chars(indexText.data(), indexText.data() + indexText.size(), name.index);
+    if (!name.problem && (indexText.empty() || error != std::errc() ||
+                          end != indexText.data() + indexText.size() || name.index < 0)) {
+        name.problem = "字体文件 " + path + " 的字体索引 \"" + indexText + "\" 无效 (FILE:N 中 N 应为 0-" +
+                       std::to_string(std::numeric_limits<int>::max()) + " 的整数)";
+    }
+    return name;
 }
 
 Result<FontChoice> openFontFile(const std::filesystem::path& file, int index, int pixelSize) {
@@ -489,10 +530,10 @@ Result<FontChoice> openFontFile(const std::filesystem::path& file, int index, in
     std::filesystem::path absolute = std::filesystem::absolute(file, error);
     absolute = error ? file : absolute.lexically_normal();
     FreeTypePtr library = openFreeType();
-    FacePtr face = openFace(library.get(), absolute, index);
+    FT_Error opened = 0;
+    FacePtr face = openFace(library.get(), absolute, index, &opened);
     if (!face) {
-        return makeError(ErrorKind::FileError, "无法打开字体文件 " + absolute.string() + " (字体索引 " +
-                                                   std::to_string(index) + ")");
+        return fontFileError(absolute, index, opened);
     }
     FontChoice choice{absolute, index, face->family_name != nullptr ? face->family_name : "",
                       FontMatch::File};
@@ -678,7 +719,8 @@ int weightClass(std::int32_t lfWeight) {
 
 enum class UnknownName { Fallback, Refuse };
 
-Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unknown) {
+Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unknown,
+                       const std::filesystem::path& fileFolder = {}) {
     using Key = std::tuple<std::u16string, int, bool, int>;
     static std::mutex s_mutex;
     static std::map<Key, FontChoice> s_cache;
@@ -689,8 +731,15 @@ Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unkno
         return makeError(ErrorKind::Invalid, "没有给出字体名称");
     }
     // A font file is looked at every time: it is the user's own and may change between runs.
-    if (auto file = fontFilePath(face)) {
-        return openFontFile(file->first, file->second, pixelSize);
+    if (auto file = fontFilePath(face, fileFolder)) {
+        if (!file->problem) {
+            return openFontFile(file->file, file->index, pixelSize);
+        }
+        // The window falls back to a face by name as for any unknown name; the command line says what
+        // is wrong with the file the user named.
+        if (unknown == UnknownName::Refuse) {
+            return makeError(ErrorKind::Invalid, *file->problem);
+        }
     }
 
     const int weight = weightClass(logFont.lfWeight);
@@ -731,6 +780,44 @@ Result<FontChoice> mapFont(const LogFontW& logFont, int pixelSize) {
 
 Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize) {
     return map(logFont, pixelSize, UnknownName::Refuse);
+}
+
+Result<FontChoice> mapLibraryFont(const LogFontW& logFont, const std::filesystem::path& libraryFolder) {
+    return map(logFont, 0, UnknownName::Fallback,
+               libraryFolder.empty() ? std::filesystem::path(".") : libraryFolder);
+}
+
+Error fontFileError(const std::filesystem::path& file, int index, int freeTypeError) {
+    const std::string where = file.string() + " (字体索引 " + std::to_string(index) + ")";
+    if (freeTypeError == FT_Err_Out_Of_Memory) {
+        return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + where);
+    }
+    // FreeType maps the whole file, or reads it whole into memory. When it can do neither it says it cannot
+    // open the stream, or, having read nothing, that the file is no font it knows: for a file that is
+    // there to read, and whose size no longer fits in the address space, what it lacked was memory.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > 0 && std::filesystem::is_regular_file(file, error) &&
+        ::access(file.c_str(), R_OK) == 0) {
+        // Address space of the file's size, reserved and given back at once: nothing is touched or read.
+        const auto length = static_cast<std::size_t>(std::min<std::uintmax_t>(size, SIZE_MAX));
+        void* room = ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        const bool noRoom = room == MAP_FAILED;
+        if (!noRoom) {
+            ::munmap(room, length);
+        }
+        if (freeTypeError == FT_Err_Cannot_Open_Stream || noRoom) {
+            return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + where);
+        }
+    }
+    // A negative index asks FreeType only how many faces the file holds.
+    const FreeTypePtr library = openFreeType();
+    if (FacePtr probe = openFace(library.get(), file, -1); probe && index >= probe->num_faces) {
+        return makeError(ErrorKind::FileError, "无法打开字体文件 " + where + ": 文件中只有 " +
+                                                   std::to_string(probe->num_faces) + " 个字体 (字体索引 0-" +
+                                                   std::to_string(probe->num_faces - 1) + ")");
+    }
+    return makeError(ErrorKind::FileError, "无法打开字体文件 " + where);
 }
 
 FaceNames listedFaceNames(const FontChoice& choice) {

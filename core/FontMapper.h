@@ -57,6 +57,18 @@ struct FontChoice {
 // is an error that lists the installed families (and known Windows names) closest to it.
 [[nodiscard]] Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize = 0);
 
+// The message for a font file FreeType could not open (freeTypeError, its FT_Error): memory when that is
+// what it lacked (also where it could not map or read a file that is there to read), an index beyond the
+// faces the file holds, else "无法打开字体文件 FILE (字体索引 N)".
+Error fontFileError(const std::filesystem::path& file, int index, int freeTypeError);
+
+// mapFont for the font a library's header names, from wherever the program runs: a relative font-file
+// path ("./f.ttf", as generate stored it) is read against the library's folder, where generate writes by
+// default, and never against the current folder, so that what is made from the library (a BDF's ascent)
+// does not depend on the folder a command runs in.
+[[nodiscard]] Result<FontChoice> mapLibraryFont(const LogFontW& logFont,
+                                                const std::filesystem::path& libraryFolder);
+
 // The names fontconfig lists the chosen face under first, which are the names the toolkit's font
 // database and font dialog show: the family (also where the face was found under another of its names,
 // such as 文泉驿正黑 for WenQuanYi Zen Hei) and the style within it ("Regular", "Light", "Book" …). Both

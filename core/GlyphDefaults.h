@@ -19,6 +19,12 @@ inline constexpr int kMaxGlyphOffset = kMaxGlyphDots;
 // An offset field takes two typed digits, so a typed offset reaches 99; the command line accepts as much.
 inline constexpr int kMaxTypedGlyphOffset = 99;
 
+// A font height (lfHeight) reaches from -kMaxFontHeight to kMaxFontHeight pixels, and a point size is
+// limited to match. Larger heights are drawn at kMaxFontHeight: a cell is at most 255 dots wide, so a
+// bigger em only shows a corner of a glyph while the rasteriser's memory and time grow with its square.
+inline constexpr int kMaxFontHeight = 1024;
+inline constexpr int kMaxPointSize = 768;
+
 // A new glyph is 24 × 24 dots at offsets 0, 0.
 inline constexpr int kDefaultGlyphWidth = 24;
 inline constexpr int kDefaultGlyphHeight = 24;

@@ -1,5 +1,7 @@
 #include "GlyphFit.h"
 
+#include "GlyphDefaults.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -24,7 +26,7 @@ constexpr double kSampleBudget = 0.0005;
 constexpr double kFinalBudget = 0.001;
 // The final check may step the size down this many times before it keeps the size that cuts fewest.
 constexpr int kFinalSteps = 3;
-constexpr int kMaxFitPixelsPerEm = 1024;
+constexpr int kMaxFitPixelsPerEm = kMaxFontHeight;
 
 struct Codes {
     std::vector<char32_t> codes;

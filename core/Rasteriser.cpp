@@ -18,9 +18,8 @@ namespace {
 
 // What the platform gives a LOGFONTW whose height is 0: a cell 16 pixels high.
 constexpr std::int64_t kDefaultCellHeight = 16;
-// Larger sizes are drawn at this size. A cell is at most 255 dots wide, so a bigger em only shows a
-// corner of a glyph while the rasteriser's memory and time grow with its square.
-constexpr std::int64_t kMaxPixelsPerEm = 1024;
+// Larger sizes are drawn at the largest font height (GlyphDefaults.h says why).
+constexpr std::int64_t kMaxPixelsPerEm = kMaxFontHeight;
 // The slant of a synthetic oblique, tan 12° in 16.16 fixed point (the same slant FreeType uses).
 constexpr FT_Fixed kObliqueShear = 0x0366A;
 
@@ -242,11 +241,6 @@ template <typename Table> const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) 
     return static_cast<const Table*>(FT_Get_Sfnt_Table(face, tag));
 }
 
-Error fontFileError(const FontChoice& choice) {
-    return makeError(ErrorKind::FileError, "无法打开字体文件 " + choice.file.string() + " (字体索引 " +
-                                               std::to_string(choice.faceIndex) + ")");
-}
-
 } // namespace
 
 struct Rasteriser::Impl {
@@ -299,10 +293,7 @@ struct Rasteriser::Impl {
                 : FT_New_Face(library, choice.file.c_str(), static_cast<FT_Long>(choice.faceIndex), &face);
         if (opened != 0) {
             face = nullptr;
-            if (opened == FT_Err_Out_Of_Memory) {
-                return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + choice.file.string());
-            }
-            return fontFileError(choice);
+            return fontFileError(choice.file, choice.faceIndex, opened);
         }
         font = choice;
         return {};
@@ -372,8 +363,10 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
                                          1, kMaxPixelsPerEm);
         }
         // Whole pixels per em, as the platform uses: hinting and embedded bitmaps both need them.
-        if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppem)) != 0) {
-            return fontFileError(font);
+        if (const FT_Error sized =
+                FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppem));
+            sized != 0) {
+            return fontFileError(font.file, font.faceIndex, sized);
         }
         sizing.pixelWidth = static_cast<int>(ppemX);
         sizing.pixelHeight = static_cast<int>(ppem);

@@ -21,6 +21,7 @@
 #include "FontMapper.h"
 #include "FontMetrics.h"
 #include "GlyphBitmap.h"
+#include "GlyphDefaults.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
@@ -48,7 +49,7 @@ template <typename Font> Result<FontChoice> mapFontForSize(const Font& logFont, 
 // The pixels per em a LOGFONTW asks for when that is known before its face is opened: a negative
 // lfHeight is the character height itself; otherwise 0.
 constexpr int requestedPixelsPerEm(std::int32_t lfHeight) {
-    return lfHeight < 0 && lfHeight >= -1024 ? -lfHeight : 0;
+    return lfHeight < 0 && lfHeight >= -kMaxFontHeight ? -lfHeight : 0;
 }
 
 // The sides of a glyph where ink was cut off, as bits.

@@ -19,6 +19,7 @@ enum class ErrorKind {
     Cancelled,    // the user or the caller stopped the operation
     Refused,      // the operation is refused up front (too big, nothing selected, …)
     TooLong,      // a typed value is longer than its field takes (a code of more than four digits)
+    Usage,        // a command line that cannot be read as asked; the command's usage goes with it
 };
 
 struct Error {

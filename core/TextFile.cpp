@@ -2,6 +2,8 @@
 
 #include "Utf.h"
 
+#include <string>
+
 namespace quillet {
 
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
@@ -22,6 +24,7 @@ DecodedText decodeTextFile(std::span<const std::uint8_t> bytes) {
     if (littleEndian || bigEndian) {
         // UTF-16 units go through as they are, lone surrogate halves too: the library has a record for
         // every unit. An odd last byte is no unit and is dropped.
+        decoded.encoding = TextEncoding::Utf16;
         decoded.text.reserve(bytes.size() / 2);
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
             const auto first = static_cast<char16_t>(bytes[i]);
@@ -38,12 +41,29 @@ DecodedText decodeTextFile(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         start = 3;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start);
-    decoded.text = utf8ToUtf16(text);
-    if (auto invalid = firstInvalidUtf8(text)) {
-        decoded.firstInvalidByte = *invalid + start;
+    decoded = decodeUtf8Text(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start));
+    if (decoded.firstInvalidByte) {
+        *decoded.firstInvalidByte += start;
     }
     return decoded;
+}
+
+DecodedText decodeUtf8Text(std::string_view text) {
+    return DecodedText{utf8ToUtf16(text), TextEncoding::Utf8, firstInvalidUtf8(text)};
+}
+
+std::optional<std::string> textWarning(const DecodedText& decoded, std::string_view name,
+                                       std::string_view done) {
+    if (!decoded.firstInvalidByte) {
+        return std::nullopt;
+    }
+    const std::string place =
+        "警告: " + std::string(name) + " 的第 " + std::to_string(*decoded.firstInvalidByte + 1);
+    if (decoded.encoding == TextEncoding::Utf16) {
+        return place + " 个字节是 UTF-16 文本末尾多出的单个字节, 不成一个字符, 已舍去";
+    }
+    return place + " 个字节起不是有效的 UTF-8, 已按 U+FFFD " + std::string(done);
 }
 
 } // namespace quillet

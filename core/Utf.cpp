@@ -1,10 +1,23 @@
 #include "Utf.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace quillet {
 
 namespace {
+
+void appendUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        c -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (c >> 10));
+        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+}
+
+} // namespace
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -23,18 +36,6 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
-
-} // namespace
 
 Utf8Sequence readUtf8Sequence(std::string_view text, std::size_t at) {
     const auto lead = static_cast<std::uint8_t>(text[at]);
@@ -89,6 +90,27 @@ std::string utf16ToUtf8(std::u16string_view text) {
             c = 0xFFFD;
         }
         appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string escapeForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = readUtf8Sequence(text, i);
+        const char32_t c = sequence.valid ? sequence.code : 0xFFFD;
+        char escaped[12];
+        if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+            out += escaped;
+        } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            appendUtf8(out, c);
+        }
+        i += sequence.length;
     }
     return out;
 }

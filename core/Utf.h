@@ -31,9 +31,17 @@ struct Utf8Sequence {
 };
 Utf8Sequence readUtf8Sequence(std::string_view text, std::size_t at);
 
+// The UTF-8 bytes of one code point (at most U+10FFFF, no surrogate half) added to out.
+void appendUtf8(std::string& out, char32_t code);
+
 // Each invalid sequence becomes one U+FFFD; characters beyond the BMP become surrogate pairs.
 std::u16string utf8ToUtf16(std::string_view text);
 // A lone surrogate becomes U+FFFD (UTF-8 cannot carry it).
 std::string utf16ToUtf8(std::u16string_view text);
+
+// UTF-8 text from a file, made safe to print on a terminal: control characters (U+0000-U+001F, U+007F-
+// U+009F) and the line and paragraph separators are written as \x1B or \u2028 and an invalid sequence as
+// U+FFFD; everything else stays as it is.
+std::string escapeForTerminal(std::string_view text);
 
 } // namespace quillet

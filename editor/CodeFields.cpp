@@ -1,8 +1,8 @@
 #include "CodeFields.h"
 
+#include "CodeText.h"
 #include "EditorMessages.h"
 #include "Gb2312.h"
-#include "HexText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::size_t kMaxCodeLength = 4;
 
-// Steps shared by both fields: the length limit and the hex reading. The value is the low 16 bits.
+// Steps shared by both fields: the length limit and the fields' hex reading (CodeText.h). The value is the
+// low 16 bits.
 Result<std::uint16_t> readCodeField(std::u16string_view fieldText) {
     if (fieldText.size() > kMaxCodeLength) {
         return makeError(ErrorKind::TooLong, msg::kCodeTooLong);

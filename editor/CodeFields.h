@@ -22,8 +22,8 @@ struct CodeField {
     std::uint16_t code = 0;
 };
 
-// The Unicode code field: at most 4 characters of hex (see parseHexText); the low 16 bits of the value
-// are the code, and the box gets that one character (nothing for code 0).
+// The Unicode code field: at most 4 characters of hex (see parseHexText in CodeText.h); the low 16 bits of
+// the value are the code, and the box gets that one character (nothing for code 0).
 [[nodiscard]] Result<CodeField> unicodeCodeChange(std::u16string_view fieldText);
 
 // The GB2312 code field: read as the Unicode field, then the low 16 bits are a GB2312 code value with the

@@ -19,10 +19,6 @@ namespace quillet::editor {
 // characters, line separators, surrogate halves) are left out: "U+000A".
 std::string formatCodeLine(std::uint16_t code);
 
-// A code as a user types it on the command line: a single character (one UTF-16 unit), "U+XXXX" or
-// "0xXXXX" with one to four hex digits. Refused with a message saying what is accepted.
-[[nodiscard]] Result<std::uint16_t> parseGlyphCode(std::string_view text);
-
 // dots holds height rows of rowStride entries (1 = ink), rowStride ≥ width. Every row ends in '\n'.
 std::string formatDrawing(std::span<const std::uint8_t> dots, int width, int height, int rowStride);
 

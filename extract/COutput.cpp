@@ -3,6 +3,7 @@
 #include "ExtractMessages.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "Utf.h"
 
 #include <array>
 #include <cctype>
@@ -39,7 +40,7 @@ bool isShowable(char16_t unit) {
     if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
         return false;
     }
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+    if (isSurrogate(unit)) {
         return false;
     }
     if ((unit >= 0xFDD0 && unit <= 0xFDEF) || unit >= 0xFFFE || unit == 0xFEFF) {
@@ -51,19 +52,6 @@ bool isShowable(char16_t unit) {
         return false;
     }
     return true;
-}
-
-void appendUtf8(std::string& out, char16_t unit) {
-    if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
 }
 
 const char* scanName(ScanLayout scan) {

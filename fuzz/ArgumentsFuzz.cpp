@@ -40,7 +40,7 @@ std::vector<std::string> splitArguments(std::span<const std::uint8_t> bytes) {
 void checkParsed(std::span<const std::string> args, std::span<const OptionSpec> specs) {
     auto parsed = parseArguments(args, specs);
     if (!parsed) {
-        FUZZ_CHECK(parsed.error().kind == ErrorKind::Invalid && !parsed.error().message.empty());
+        FUZZ_CHECK(parsed.error().kind == ErrorKind::Usage && !parsed.error().message.empty());
         return;
     }
     // Everything parsed is something given, and every option is one of the specs, of its kind.

@@ -1,7 +1,9 @@
-// The '#'/'.' text form of a glyph that `quillet put` reads, and the code argument of `show` and `put`.
+// The '#'/'.' text form of a glyph that `quillet put` reads, the code argument of `show` and `put`, and
+// the code ranges of `export`, `sheet` and `diff`.
 // A drawing of any size as the editor page pastes it from the clipboard is read too.
 // Input: the glyph's width and height, a byte choosing the row stride, then the text.
 
+#include "CodeText.h"
 #include "FuzzSupport.h"
 #include "GlyphDrawing.h"
 #include "GlyphTransform.h"
@@ -45,7 +47,7 @@ void checkRoundTrip(const std::vector<std::uint8_t>& dots, const Geometry& g, st
 }
 
 void checkCode(std::string_view text) {
-    auto code = parseGlyphCode(text);
+    auto code = parseCode(text);
     if (!code) {
         FUZZ_CHECK(code.error().kind == ErrorKind::Invalid && !code.error().message.empty());
         return;
@@ -54,8 +56,24 @@ void checkCode(std::string_view text) {
     // The line is valid UTF-8 and starts with the code in a form the reader takes back.
     FUZZ_CHECK(utf16ToUtf8(utf8ToUtf16(line)) == line);
     FUZZ_CHECK(line.size() >= 6 && line.starts_with("U+"));
-    auto again = parseGlyphCode(std::string_view(line).substr(0, 6));
+    auto again = parseCode(std::string_view(line).substr(0, 6));
     FUZZ_CHECK(again.ok() && *again == *code);
+}
+
+void checkRanges(std::string_view text) {
+    auto ranges = parseCodeRanges(text);
+    if (!ranges) {
+        FUZZ_CHECK(ranges.error().kind == ErrorKind::Invalid && !ranges.error().message.empty());
+        return;
+    }
+    // Each range runs forwards, and the ranges written out as codes read back the same.
+    std::string written;
+    for (const CodeRange& r : ranges->ranges) {
+        FUZZ_CHECK(r.first <= r.last);
+        written += (written.empty() ? "" : ",") + formatCode(r.first) + "-" + formatCode(r.last);
+    }
+    auto again = parseCodeRanges(written);
+    FUZZ_CHECK(again.ok() && again->ranges == ranges->ranges);
 }
 
 } // namespace
@@ -89,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRoundTrip(dots, g, static_cast<std::uint16_t>(textBytes.empty() ? 0 : textBytes[0] * 257));
 
     checkCode(text);
+    checkRanges(text);
 
     // Pasted: either a glyph whose clipboard text reads back as itself, or a refusal that says why.
     auto pasted = readClipboardDrawing(text);

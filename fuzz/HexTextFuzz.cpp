@@ -3,10 +3,10 @@
 // walk starting at the caret the first byte names.
 
 #include "CodeFields.h"
+#include "CodeText.h"
 #include "EditorMessages.h"
 #include "FuzzSupport.h"
 #include "GlyphShift.h"
-#include "HexText.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 #include "UnifontHex.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -32,7 +33,23 @@ void checkLibrary(const std::vector<HexGlyph>& glyphs, const GlyphParams& params
     std::span<const std::uint8_t, kHeaderSize> header(imported.library.data(), kHeaderSize);
     FUZZ_CHECK(LibraryHeader::decode(header).params == params);
     const HexImportReport& report = imported.report;
-    FUZZ_CHECK(report.placed + report.beyondBmp.size() + report.repeated.size() == glyphs.size());
+    // Every code once: placed or beyond the BMP; a repeated code is named once, however often it came.
+    std::map<char32_t, std::size_t> given;
+    for (const HexGlyph& g : glyphs) {
+        ++given[g.code];
+    }
+    std::size_t distinctInBmp = 0;
+    std::vector<std::uint16_t> repeated;
+    for (const auto& [code, count] : given) {
+        if (code <= 0xFFFF) {
+            ++distinctInBmp;
+            if (count > 1) {
+                repeated.push_back(static_cast<std::uint16_t>(code));
+            }
+        }
+    }
+    FUZZ_CHECK(report.placed == distinctInBmp);
+    FUZZ_CHECK(report.repeated == repeated);
     FUZZ_CHECK(std::is_sorted(report.clipped.begin(), report.clipped.end()));
     FUZZ_CHECK(std::adjacent_find(report.clipped.begin(), report.clipped.end()) == report.clipped.end());
 

@@ -48,8 +48,8 @@ int baselineByRule(const GlyphParams& params) {
     return static_cast<int>(std::clamp<long long>(baseline, 0, params.height));
 }
 
-int baselineFromFont(const GlyphParams& params) {
-    auto choice = mapFont(params.logFont);
+int baselineFromFont(const GlyphParams& params, const std::filesystem::path& libraryFolder) {
+    auto choice = mapLibraryFont(params.logFont, libraryFolder);
     if (!choice || choice->match == FontMatch::Fallback) {
         return baselineByRule(params);
     }

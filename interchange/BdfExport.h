@@ -9,6 +9,7 @@
 #include "Result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,12 +18,13 @@ namespace quillet::interchange {
 
 // Where the base line lies: FONT_ASCENT rows of the cell above it, FONT_DESCENT = height − ascent below.
 // baselineFromFont gives the rasteriser's base line for the header's font (yOffset + the font's ascent)
-// when the header's face name is installed under that name or is one of the Windows faces we map;
+// when the header's face name is installed under that name, is one of the Windows faces we map, or is a
+// font file (a relative path read against the library's folder, see mapLibraryFont);
 // otherwise, and for a library not made from a vector font (an import), the rule is
 // yOffset + round(7/8 × cell height), the cell height being lfHeight when positive, else the glyph height.
 // Both are clamped to 0..height.
 int baselineByRule(const GlyphParams& params);
-int baselineFromFont(const GlyphParams& params);
+int baselineFromFont(const GlyphParams& params, const std::filesystem::path& libraryFolder);
 
 struct BdfGlyph {
     std::uint16_t code = 0;

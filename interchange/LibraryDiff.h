@@ -5,7 +5,7 @@
 // libraries of different geometry compare the dots of the cell both have (the top-left
 // min(width) × min(height) dots), and the result says so.
 
-#include "CodeRanges.h"
+#include "CodeText.h"
 #include "LibraryGlyphs.h"
 #include "Result.h"
 

@@ -1,23 +1,12 @@
 #include "UnifontHex.h"
 
+#include "CodeText.h"
+
 #include <algorithm>
 
 namespace quillet::interchange {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 Error lineError(int line, const std::string& what) {
     return makeError(ErrorKind::Invalid, "第 " + std::to_string(line) + " 行: " + what);
@@ -31,13 +20,15 @@ Result<std::vector<HexGlyph>> parseUnifontHex(std::string_view text, int rows) {
     }
     std::vector<HexGlyph> glyphs;
     int lineNumber = 0;
-    std::size_t start = 0;
+    // A byte-order mark that an editor put in front of the first line is no part of it.
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (line.ends_with('\r')) {
+        // Spaces and tabs an editor left at the end of a line (and the '\r' of "\r\n") are no digits.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
             line.remove_suffix(1);
         }
         if (line.empty() || line.front() == '#') {
@@ -50,14 +41,11 @@ Result<std::vector<HexGlyph>> parseUnifontHex(std::string_view text, int rows) {
         if (colon < 4 || colon > 6) {
             return lineError(lineNumber, "字符码应为 4-6 位十六进制数");
         }
-        char32_t code = 0;
-        for (char c : line.substr(0, colon)) {
-            const int v = hexValue(c);
-            if (v < 0) {
-                return lineError(lineNumber, "字符码不是十六进制数");
-            }
-            code = code * 16 + static_cast<char32_t>(v);
+        const auto number = parseHexNumber(line.substr(0, colon));
+        if (!number) {
+            return lineError(lineNumber, "字符码不是十六进制数");
         }
+        const auto code = static_cast<char32_t>(*number);
         if (code > 0x10FFFF) {
             return lineError(lineNumber, "字符码超出 U+10FFFF");
         }
@@ -80,8 +68,8 @@ Result<std::vector<HexGlyph>> parseUnifontHex(std::string_view text, int rows) {
         HexGlyph glyph{code, lineNumber, GlyphBitmap(bytesPerRow * 8, rows)};
         std::span<std::uint8_t> bytes = glyph.glyph.bytes();
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            const int high = hexValue(digits[i]);
-            const int low = hexValue(digits[i + 1]);
+            const int high = hexDigitValue(digits[i]);
+            const int low = hexDigitValue(digits[i + 1]);
             if (high < 0 || low < 0) {
                 return lineError(lineNumber, "点阵中有非十六进制字符");
             }
@@ -133,9 +121,11 @@ HexImport buildLibraryFromHex(const std::vector<HexGlyph>& glyphs, const GlyphPa
         std::copy(cell.bytes().begin(), cell.bytes().end(),
                   result.library.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + code * size));
     }
-    std::sort(result.report.clipped.begin(), result.report.clipped.end());
-    result.report.clipped.erase(std::unique(result.report.clipped.begin(), result.report.clipped.end()),
-                                result.report.clipped.end());
+    // Each list names every code once, in code order, however often a line gave it.
+    for (std::vector<std::uint16_t>* codes : {&result.report.clipped, &result.report.repeated}) {
+        std::sort(codes->begin(), codes->end());
+        codes->erase(std::unique(codes->begin(), codes->end()), codes->end());
+    }
     return result;
 }
 

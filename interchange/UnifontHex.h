@@ -4,7 +4,8 @@
 // point), then the rows of the glyph in hexadecimal, top row first, each row whole bytes with the
 // leftmost dot in the high bit. The glyph is rows high (16 in Unifont, 8 × 16 glyphs taking 32 digits
 // and 16 × 16 ones 64); the width follows from the digit count: digits × 4 / rows dots, which must be a
-// whole number of bytes. Empty lines and lines starting with '#' are skipped; "\r\n" is accepted.
+// whole number of bytes. Empty lines and lines starting with '#' are skipped; "\r\n", spaces and tabs at a
+// line's end and a UTF-8 byte-order mark before the first line are accepted.
 
 #include "GlyphBitmap.h"
 #include "LibraryHeader.h"
@@ -37,9 +38,9 @@ struct HexGlyph {
 // What placing the glyphs into a library left out, for the report.
 struct HexImportReport {
     std::size_t placed = 0;
-    std::vector<std::uint16_t> clipped;  // codes that lost ink at the cell's edges
+    std::vector<std::uint16_t> clipped;  // codes that lost ink at the cell's edges (each once, sorted)
     std::vector<char32_t> beyondBmp;     // code points above U+FFFF (the library holds UTF-16 code units)
-    std::vector<std::uint16_t> repeated; // codes given more than once (the last line wins)
+    std::vector<std::uint16_t> repeated; // codes given more than once (each once, sorted; the last line wins)
 };
 
 struct HexImport {

@@ -1,6 +1,7 @@
 #include "DialogTemplate.h"
 
 #include "ResourceIds.h"
+#include "Version.h"
 
 #include <array>
 
@@ -18,7 +19,7 @@ constexpr std::uint32_t kCombo = S::DropDown | S::VScroll | S::Sort | S::TabStop
 
 constexpr std::array g_aboutControls{
     ControlTemplate{kNoId, K::Icon, "", 11, 17, 20, 20, S::None, kIconMain},
-    ControlTemplate{kNoId, K::Label, "Quillet Version 1.2", 40, 10, 119, 8},
+    ControlTemplate{kNoId, K::Label, "Quillet Version " QUILLET_VERSION, 40, 10, 119, 8},
     ControlTemplate{about_ids::kIdOk, K::DefPushButton, "确定", 178, 7, 50, 16, S::TabStop | S::Group},
 };
 

@@ -34,6 +34,38 @@ TEST(ParseArgumentsTest, UsageErrorsNameTheOption) {
     EXPECT_EQ(inlineValue->value("--size"), "8x8");
 }
 
+TEST(ParseArgumentsTest, RepeatedOptionsKeepTheirPlaceAmongThePositionals) {
+    const OptionSpec specs[] = {{"--code", OptionKind::Repeated}, {"--size", OptionKind::Value}};
+    std::vector<std::string> args = {"--code", "1", "lib", "--code=2", "a", "b", "--code", "3"};
+    auto parsed = parseArguments(args, specs);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed->positional, (std::vector<std::string>{"lib", "a", "b"}));
+    const std::vector<RepeatedValue> codes = parsed->all("--code");
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes[0].value, "1");
+    EXPECT_EQ(codes[0].position, 0u);
+    EXPECT_EQ(codes[1].value, "2");
+    EXPECT_EQ(codes[1].position, 1u);
+    EXPECT_EQ(codes[2].value, "3");
+    EXPECT_EQ(codes[2].position, 3u);
+    EXPECT_TRUE(parsed->has("--code"));
+    EXPECT_TRUE(parsed->all("--size").empty());
+    // A value option stays refused when repeated, and a repeated one still needs its value.
+    EXPECT_FALSE(parseArguments(std::vector<std::string>{"--size", "1", "--size", "2"}, specs).ok());
+    auto missing = parseArguments(std::vector<std::string>{"--code"}, specs);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::Usage);
+}
+
+TEST(ParseArgumentsTest, PositionalCountsNameTheFirstOneTooMany) {
+    auto parsed = parseArguments(std::vector<std::string>{"a", "--", "b", "c"}, kSpecs);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_TRUE(expectPositional(*parsed, 1, 3, "需要").ok());
+    EXPECT_EQ(expectPositional(*parsed, 1, 1, "需要").error().message, "多余的参数 b");
+    EXPECT_EQ(expectPositional(*parsed, 4, 4, "需要四个").error().message, "需要四个");
+    EXPECT_EQ(expectPositional(*parsed, 4, 4, "需要四个").error().kind, ErrorKind::Usage);
+}
+
 TEST(ParseNumbersTest, IntegersAndPairs) {
     EXPECT_EQ(parseInteger("-6", -6, 99), -6);
     EXPECT_EQ(parseInteger("+7", 0, 9), 7);

@@ -112,7 +112,7 @@ TEST(PutCommandTest, UsageAndFileErrors) {
     };
     const Case cases[] = {
         {{"put", lib}, 2, "字符码"},
-        {{"put", lib, "AB"}, 2, "AB"},
+        {{"put", lib, "字体"}, 2, "字体"},
         {{"put", lib, "A", "x", "y"}, 2, "字符码"},
         {{"put", lib, "A", (dir / "missing.txt").string()}, 1, "missing.txt"},
         {{"put", (dir / "not.bin").string(), "A"}, 1, msg::kNotALibrary},

@@ -53,12 +53,31 @@ TEST_F(ShowCommandTest, PrintsEachGlyphUnderItsCode) {
 
 TEST_F(ShowCommandTest, CodeForms) {
     const std::string expected = run({"show", path.string(), "字"}).out;
-    for (std::string code : {"U+5B57", "u+5b57", "0x5B57", "--gb2312=D6D7"}) {
+    // Every form of the one code grammar, as --range takes it too: "5B57" is no longer refused.
+    for (std::string code : {"U+5B57", "u+5b57", "0x5B57", "5B57", "5b57", "--gb2312=D6D7"}) {
         RunResult r = run({"show", path.string(), code});
         EXPECT_EQ(r.status, 0) << code << r.err;
         EXPECT_EQ(r.out, expected) << code;
     }
     EXPECT_EQ(run({"show", path.string(), "--gb2312", "B0A1"}).out.substr(0, 11), "U+201C “\n");
+    for (std::string code : {"0041", "41", "U+0041", "0x41", "A"}) {
+        RunResult r = run({"show", path.string(), code});
+        EXPECT_EQ(r.status, 0) << code << r.err;
+        EXPECT_EQ(r.out.substr(0, 9), "U+0041 A\n") << code;
+    }
+}
+
+TEST_F(ShowCommandTest, RepeatedGb2312KeepsItsPlaceAmongTheCodes) {
+    RunResult r = run({"show", "--gb2312", "D6D7", path.string(), "0x41", "--gb2312=A1B0", "41"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> heads;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("U+")) {
+            heads.push_back(line);
+        }
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"U+5B57 字", "U+0041 A", "U+554A 啊", "U+0041 A"}));
 }
 
 TEST_F(ShowCommandTest, UsageErrorsAndRefusedLibraries) {
@@ -71,7 +90,7 @@ TEST_F(ShowCommandTest, UsageErrorsAndRefusedLibraries) {
     const Case cases[] = {
         {{"show"}, 2, "需要一个字库文件"},
         {{"show", path.string()}, 2, "需要至少一个字符码"},
-        {{"show", path.string(), "AB"}, 2, "AB"},
+        {{"show", path.string(), "字体"}, 2, "字体"},
         {{"show", path.string(), "U+10000"}, 2, "U+10000"},
         {{"show", path.string(), "--gb2312", "12345"}, 2, "长度大于4！"},
         {{"show", path.string(), "--gb2312", "12G"}, 2, "非法数据!"},

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it; the
@@ -288,6 +289,61 @@ TEST_F(FontFileTest, AFontFileIsUsedAsItIs) {
                 << refused.error().message;
         }
     }
+}
+
+// A name that points at something that cannot be a font file, or at a file with an index that is no
+// index, is told as such by the command line's lookup instead of "找不到字体"; the window's lookup falls
+// back to a face by name as for any unknown name.
+TEST_F(FontFileTest, WhatIsWrongWithAFontFileNameIsSaid) {
+    std::ofstream(m_dir / "f") << "x";
+    fs::create_directory(m_dir / "d.ttf");
+    ASSERT_EQ(::mkfifo((m_dir / "p.ttf").c_str(), 0644), 0);
+    const std::string f = (m_dir / "f").string();
+    struct Case {
+        std::string face;
+        std::string told;
+    };
+    const Case cases[] = {
+        {f + ":99999999999", "字体文件 " + f + " 的字体索引 \"99999999999\" 无效"},
+        {f + ":-1", "的字体索引 \"-1\" 无效"},
+        {f + ":", "的字体索引 \"\" 无效"},
+        {f + ":1x", "的字体索引 \"1x\" 无效"},
+        {(m_dir / "d.ttf").string(), "字体文件 " + (m_dir / "d.ttf").string() + " 是一个文件夹"},
+        {(m_dir / "d.ttf").string() + ":0", "是一个文件夹"},
+        {(m_dir / "p.ttf").string(), "字体文件 " + (m_dir / "p.ttf").string() + " 不是普通文件"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.face.size(), kFaceNameUnits) << c.face;
+        auto refused = mapFontStrictly(logFont(c.face));
+        ASSERT_FALSE(refused.ok()) << c.face;
+        EXPECT_NE(refused.error().message.find(c.told), std::string::npos) << refused.error().message;
+        EXPECT_EQ(refused.error().message.find("找不到字体"), std::string::npos) << refused.error().message;
+        EXPECT_TRUE(mapFont(logFont(c.face)).ok()) << c.face;
+    }
+
+    // An index beyond the faces of a collection names how many there are.
+    fs::create_symlink("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", m_dir / "z.ttc");
+    auto beyond = mapFontStrictly(logFont((m_dir / "z.ttc:9").string()));
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_NE(beyond.error().message.find("(字体索引 9): 文件中只有 "), std::string::npos)
+        << beyond.error().message;
+}
+
+// FreeType that lacks memory says so, or, where it could neither map nor read a file that is there to
+// read, only that it could not open the stream: both are memory, not the file.
+TEST_F(FontFileTest, MemoryIsToldAsMemory) {
+    constexpr int kOutOfMemory = 0x40;      // FT_Err_Out_Of_Memory
+    constexpr int kCannotOpenStream = 0x51; // FT_Err_Cannot_Open_Stream
+    constexpr int kUnknownFormat = 0x02;    // FT_Err_Unknown_File_Format
+    std::ofstream(m_dir / "f.ttf") << "not a font";
+    const fs::path file = m_dir / "f.ttf";
+    EXPECT_EQ(fontFileError(file, 0, kOutOfMemory).message,
+              "内存不足，无法打开字体文件 " + file.string() + " (字体索引 0)");
+    EXPECT_EQ(fontFileError(file, 0, kCannotOpenStream).message.find("内存不足"), 0u);
+    EXPECT_EQ(fontFileError(m_dir / "missing.ttf", 0, kCannotOpenStream).message.find("无法打开字体文件"),
+              0u);
+    EXPECT_EQ(fontFileError(file, 0, kUnknownFormat).message,
+              "无法打开字体文件 " + file.string() + " (字体索引 0)");
 }
 
 // A bitmap font asked for a multiple of its only size draws every dot as a square: 'A' at 24 pixels per

@@ -3,7 +3,7 @@
 
 #include "BdfExport.h"
 #include "CliRun.h"
-#include "CodeRanges.h"
+#include "CodeText.h"
 #include "TestLibrary.h"
 
 #include <ft2build.h>
@@ -90,7 +90,7 @@ TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
     // codes of the range.
     std::set<std::uint32_t> expected;
     if (c.range != nullptr) {
-        for (std::uint16_t code : interchange::parseCodeRanges(c.range)->codes()) {
+        for (std::uint16_t code : quillet::parseCodeRanges(c.range)->codes()) {
             expected.insert(code);
         }
     } else {

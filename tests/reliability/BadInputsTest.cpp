@@ -848,6 +848,82 @@ const BadInput kCases[] = {
          const cli::RunResult r = cli::run({"diff", library(dir), path(dir, "x.bin")});
          return told(r) + (r.status == 2 ? "" : "wrong exit status");
      }},
+
+    // Messages of the command line
+    {"face-name-control-characters",
+     [](const fs::path& dir) {
+         TestLibrary evil(8, 8);
+         evil.faceName = u"Evil\x1B[2J";
+         writeBytes(dir / "evil.bin", evil.bytes());
+         const std::string answer = told(cli::run({"info", path(dir, "evil.bin")}));
+         CASE_REQUIRE(answer.find('\x1B') == std::string::npos);
+         return answer;
+     }},
+    {"extra-argument-after-double-dash",
+     [](const fs::path& dir) {
+         const cli::RunResult r = cli::run({"sheet", library(dir), "-o", path(dir, "s.png"), "--", "extra"});
+         CASE_REQUIRE(r.status == 2 && !fs::exists(dir / "s.png"));
+         return told(r);
+     }},
+    {"font-file-index-unreadable",
+     [](const fs::path& dir) {
+         return inChild(0, 0, dir, [&] {
+             writeBytes(dir / "um.ttc", {'x'});
+             CASE_REQUIRE(::chdir(dir.c_str()) == 0);
+             std::string answer;
+             for (const char* font : {"./um.ttc:99999999999", "./um.ttc:-1", "./um.ttc:"}) {
+                 answer += told(cli::run({"render", "--font", font, "A"}));
+             }
+             return answer;
+         });
+     }},
+    {"font-file-not-a-file",
+     [](const fs::path& dir) {
+         return inChild(0, 0, dir, [&] {
+             fs::create_directory(dir / "fonts.d");
+             ::mkfifo((dir / "fifo.ttf").c_str(), 0644);
+             CASE_REQUIRE(::chdir(dir.c_str()) == 0);
+             return told(cli::run({"render", "--font", "./fonts.d", "A"})) +
+                    told(cli::run({"render", "--font", "./fifo.ttf", "A"}));
+         });
+     }},
+    {"font-file-too-little-memory",
+     [](const fs::path& dir) {
+         const fs::path font = "/usr/share/fonts/truetype/arphic/uming.ttc";
+         if (kSanitized || !fs::exists(font)) {
+             return std::string("skip");
+         }
+         fs::create_symlink(font, dir / "um.ttc");
+         // FreeType can neither map nor read 20 MB within 8 MB more address space.
+         return inChild(0, 8ull << 20, dir, [&] {
+             CASE_REQUIRE(::chdir(dir.c_str()) == 0);
+             return told(cli::run(
+                 {"generate", "--font", "./um.ttc", "--size", "64x64", "--jobs", "16", "-o", "x.bin"}));
+         });
+     }},
+    {"hex-byte-order-mark",
+     [](const fs::path& dir) { return importHex(dir, "\xEF\xBB\xBF" "0041:" + std::string(64, '0') + "\n"); }},
+    {"hex-trailing-space",
+     [](const fs::path& dir) { return importHex(dir, "0041:" + std::string(64, '0') + " \t\r\n"); }},
+    {"hex-repeated-codes",
+     [](const fs::path& dir) {
+         const std::string digits = ":" + std::string(64, '0') + "\n";
+         return importHex(dir, "0042" + digits + "0041" + digits + "0042" + digits + "0042" + digits + "0041" +
+                                   digits);
+     }},
+    {"sheet-text-not-utf8",
+     [](const fs::path& dir) {
+         return told(cli::run({"sheet", library(dir), "--text", "A\xFF", "-o", path(dir, "t.png")}));
+     }},
+    {"text-file-utf16-odd-length",
+     [](const fs::path& dir) {
+         writeBytes(dir / "odd.txt", {0xFF, 0xFE, 'A', 0, 'B'});
+         return told(cli::run({"extract", library(dir), "--text-file", path(dir, "odd.txt")}));
+     }},
+    {"drawing-byte-order-mark",
+     [](const fs::path& dir) {
+         return told(cli::run({"put", library(dir), "A"}, "\xEF\xBB\xBF" + kDrawing));
+     }},
 };
 
 struct Row {

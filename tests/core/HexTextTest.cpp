@@ -1,8 +1,8 @@
-#include "HexText.h"
+#include "CodeText.h"
 
 #include <gtest/gtest.h>
 
-namespace quillet::editor {
+namespace quillet {
 namespace {
 
 constexpr std::int32_t kUntouched = 0x7777;
@@ -65,4 +65,4 @@ TEST(NarrowToLowBytesTest, KeepsLowBytesUpToTheFirstNul) {
 }
 
 } // namespace
-} // namespace quillet::editor
+} // namespace quillet
