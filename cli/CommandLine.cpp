@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <istream>
 #include <cerrno>
+#include <new>
 #include <ostream>
 
 namespace quillet::cli {
@@ -81,6 +83,37 @@ int reportUsage(CommandStreams& io, std::string_view command, std::string_view m
     return kExitUsage;
 }
 
+int reportPlanError(CommandStreams& io, std::string_view command, const Error& error) {
+    if (error.kind == ErrorKind::Invalid) {
+        return reportUsage(io, command, error.message);
+    }
+    io.err << error.message << "\n";
+    return kExitFailed;
+}
+
+StandardOutputSink standardOutputSink(CommandStreams& io) {
+    return [&io](std::span<const std::uint8_t> bytes) -> Result<void> {
+        io.out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return {};
+    };
+}
+
+Result<std::vector<std::uint8_t>> readInputFile(CommandStreams& io, const std::filesystem::path& path,
+                                                std::uint64_t maxBytes) {
+    if (path != "-") {
+        return readWholeFile(path, maxBytes);
+    }
+    std::vector<std::uint8_t> bytes;
+    char buffer[65536];
+    while (io.in.read(buffer, sizeof buffer) || io.in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + io.in.gcount());
+        if (bytes.size() > maxBytes) {
+            return fileError(FileAction::Read, "标准输入", EFBIG);
+        }
+    }
+    return bytes;
+}
+
 int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(io.out);
@@ -95,7 +128,15 @@ int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
     }
     // "--help" is answered by each command's parser, where it stands as an option (not as the value of
     // one, nor after "--").
-    return finishOutput(io, it->run(args.subspan(1), io));
+    int status = kExitFailed;
+    try {
+        status = it->run(args.subspan(1), io);
+    } catch (const std::bad_alloc&) {
+        // Sizes known in advance are checked before the work starts; this is what is left: the system
+        // refused memory somewhere in the middle. Nothing has been committed.
+        io.err << "内存不足, 无法完成 " << args[0] << "\n";
+    }
+    return finishOutput(io, status);
 }
 
 int finishOutput(CommandStreams& io, int status) {

@@ -3,9 +3,12 @@
 // One function per command. Each takes its arguments (without the command name) and the streams to use,
 // and returns the process exit status: 0 done, 1 failed (the message printed), 2 usage error.
 
+#include "OutputPlan.h"
+
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quillet::cli {
 
@@ -41,5 +44,16 @@ int finishOutput(CommandStreams& io, int status);
 
 // Prints "quillet <command>: <message>" and the command's usage line; returns kExitUsage.
 int reportUsage(CommandStreams& io, std::string_view command, std::string_view message);
+
+// A refusal of an output plan: an empty file name is a usage error, anything else a failure.
+int reportPlanError(CommandStreams& io, std::string_view command, const Error& error);
+
+// Where "-" writes as an output: the command's standard output. A failed write is not reported here but
+// once, by finishOutput, at the end of the command.
+StandardOutputSink standardOutputSink(CommandStreams& io);
+
+// A whole input file, pipe or device to its end, at most maxBytes; "-" is the command's standard input.
+[[nodiscard]] Result<std::vector<std::uint8_t>> readInputFile(CommandStreams& io, const std::filesystem::path& path,
+                                                              std::uint64_t maxBytes);
 
 } // namespace quillet::cli

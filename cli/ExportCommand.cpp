@@ -30,6 +30,12 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
         return reportUsage(io, "export", givenRanges.error().message);
     }
     const std::optional<CodeRanges>& ranges = *givenRanges;
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(parsed->positional[0], "字库文件");
+    const OutputId bdf = plan.addOutput(*target, "--bdf");
+    if (auto checked = plan.check(); !checked) {
+        return reportPlanError(io, "export", checked.error());
+    }
 
     auto library = LibraryGlyphs::open(parsed->positional[0]);
     if (!library) {
@@ -58,6 +64,15 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
     // surrogate halves, which are no characters.
     std::vector<BdfGlyph> glyphs;
     const std::vector<std::uint16_t> codes = (ranges ? *ranges : CodeRanges::all()).codes();
+    // Every glyph that goes out is held and then drawn as text (two digits a byte, a line a row, some
+    // hundred bytes of properties): known before the first record is read.
+    const std::uint64_t glyphBytes = calcGlyphSize(params.width, params.height);
+    const std::uint64_t textBytes = params.height * (2 * calcBytesPerRow(params.width) + 1) + 160;
+    plan.expectMemory(codes.size() * (glyphBytes + sizeof(BdfGlyph) + 2 * textBytes));
+    if (auto checked = plan.check(); !checked) {
+        io.err << checked.error().message << "\n";
+        return kExitFailed;
+    }
     auto read = library->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
         const bool wanted =
             ranges ? !(code >= 0xD800 && code <= 0xDFFF) : (hasVisibleInk(glyph) || code == 0x20);
@@ -70,8 +85,8 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
         return kExitFailed;
     }
     const std::string text = formatBdf(params, ascent, glyphs);
-    auto written = replaceFileAtomically(
-        *target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    auto written =
+        plan.writeWhole(bdf, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!written) {
         io.err << written.error().message << "\n";
         return kExitFailed;
@@ -79,7 +94,7 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";
     }
-    io.out << "已导出 " << glyphs.size() << " 个字形到 " << displayPath(*target) << " (FONT_ASCENT " << ascent
+    (plan.toStandardOutput(bdf) ? io.err : io.out) << "已导出 " << glyphs.size() << " 个字形到 " << displayPath(*target) << " (FONT_ASCENT " << ascent
            << ", FONT_DESCENT " << params.height - ascent << ")\n";
     return kExitOk;
 }

@@ -75,20 +75,7 @@ Result<std::u16string> inputText(const ParsedArguments& parsed, ExtractSource so
         return utf8ToUtf16(*text);
     }
     if (auto file = parsed.value("--text-file")) {
-        Result<std::vector<std::uint8_t>> bytes = std::vector<std::uint8_t>{};
-        if (*file == "-") {
-            std::vector<std::uint8_t> read;
-            char buffer[65536];
-            while (io.in.read(buffer, sizeof buffer) || io.in.gcount() > 0) {
-                read.insert(read.end(), buffer, buffer + io.in.gcount());
-                if (read.size() > kMaxTextFileBytes) {
-                    return fileError(FileAction::Read, "标准输入", EFBIG);
-                }
-            }
-            bytes = std::move(read);
-        } else {
-            bytes = readWholeFile(*file, kMaxTextFileBytes);
-        }
+        auto bytes = readInputFile(io, *file, kMaxTextFileBytes);
         if (!bytes) {
             return bytes.error();
         }
@@ -100,32 +87,6 @@ Result<std::u16string> inputText(const ParsedArguments& parsed, ExtractSource so
         return std::move(decoded.text);
     }
     return buildCharacterSet(source);
-}
-
-// An output that is one of the inputs (or the other output) would destroy it: refused before anything is
-// read or written. Links and other spellings of the same file are caught by device and inode.
-std::optional<std::string> sameFileConflict(const ParsedArguments& parsed) {
-    const auto txt = parsed.value("--txt");
-    const auto bin = parsed.value("--bin");
-    std::vector<std::pair<std::string, std::string>> inputs{{"字库文件", parsed.positional[0]}};
-    if (auto file = parsed.value("--text-file"); file && *file != "-") {
-        inputs.emplace_back("--text-file", *file);
-    }
-    for (const auto& output : {txt, bin}) {
-        if (!output || output->empty()) {
-            continue;
-        }
-        for (const auto& [what, input] : inputs) {
-            if (sameFile(*output, input)) {
-                return "输出文件 " + *output + " 与" + what + " " + input +
-                       " 是同一个文件, 写入会毁掉它; 什么都没有写";
-            }
-        }
-    }
-    if (txt && bin && !txt->empty() && sameFile(*txt, *bin)) {
-        return "--txt 与 --bin 是同一个文件 " + *bin + ", 后写的会覆盖先写的; 什么都没有写";
-    }
-    return std::nullopt;
 }
 
 // The percentage on one terminal line, rewritten in place; the run sets it back to 0 at its end.
@@ -248,9 +209,26 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
         cFile = *options;
     }
 
-    if (auto conflict = sameFileConflict(*parsed)) {
-        io.err << *conflict << "\n";
-        return kExitFailed;
+    const auto txtPath = parsed->value("--txt");
+    const auto binPath = parsed->value("--bin");
+    const auto cPath = parsed->value("--c");
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(parsed->positional[0], "字库文件");
+    if (auto file = parsed->value("--text-file")) {
+        plan.addInput(*file, "--text-file");
+    }
+    const std::optional<OutputId> txtOut =
+        txtPath ? std::optional(plan.addOutput(*txtPath, "--txt")) : std::nullopt;
+    const std::optional<OutputId> binOut =
+        binPath ? std::optional(plan.addOutput(*binPath, "--bin")) : std::nullopt;
+    CFileIds cOut;
+    if (cPath) {
+        if (auto added = addCFiles(plan, *cPath, cOut); !added) {
+            return reportPlanError(io, "extract", added.error());
+        }
+    }
+    if (auto checked = plan.check(); !checked) {
+        return reportPlanError(io, "extract", checked.error());
     }
     SelectedLibrary library;
     if (auto selected = selectLibrary(library, parsed->positional[0]); !selected) {
@@ -278,32 +256,47 @@ int runExtract(std::span<const std::string> args, CommandStreams& io) {
         return fail(io, result.error());
     }
 
-    const auto txtPath = parsed->value("--txt");
-    const auto binPath = parsed->value("--bin");
-    const auto cPath = parsed->value("--c");
     if (!txtPath && !binPath && !cPath) {
         printText(io.out, result->text);
         return kExitOk;
     }
-    if (txtPath) {
-        if (auto written = writeTxtFile(*txtPath, *result); !written) {
-            return fail(io, written.error());
+    if (txtOut) {
+        plan.expectSize(*txtOut, result->text.size() * sizeof(char16_t));
+        if (auto checked = plan.check(); !checked) {
+            return fail(io, checked.error());
         }
-        io.out << msg::kSaveSucceeded << " " << *txtPath << "\n";
     }
-    if (binPath) {
-        const RecordOrder order = parsed->has("--sorted") ? RecordOrder::ByCode : RecordOrder::Selection;
-        if (auto written = writeBinFile(*binPath, *result, index, order); !written) {
+    // Every file is written before any is committed: a failure anywhere leaves every target as it was.
+    if (auto opened = plan.open(); !opened) {
+        return fail(io, opened.error());
+    }
+    if (txtOut) {
+        if (auto written = writeTxtFile(plan.file(*txtOut), *result); !written) {
             return fail(io, written.error());
         }
-        io.out << msg::kSaveSucceeded << " " << *binPath << "\n";
+    }
+    if (binOut) {
+        const RecordOrder order = parsed->has("--sorted") ? RecordOrder::ByCode : RecordOrder::Selection;
+        if (auto written = writeBinFile(plan.file(*binOut), *result, index, order); !written) {
+            return fail(io, written.error());
+        }
     }
     if (cPath) {
         // The C table is always in code order: its lookup searches by halves.
-        if (auto written = writeCFiles(*cPath, *result, *cFile); !written) {
+        if (auto written =
+                writeCFiles(plan.file(cOut.source), plan.file(cOut.header), *result, *cFile, cOut.headerName);
+            !written) {
             return fail(io, written.error());
         }
-        io.out << msg::kSaveSucceeded << " " << *cPath << "\n";
+    }
+    if (auto committed = plan.commit(); !committed) {
+        return fail(io, committed.error());
+    }
+    for (const auto& [path, output] : {std::pair(txtPath, txtOut), std::pair(binPath, binOut),
+                                       std::pair(cPath, cPath ? std::optional(cOut.source) : std::nullopt)}) {
+        if (path && !plan.toStandardOutput(*output)) {
+            io.out << msg::kSaveSucceeded << " " << *path << "\n";
+        }
     }
     return kExitOk;
 }

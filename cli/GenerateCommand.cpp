@@ -102,6 +102,10 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
         job.threads = static_cast<unsigned>(*jobs);
     }
     job.target = parsed->value("-o").value_or(defaultLibraryName(job.params).string());
+    job.standardOutput = standardOutputSink(io);
+    if (job.target.empty()) {
+        return reportUsage(io, "generate", "-o: 没有给出文件名");
+    }
 
     Rasteriser rasteriser;
     auto font = rasteriser.selectFont(job.params.logFont);
@@ -126,10 +130,11 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
         io.err << generated.error().message << "\n";
         return kExitFailed;
     }
-    io.out << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
+    std::ostream& told = job.target == "-" || heldDescriptor(job.target) == 1 ? io.err : io.out;
+    told << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
            << "字体: " << describeFontChoice(*font) << "\n"
            << strikeReport.str() << fitReport.str();
-    reportClipping(clipped, job.params, parsed->has("--fit"), io.out);
+    reportClipping(clipped, job.params, parsed->has("--fit"), told);
     return kExitOk;
 }
 

@@ -63,7 +63,14 @@ int runImport(std::span<const std::string> args, CommandStreams& io) {
     }
 
     const std::filesystem::path source = parsed->positional[0];
-    auto bytes = readWholeFile(source, kMaxHexFileBytes);
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(source, ".hex 文件");
+    const OutputId library = plan.addOutput(*target, "-o");
+    plan.expectSize(library, libraryFileSize(calcGlyphSize(size->first, size->second)));
+    if (auto checked = plan.check(); !checked) {
+        return reportPlanError(io, "import", checked.error());
+    }
+    auto bytes = readInputFile(io, source, kMaxHexFileBytes);
     if (!bytes) {
         io.err << bytes.error().message << "\n";
         return kExitFailed;
@@ -85,12 +92,12 @@ int runImport(std::span<const std::string> args, CommandStreams& io) {
     params.logFont.lfWeight = 400;
     params.logFont.setFaceName(utf8ToUtf16(source.stem().string()));
     const HexImport imported = buildLibraryFromHex(*glyphs, params);
-    if (auto written = replaceFileAtomically(*target, imported.library); !written) {
+    if (auto written = plan.writeWhole(library, imported.library); !written) {
         io.err << written.error().message << "\n";
         return kExitFailed;
     }
     const HexImportReport& report = imported.report;
-    io.out << "已导入 " << report.placed << " 个字形到 " << displayPath(*target) << " (" << params.width
+    (plan.toStandardOutput(library) ? io.err : io.out) << "已导入 " << report.placed << " 个字形到 " << displayPath(*target) << " (" << params.width
            << " × " << params.height << ")\n";
     if (!report.clipped.empty()) {
         io.err << "警告: " << report.clipped.size() << " 个字形超出 " << params.width << " × "

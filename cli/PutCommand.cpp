@@ -54,6 +54,14 @@ int runPut(std::span<const std::string> args, CommandStreams& io) {
     if (positional.size() == 3) {
         file = positional[2];
     }
+    OutputPlan plan;
+    plan.addInput(positional[0], "字库文件");
+    if (file) {
+        plan.addInput(*file, "点阵文件");
+    }
+    if (auto checked = plan.check(); !checked) {
+        return reportPlanError(io, "put", checked.error());
+    }
     // The library is checked before standard input is read: a wrong library fails at once instead of
     // after the whole input.
     editor::GlyphDocument document;

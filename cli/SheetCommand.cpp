@@ -6,6 +6,7 @@
 #include "LibraryGlyphs.h"
 #include "Utf.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quillet::cli {
@@ -84,6 +85,12 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
         return reportUsage(io, "sheet", givenRanges.error().message);
     }
     const std::optional<CodeRanges>& ranges = *givenRanges;
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(parsed->positional[0], "字库文件");
+    const OutputId picture = plan.addOutput(*target, "-o");
+    if (auto checked = plan.check(); !checked) {
+        return reportPlanError(io, "sheet", checked.error());
+    }
 
     auto library = LibraryGlyphs::open(parsed->positional[0]);
     if (!library) {
@@ -91,6 +98,25 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
         return kExitFailed;
     }
     const GlyphParams& params = library->params();
+    // The picture's size is known from the counts before any glyph is read.
+    Result<void> fits = {};
+    if (auto text = parsed->value("--text")) {
+        std::size_t lines = 1;
+        std::size_t longest = 0;
+        std::size_t current = 0;
+        for (char16_t unit : utf8ToUtf16(*text)) {
+            current = unit == u'\n' ? 0 : current + 1;
+            lines += unit == u'\n' ? 1 : 0;
+            longest = std::max(longest, current);
+        }
+        fits = checkTextPictureSize(longest, lines, params.width, params.height, scale);
+    } else if (ranges) {
+        fits = checkSheetSize(params.width, params.height, scale, columns, ranges->codes().size());
+    }
+    if (!fits) {
+        io.err << fits.error().message << "\n";
+        return kExitFailed;
+    }
     Result<GrayImage> image = GrayImage();
     std::size_t count = 0;
     if (auto text = parsed->value("--text")) {
@@ -141,11 +167,11 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
         io.err << png.error().message << "\n";
         return kExitFailed;
     }
-    if (auto written = replaceFileAtomically(*target, *png); !written) {
+    if (auto written = plan.writeWhole(picture, *png); !written) {
         io.err << written.error().message << "\n";
         return kExitFailed;
     }
-    io.out << "已画出 " << count << " 个字形到 " << displayPath(*target) << " (" << image->width << " × "
+    (plan.toStandardOutput(picture) ? io.err : io.out) << "已画出 " << count << " 个字形到 " << displayPath(*target) << " (" << image->width << " × "
            << image->height << ")\n";
     return kExitOk;
 }

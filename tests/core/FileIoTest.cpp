@@ -1,4 +1,5 @@
 #include "FileIo.h"
+#include "FileIoTesting.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "FileIoTesting.h"
 #include "GlyphDocument.h"
 #include "GlyphFit.h"
 #include "GlyphTransform.h"
