@@ -198,6 +198,8 @@ struct CleanupSlot {
 CleanupSlot g_cleanup[kCleanupSlots];
 std::atomic<bool> g_unnamedAllowed{true};
 std::atomic<int> g_failPlacingAt{-1};
+std::atomic<int> g_signalPlacingAt{-1};
+std::atomic<int> g_signalWhilePlacing{0};
 
 // While a name is being made or files are being put in place, a terminating signal waits: the handler
 // only notes it, and the last step to finish acts on it. Counted, since several threads may hold it.
@@ -735,6 +737,11 @@ void failPlacingFileAt(int position) {
     g_failPlacingAt.store(position);
 }
 
+void signalWhilePlacingFileAt(int position, int signalNumber) {
+    g_signalWhilePlacing.store(signalNumber);
+    g_signalPlacingAt.store(position);
+}
+
 AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, int fd, Mode mode,
                        bool targetExisted)
     : m_target(std::move(target)), m_resolved(std::move(resolved)), m_tempPath(std::move(tempPath)), m_fd(fd),
@@ -1084,6 +1091,9 @@ Result<void> AtomicFile::commitTogether(std::span<AtomicFile* const> files) {
             }
             Placed& next = placed.emplace_back();
             next.file = file;
+            if (g_signalPlacingAt.load() == static_cast<int>(i)) {
+                ::raise(g_signalWhilePlacing.load());
+            }
             if (g_failPlacingAt.load() == static_cast<int>(i)) {
                 failure = fileError(FileAction::Write, file->m_target, EIO);
                 break;

@@ -29,6 +29,8 @@ void setUnnamedTemporaryFiles(bool allowed);
 // Tests make the commit of several files fail as the system would (EIO) when it comes to put the file
 // at this position (0-based) in place, to see the ones already placed put back; -1 turns it off.
 void failPlacingFileAt(int position);
+// Tests raise `signalNumber` just before the file at this position is put in place; -1 turns it off.
+void signalWhilePlacingFileAt(int position, int signalNumber);
 
 // One AtomicFile written and committed, without an output plan's checks: the program writes through
 // OutputPlan; tests of the atomic file itself use this.
