@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <istream>
 #include <cerrno>
+#include <istream>
 #include <new>
 #include <ostream>
 

@@ -53,7 +53,7 @@ int reportPlanError(CommandStreams& io, std::string_view command, const Error& e
 StandardOutputSink standardOutputSink(CommandStreams& io);
 
 // A whole input file, pipe or device to its end, at most maxBytes; "-" is the command's standard input.
-[[nodiscard]] Result<std::vector<std::uint8_t>> readInputFile(CommandStreams& io, const std::filesystem::path& path,
-                                                              std::uint64_t maxBytes);
+[[nodiscard]] Result<std::vector<std::uint8_t>>
+readInputFile(CommandStreams& io, const std::filesystem::path& path, std::uint64_t maxBytes);
 
 } // namespace quillet::cli

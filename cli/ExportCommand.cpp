@@ -94,8 +94,9 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";
     }
-    (plan.toStandardOutput(bdf) ? io.err : io.out) << "已导出 " << glyphs.size() << " 个字形到 " << displayPath(*target) << " (FONT_ASCENT " << ascent
-           << ", FONT_DESCENT " << params.height - ascent << ")\n";
+    (plan.toStandardOutput(bdf) ? io.err : io.out)
+        << "已导出 " << glyphs.size() << " 个字形到 " << displayPath(*target) << " (FONT_ASCENT " << ascent
+        << ", FONT_DESCENT " << params.height - ascent << ")\n";
     return kExitOk;
 }
 

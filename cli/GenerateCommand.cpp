@@ -132,8 +132,8 @@ int runGenerate(std::span<const std::string> args, CommandStreams& io) {
     }
     std::ostream& told = job.target == "-" || heldDescriptor(job.target) == 1 ? io.err : io.out;
     told << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
-           << "字体: " << describeFontChoice(*font) << "\n"
-           << strikeReport.str() << fitReport.str();
+         << "字体: " << describeFontChoice(*font) << "\n"
+         << strikeReport.str() << fitReport.str();
     reportClipping(clipped, job.params, parsed->has("--fit"), told);
     return kExitOk;
 }

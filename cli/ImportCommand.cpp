@@ -97,8 +97,9 @@ int runImport(std::span<const std::string> args, CommandStreams& io) {
         return kExitFailed;
     }
     const HexImportReport& report = imported.report;
-    (plan.toStandardOutput(library) ? io.err : io.out) << "已导入 " << report.placed << " 个字形到 " << displayPath(*target) << " (" << params.width
-           << " × " << params.height << ")\n";
+    (plan.toStandardOutput(library) ? io.err : io.out)
+        << "已导入 " << report.placed << " 个字形到 " << displayPath(*target) << " (" << params.width << " × "
+        << params.height << ")\n";
     if (!report.clipped.empty()) {
         io.err << "警告: " << report.clipped.size() << " 个字形超出 " << params.width << " × "
                << params.height

@@ -171,8 +171,9 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
         io.err << written.error().message << "\n";
         return kExitFailed;
     }
-    (plan.toStandardOutput(picture) ? io.err : io.out) << "已画出 " << count << " 个字形到 " << displayPath(*target) << " (" << image->width << " × "
-           << image->height << ")\n";
+    (plan.toStandardOutput(picture) ? io.err : io.out)
+        << "已画出 " << count << " 个字形到 " << displayPath(*target) << " (" << image->width << " × "
+        << image->height << ")\n";
     return kExitOk;
 }
 

@@ -401,6 +401,11 @@ Error fileError(FileAction action, const fs::path& path, int errorNumber) {
 
 namespace {
 
+// "-" as an input is standard input, whatever it is (a library must still be a regular file).
+const char* inputName(const fs::path& path) {
+    return path == "-" ? "/dev/stdin" : path.c_str();
+}
+
 Error notARegularFile(const fs::path& path) {
     return makeError(ErrorKind::FileError,
                      "无法打开文件 " + displayPath(path) + "：不是普通文件 (字库须是可随机读取的文件)");
@@ -409,7 +414,7 @@ Error notARegularFile(const fs::path& path) {
 // Opens a file to be read at offsets: never blocks (a FIFO without a writer would), refuses anything but
 // a regular file, and a folder as a read error as before.
 Result<int> openSeekable(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = ::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return fileError(FileAction::Open, path, errno);
     }
@@ -440,7 +445,7 @@ Result<std::uint64_t> fileLength(const fs::path& path) {
         return file ? Result<std::uint64_t>(file->size()) : fileError(FileAction::Open, path, ENOENT);
     }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::stat(inputName(path), &st) != 0) {
         return fileError(FileAction::Open, path, errno);
     }
     if (S_ISDIR(st.st_mode)) {
@@ -586,7 +591,7 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint6
         }
         return *file;
     }
-    FdGuard probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FdGuard probe(::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (probe.get() < 0) {
         return fileError(FileAction::Open, path, errno);
     }
@@ -822,8 +827,8 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         int fd = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
         if (fd < 0) {
             if (fifo && errno == ENXIO) {
-                return makeError(ErrorKind::FileError,
-                                 "无法写入文件 " + displayPath(target) + "：这是一个没有读取方的 FIFO (命名管道)");
+                return makeError(ErrorKind::FileError, "无法写入文件 " + displayPath(target) +
+                                                           "：这是一个没有读取方的 FIFO (命名管道)");
             }
             return fileError(FileAction::Open, target, errno);
         }
@@ -920,8 +925,8 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
 // One file of a commit as it is put in place, and how to undo that.
 struct AtomicFile::Placed {
     AtomicFile* file = nullptr;
-    bool created = false;   // the target did not exist and now does: undone by removing it
-    fs::path oldCopy;       // the target's old file under a temporary name: undone by renaming it back
+    bool created = false; // the target did not exist and now does: undone by removing it
+    fs::path oldCopy;     // the target's old file under a temporary name: undone by renaming it back
     bool done = false;
 };
 
@@ -1006,9 +1011,10 @@ Result<void> AtomicFile::place(Placed& placed) {
         m_mode == Mode::Unnamed ? "/proc/self/fd/" + std::to_string(m_fd) : m_tempPath.string();
     struct stat st {};
     if (::lstat(m_resolved.c_str(), &st) != 0) {
-        const int rc = m_mode == Mode::Unnamed
-                           ? ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), AT_SYMLINK_FOLLOW)
-                           : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), RENAME_NOREPLACE);
+        const int rc =
+            m_mode == Mode::Unnamed
+                ? ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), AT_SYMLINK_FOLLOW)
+                : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), RENAME_NOREPLACE);
         if (rc == 0) {
             placed.created = true;
             if (m_mode == Mode::Named) {
@@ -1053,7 +1059,8 @@ Result<void> AtomicFile::place(Placed& placed) {
 }
 
 Result<void> AtomicFile::commitTogether(std::span<AtomicFile* const> files) {
-    if (std::all_of(files.begin(), files.end(), [](const AtomicFile* f) { return f->m_mode == Mode::Memory; })) {
+    if (std::all_of(files.begin(), files.end(),
+                    [](const AtomicFile* f) { return f->m_mode == Mode::Memory; })) {
         for (AtomicFile* file : files) {
             if (file->m_fd != -2) {
                 return fileError(FileAction::Write, file->m_target, EBADF);

@@ -23,6 +23,7 @@
 //
 // Inputs: libraries must be regular files (they are read at offsets); whole-file reads also take pipes,
 // FIFOs and devices and read them to their end. Nothing blocks on opening a FIFO that has no writer.
+// "-" is standard input (a library given so must be a regular file redirected there).
 
 #include "Result.h"
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -153,6 +154,10 @@ unsigned threadCount(unsigned requested) {
     return std::clamp(count, 1u, kChunkCount);
 }
 
+Error outOfMemory() {
+    return makeError(ErrorKind::Refused, "内存不足，字库生成失败");
+}
+
 // Writes the chunks in code order as the workers deliver them.
 Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
                           std::vector<Rasteriser>& rasterisers, std::vector<ClipCounts>& clipCounts,
@@ -168,7 +173,7 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
             std::unique_lock lock(queue.mutex);
             while (queue.slotChunk[slot] != chunk) {
                 if (queue.workerFailed) {
-                    return makeError(ErrorKind::Refused, "内存不足，字库生成失败");
+                    return outOfMemory();
                 }
                 if (isCancelled(job)) {
                     return cancelledError();
@@ -254,7 +259,7 @@ Result<void> writeLibrary(const GenerationJob& job, OutputFile& output) {
     return writeLibraryWith(job, *font, output);
 }
 
-Result<void> generateLibrary(const GenerationJob& job) {
+Result<void> generateLibrary(const GenerationJob& job) try {
     auto font = mapJobFont(job);
     if (!font) {
         return font.error();
@@ -273,6 +278,10 @@ Result<void> generateLibrary(const GenerationJob& job) {
         return written;
     }
     return plan.commit();
+} catch (const std::bad_alloc&) {
+    // The window runs this on a thread of its own, where no exception may escape; the plan has removed
+    // its temporary file on the way out.
+    return outOfMemory();
 }
 
 std::filesystem::path defaultLibraryName(const GlyphParams& params) {

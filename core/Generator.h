@@ -18,7 +18,7 @@
 namespace quillet {
 
 struct GenerationJob {
-    GlyphParams params; // the run's own copy: the header and every glyph are made from it
+    GlyphParams params;           // the run's own copy: the header and every glyph are made from it
     std::filesystem::path target; // for generateLibrary; "-" is standardOutput
     // Where "-" writes; without it "-" is the process's standard output.
     StandardOutputSink standardOutput;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
-#include <cstdio>
 #include <utility>
 
 namespace quillet {
@@ -33,7 +33,8 @@ private:
 
 class StandardOutput : public OutputFile {
 public:
-    StandardOutput(StandardOutputSink sink, fs::path name) : m_sink(std::move(sink)), m_name(std::move(name)) {}
+    StandardOutput(StandardOutputSink sink, fs::path name)
+        : m_sink(std::move(sink)), m_name(std::move(name)) {}
     Result<void> write(std::span<const std::uint8_t> bytes) override { return m_sink(bytes); }
     const fs::path& target() const override { return m_name; }
 
@@ -69,7 +70,8 @@ std::optional<std::uint64_t> memoryWithinReach() {
         if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
             unsigned long pages = 0;
             if (std::fscanf(statm, "%lu", &pages) == 1) {
-                used = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+                used =
+                    static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
             }
             std::fclose(statm);
         }
@@ -218,7 +220,7 @@ Result<void> OutputPlan::open() {
             continue;
         }
         auto file = AtomicFile::create(isStandardStream(output.name.path) ? fs::path("/dev/stdout")
-                                                                           : output.name.path);
+                                                                          : output.name.path);
         if (!file) {
             return file.error();
         }
@@ -260,7 +262,7 @@ Result<void> OutputPlan::writeWhole(OutputId output, std::span<const std::uint8_
 }
 
 Result<void> writeWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes,
-                           std::span<const PlanInput> inputs) {
+                            std::span<const PlanInput> inputs) {
     OutputPlan plan;
     plan.addInputs(inputs);
     const OutputId output = plan.addOutput(target, "输出文件");

@@ -89,7 +89,8 @@ private:
 };
 
 // One output complete in memory, through a plan of its own with these inputs.
-[[nodiscard]] Result<void> writeWholeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+[[nodiscard]] Result<void> writeWholeFile(const std::filesystem::path& target,
+                                          std::span<const std::uint8_t> bytes,
                                           std::span<const PlanInput> inputs = {});
 
 } // namespace quillet

@@ -301,7 +301,8 @@ Result<void> writeCFiles(const std::filesystem::path& sourcePath, const Extracti
     if (auto opened = plan.open(); !opened) {
         return opened;
     }
-    if (auto written = writeCFiles(plan.file(ids.source), plan.file(ids.header), result, options, ids.headerName);
+    if (auto written =
+            writeCFiles(plan.file(ids.source), plan.file(ids.header), result, options, ids.headerName);
         !written) {
         return written;
     }

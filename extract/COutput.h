@@ -47,7 +47,8 @@ struct CFileIds {
     OutputId header = 0;
     std::string headerName; // what the source #includes
 };
-[[nodiscard]] Result<void> addCFiles(OutputPlan& plan, const std::filesystem::path& sourcePath, CFileIds& ids);
+[[nodiscard]] Result<void> addCFiles(OutputPlan& plan, const std::filesystem::path& sourcePath,
+                                     CFileIds& ids);
 
 // Writes both files into outputs of the caller's plan. Refused for an empty result ("请先转换好字库!"),
 // for glyphs of no bytes (C has no empty arrays) and for a prefix that is not a C identifier.
@@ -55,7 +56,8 @@ struct CFileIds {
                                        const COptions& options, std::string_view headerName);
 // The same through a plan of its own (see addCFiles), which also refuses a path that is one of `inputs`:
 // afterwards both files are new or both as they were.
-[[nodiscard]] Result<void> writeCFiles(const std::filesystem::path& sourcePath, const ExtractionResult& result,
-                                       const COptions& options, std::span<const PlanInput> inputs = {});
+[[nodiscard]] Result<void> writeCFiles(const std::filesystem::path& sourcePath,
+                                       const ExtractionResult& result, const COptions& options,
+                                       std::span<const PlanInput> inputs = {});
 
 } // namespace quillet

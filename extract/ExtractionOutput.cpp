@@ -211,8 +211,8 @@ Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionRes
     return writeThroughPlan(path, inputs, [&](OutputFile& file) { return writeTxtFile(file, result); });
 }
 
-Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result, IndexEncoding index,
-                          RecordOrder order, std::span<const PlanInput> inputs) {
+Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
+                          IndexEncoding index, RecordOrder order, std::span<const PlanInput> inputs) {
     if (result.empty()) {
         return nothingToSave();
     }

@@ -344,7 +344,8 @@ void CPickUpDlg::OnSaveBin() {
     const RecordOrder order = m_orderCombo->currentIndex() == static_cast<int>(RecordOrder::ByCode)
                                   ? RecordOrder::ByCode
                                   : RecordOrder::Selection;
-    if (auto written = writeBinFile(toPath(*fileName), m_result, index, order, readFrom(m_library)); !written) {
+    if (auto written = writeBinFile(toPath(*fileName), m_result, index, order, readFrom(m_library));
+        !written) {
         m_prompter.report(this, written.error(), MessageForm::TitleWarning);
         return;
     }
