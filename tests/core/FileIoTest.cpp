@@ -3,9 +3,12 @@
 #include "OutputPlan.h"
 #include "TestFiles.h"
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quillet {
@@ -187,6 +190,40 @@ TEST(CommitTogetherTest, AllNewOrAllAsTheyWere) {
             }
         }
     }
+}
+
+// The one window the file module cannot close: SIGKILL between putting the first and the second file of
+// a group in place. The target of the first is new, the second's is old, and the first's old contents
+// are kept under a temporary name beside it, so that nothing is lost; every other moment leaves all old
+// or all new (CommitTogetherTest, and the signal-while-committing-a-pair row of docs/bad-inputs.md).
+TEST(CommitTogetherTest, SigkillBetweenTwoFilesKeepsTheOldContentsBeside) {
+    TempDir dir;
+    writeBytes(dir / "a.c", {1});
+    writeBytes(dir / "a.h", {2});
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto c = AtomicFile::create(dir / "a.c");
+        auto h = AtomicFile::create(dir / "a.h");
+        if (!c.ok() || !h.ok() || !c->write(std::vector<std::uint8_t>{10}).ok() ||
+            !h->write(std::vector<std::uint8_t>{20}).ok()) {
+            ::_exit(1);
+        }
+        signalWhilePlacingFileAt(1, SIGKILL);
+        AtomicFile* files[] = {&*c, &*h};
+        (void)AtomicFile::commitTogether(files);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(readBytes(dir / "a.c"), std::vector<std::uint8_t>{10});
+    EXPECT_EQ(readBytes(dir / "a.h"), std::vector<std::uint8_t>{2});
+    const std::vector<std::string> left = dir.entries();
+    ASSERT_EQ(left.size(), 3u);
+    const auto kept = std::find_if(left.begin(), left.end(),
+                                   [](const std::string& name) { return name.starts_with(".quillet-"); });
+    ASSERT_NE(kept, left.end());
+    EXPECT_EQ(readBytes(dir / *kept), std::vector<std::uint8_t>{1});
 }
 
 // What check() refuses before anything is written, and what it lets through.
