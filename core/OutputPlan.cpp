@@ -43,7 +43,7 @@ private:
     fs::path m_name;
 };
 
-// Room for `bytes` more in the folder a new file goes to; nullopt where the system does not say.
+// The free space in the folder a new file goes to; nullopt where the system does not say.
 std::optional<std::uint64_t> freeSpace(const fs::path& target) {
     fs::path folder = target.parent_path();
     if (folder.empty()) {
@@ -53,7 +53,8 @@ std::optional<std::uint64_t> freeSpace(const fs::path& target) {
     if (::statvfs(folder.c_str(), &st) != 0 || st.f_frsize == 0) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+    // Root may also use the blocks kept back for it.
+    return static_cast<std::uint64_t>(::geteuid() == 0 ? st.f_bfree : st.f_bavail) * st.f_frsize;
 }
 
 // The most memory the process can still take: its address-space limit less what it holds now, and no

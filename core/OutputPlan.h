@@ -13,7 +13,8 @@
 // - every file of the plan is written to a temporary file first and all are committed together
 //   (AtomicFile::commitTogether): afterwards all are new or all are as they were, so a command that fails
 //   creates no file at all. Outputs joined in one group (NAME.c with NAME.h) rely on that;
-// - a plan destroyed without commit() leaves every target as it was and no new file behind.
+// - a plan destroyed without commit() leaves every target as it was and no new file behind. What went to
+//   standard output, a pipe or a device is out already and cannot be taken back.
 
 #include "FileIo.h"
 #include "Result.h"
@@ -48,7 +49,9 @@ struct PlanInput {
     std::string role; // "字库文件", "--text-file"
 };
 
-// Whether an output is committed on its own or together with the output added just before it.
+// Marks an output as belonging with the one added just before it (NAME.h after NAME.c). Every output of a
+// plan is committed together with all the others anyway; the mark says which ones must never be apart,
+// should a plan ever commit some outputs on their own.
 enum class CommitWith { Alone, Previous };
 
 class OutputPlan {
