@@ -981,7 +981,8 @@ Result<fs::path> linkUnderTemporaryName(const fs::path& source, const fs::path& 
 }
 
 // Swaps two names, or (where the file system cannot) keeps the target's old file under a second name
-// and renames the new one over it. Either way `staged` ends up naming the old file.
+// and renames the new one over it. Either way `staged` ends up naming the old file, except on a file
+// system without hard links either, where the old file is simply replaced and cannot be put back.
 int exchange(const fs::path& staged, const fs::path& target) {
     if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         return 0;
@@ -991,7 +992,9 @@ int exchange(const fs::path& staged, const fs::path& target) {
     }
     const fs::path kept = staged.string() + "~";
     if (::link(target.c_str(), kept.c_str()) != 0) {
-        return errno;
+        // A file system with neither (FAT): the old file cannot be kept, only replaced, as a single
+        // atomic replace would.
+        return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
     }
     if (::rename(staged.c_str(), target.c_str()) != 0) {
         const int err = errno;
