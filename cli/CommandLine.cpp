@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <istream>
+#include <new>
 #include <ostream>
 
 namespace quillet::cli {
@@ -126,7 +128,38 @@ int runCommandLine(std::span<const std::string> args, CommandStreams& io) {
     }
     // "--help" is answered by each command's parser, where it stands as an option (not as the value of
     // one, nor after "--").
-    return exitWith(io, command->name, command->run(args.subspan(1), io));
+    Result<Summary> result = Summary{};
+    try {
+        result = command->run(args.subspan(1), io);
+    } catch (const std::bad_alloc&) {
+        // Sizes known in advance are checked before the work starts; this is what is left: the system
+        // refused memory somewhere in the middle. Nothing has been committed.
+        result = makeError(ErrorKind::Refused, "内存不足, 无法完成 " + args[0]);
+    }
+    return exitWith(io, command->name, result);
+}
+
+StandardOutputSink standardOutputSink(CommandStreams& io) {
+    return [&io](std::span<const std::uint8_t> bytes) -> Result<void> {
+        io.out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return {};
+    };
+}
+
+Result<std::vector<std::uint8_t>> readInputFile(CommandStreams& io, const std::filesystem::path& path,
+                                                std::uint64_t maxBytes) {
+    if (path != "-") {
+        return readWholeFile(path, maxBytes);
+    }
+    std::vector<std::uint8_t> bytes;
+    char buffer[65536];
+    while (io.in.read(buffer, sizeof buffer) || io.in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + io.in.gcount());
+        if (bytes.size() > maxBytes) {
+            return fileError(FileAction::Read, "标准输入", EFBIG);
+        }
+    }
+    return bytes;
 }
 
 } // namespace quillet::cli

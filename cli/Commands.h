@@ -6,10 +6,13 @@
 
 #include "Result.h"
 
+#include "OutputPlan.h"
+
 #include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::cli {
 
@@ -61,5 +64,13 @@ int runCommandLine(std::span<const std::string> args, CommandStreams& io);
 // usage alone on out, status 0), any other error as it stands (status 1, diff 2); then the output is
 // flushed, and a failed write to it ("无法写入标准输出：…") turns the status into the failure status.
 int exitWith(CommandStreams& io, std::string_view command, const Result<Summary>& result);
+
+// Where "-" writes as an output: the command's standard output. A failed write is not reported here but
+// once, by finishOutput, at the end of the command.
+StandardOutputSink standardOutputSink(CommandStreams& io);
+
+// A whole input file, pipe or device to its end, at most maxBytes; "-" is the command's standard input.
+[[nodiscard]] Result<std::vector<std::uint8_t>>
+readInputFile(CommandStreams& io, const std::filesystem::path& path, std::uint64_t maxBytes);
 
 } // namespace quillet::cli

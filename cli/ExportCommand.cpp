@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "LibraryGlyphs.h"
+#include "OutputPlan.h"
 #include "Utf.h"
 
 #include <ostream>
@@ -56,10 +57,9 @@ Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
 // Without --range every glyph with ink goes out, and the space, which a font for text needs even though
 // it is blank. With --range every code asked for goes out, blank or not, except the surrogate halves,
 // which are no characters.
-Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library,
+Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library, std::span<const std::uint16_t> codes,
                                              const std::optional<CodeRanges>& ranges) {
     std::vector<BdfGlyph> glyphs;
-    const std::vector<std::uint16_t> codes = (ranges ? *ranges : CodeRanges::all()).codes();
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
         const bool wanted = ranges ? !isSurrogate(code) : (hasVisibleInk(glyph) || code == 0x20);
         if (wanted) {
@@ -73,6 +73,12 @@ Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library,
 }
 
 Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(options.library, "字库文件");
+    const OutputId bdf = plan.addOutput(options.target, "--bdf");
+    if (auto checked = plan.check(); !checked) {
+        return checked.error();
+    }
     auto library = LibraryGlyphs::open(options.library);
     if (!library) {
         return library.error();
@@ -86,21 +92,31 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
     if (!ascent) {
         return ascent.error();
     }
-    auto glyphs = glyphsToExport(*library, options.ranges);
+    // Every glyph that goes out is held and then drawn as text (two digits a byte, a line a row, some
+    // hundred bytes of properties): known before the first record is read.
+    const std::vector<std::uint16_t> codes = (options.ranges ? *options.ranges : CodeRanges::all()).codes();
+    const std::uint64_t glyphBytes = calcGlyphSize(params.width, params.height);
+    const std::uint64_t textBytes = params.height * (2 * calcBytesPerRow(params.width) + 1) + 160;
+    plan.expectMemory(codes.size() * (glyphBytes + sizeof(BdfGlyph) + 2 * textBytes));
+    if (auto checked = plan.check(); !checked) {
+        return checked.error();
+    }
+    auto glyphs = glyphsToExport(*library, codes, options.ranges);
     if (!glyphs) {
         return glyphs.error();
     }
     const std::string text = formatBdf(params, *ascent, *glyphs);
-    auto written = replaceFileAtomically(
-        options.target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    auto written =
+        plan.writeWhole(bdf, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!written) {
         return written.error();
     }
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";
     }
-    io.out << "已导出 " << glyphs->size() << " 个字形到 " << displayPath(options.target) << " (FONT_ASCENT "
-           << *ascent << ", FONT_DESCENT " << params.height - *ascent << ")\n";
+    (plan.toStandardOutput(bdf) ? io.err : io.out)
+        << "已导出 " << glyphs->size() << " 个字形到 " << displayPath(options.target) << " (FONT_ASCENT "
+        << *ascent << ", FONT_DESCENT " << params.height - *ascent << ")\n";
     return Summary{};
 }
 

@@ -5,6 +5,7 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "Messages.h"
+#include "OutputPlan.h"
 #include "TextFile.h"
 #include "Utf.h"
 
@@ -79,18 +80,6 @@ struct ExtractOptions {
     COptions cFile;
 };
 
-Result<std::vector<std::uint8_t>> readStandardInput(std::istream& in) {
-    std::vector<std::uint8_t> read;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        read.insert(read.end(), buffer, buffer + in.gcount());
-        if (read.size() > kMaxTextFileBytes) {
-            return fileError(FileAction::Read, "标准输入", EFBIG);
-        }
-    }
-    return read;
-}
-
 // The characters to extract, as the input box would hold them. "-" as the text file is standard input.
 // Bytes that are not UTF-8 become U+FFFD, and the user is told where the first one is.
 Result<std::u16string> inputText(const ExtractOptions& options, CommandStreams& io) {
@@ -103,8 +92,7 @@ Result<std::u16string> inputText(const ExtractOptions& options, CommandStreams& 
         decoded = decodeUtf8Text(*options.text);
     } else {
         const bool standardInput = *options.textFile == "-";
-        auto bytes =
-            standardInput ? readStandardInput(io.in) : readWholeFile(*options.textFile, kMaxTextFileBytes);
+        auto bytes = readInputFile(io, *options.textFile, kMaxTextFileBytes);
         if (!bytes) {
             return bytes.error();
         }
@@ -115,32 +103,6 @@ Result<std::u16string> inputText(const ExtractOptions& options, CommandStreams& 
         io.err << *warning << "\n";
     }
     return std::move(decoded.text);
-}
-
-// An output that is one of the inputs (or the other output) would destroy it: refused before anything is
-// read or written. Links and other spellings of the same file are caught by device and inode.
-std::optional<std::string> sameFileConflict(const ExtractOptions& options) {
-    const auto& txt = options.txt;
-    const auto& bin = options.bin;
-    std::vector<std::pair<std::string, std::string>> inputs{{"字库文件", options.library}};
-    if (const auto& file = options.textFile; file && *file != "-") {
-        inputs.emplace_back("--text-file", *file);
-    }
-    for (const auto& output : {txt, bin}) {
-        if (!output || output->empty()) {
-            continue;
-        }
-        for (const auto& [what, input] : inputs) {
-            if (sameFile(*output, input)) {
-                return "输出文件 " + *output + " 与" + what + " " + input +
-                       " 是同一个文件, 写入会毁掉它; 什么都没有写";
-            }
-        }
-    }
-    if (txt && bin && !txt->empty() && sameFile(*txt, *bin)) {
-        return "--txt 与 --bin 是同一个文件 " + *bin + ", 后写的会覆盖先写的; 什么都没有写";
-    }
-    return std::nullopt;
 }
 
 // The percentage on one terminal line, rewritten in place; the run sets it back to 0 at its end.
@@ -310,33 +272,88 @@ Result<ExtractionResult> extractWithProgress(SelectedLibrary& library, const std
     return result;
 }
 
-// The files asked for, each reported as it is saved.
-Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult& result, std::ostream& out) {
+// Every file the extraction reads and writes, named before anything is read: an output that is an input
+// or another output is refused up front.
+struct ExtractOutputs {
+    explicit ExtractOutputs(CommandStreams& io) : plan(standardOutputSink(io)) {}
+
+    OutputPlan plan;
+    std::optional<OutputId> txt;
+    std::optional<OutputId> bin;
+    std::optional<CFileIds> c;
+};
+
+Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs) {
+    OutputPlan& plan = outputs.plan;
+    plan.addInput(options.library, "字库文件");
+    if (options.textFile) {
+        plan.addInput(*options.textFile, "--text-file");
+    }
     if (options.txt) {
-        if (auto written = writeTxtFile(*options.txt, result); !written) {
-            return written.error();
-        }
-        out << msg::kSaveSucceeded << " " << *options.txt << "\n";
+        outputs.txt = plan.addOutput(*options.txt, "--txt");
     }
     if (options.bin) {
-        if (auto written = writeBinFile(*options.bin, result, options.index, options.order); !written) {
-            return written.error();
-        }
-        out << msg::kSaveSucceeded << " " << *options.bin << "\n";
+        outputs.bin = plan.addOutput(*options.bin, "--bin");
     }
     if (options.c) {
-        // The C table is always in code order: its lookup searches by halves.
-        if (auto written = writeCFiles(*options.c, result, options.cFile); !written) {
-            return written.error();
+        outputs.c.emplace();
+        if (auto added = addCFiles(plan, *options.c, *outputs.c); !added) {
+            return added;
         }
-        out << msg::kSaveSucceeded << " " << *options.c << "\n";
+    }
+    return plan.check();
+}
+
+// Every file is written before any is committed: a failure anywhere leaves every target as it was. Each
+// saved file is then reported, unless it went to standard output.
+Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult& result, ExtractOutputs& outputs,
+                          std::ostream& out) {
+    OutputPlan& plan = outputs.plan;
+    if (outputs.txt) {
+        plan.expectSize(*outputs.txt, result.text.size() * sizeof(char16_t));
+        if (auto checked = plan.check(); !checked) {
+            return checked;
+        }
+    }
+    if (auto opened = plan.open(); !opened) {
+        return opened;
+    }
+    if (outputs.txt) {
+        if (auto written = writeTxtFile(plan.file(*outputs.txt), result); !written) {
+            return written;
+        }
+    }
+    if (outputs.bin) {
+        if (auto written = writeBinFile(plan.file(*outputs.bin), result, options.index, options.order); !written) {
+            return written;
+        }
+    }
+    if (outputs.c) {
+        // The C table is always in code order: its lookup searches by halves.
+        const CFileIds& c = *outputs.c;
+        if (auto written = writeCFiles(plan.file(c.source), plan.file(c.header), result, options.cFile,
+                                       c.headerName);
+            !written) {
+            return written;
+        }
+    }
+    if (auto committed = plan.commit(); !committed) {
+        return committed;
+    }
+    const std::optional<OutputId> cSource = outputs.c ? std::optional(outputs.c->source) : std::nullopt;
+    for (const auto& [path, output] :
+         {std::pair(options.txt, outputs.txt), std::pair(options.bin, outputs.bin), std::pair(options.c, cSource)}) {
+        if (path && !plan.toStandardOutput(*output)) {
+            out << msg::kSaveSucceeded << " " << *path << "\n";
+        }
     }
     return {};
 }
 
 Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
-    if (auto conflict = sameFileConflict(options)) {
-        return makeError(ErrorKind::Refused, *conflict);
+    ExtractOutputs outputs(io);
+    if (auto planned = planOutputs(options, outputs); !planned) {
+        return planned.error();
     }
     SelectedLibrary library;
     if (auto selected = selectLibrary(library, options.library); !selected) {
@@ -354,7 +371,7 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
         printText(io.out, result->text);
         return Summary{};
     }
-    if (auto written = writeOutputs(options, *result, io.out); !written) {
+    if (auto written = writeOutputs(options, *result, outputs, io.out); !written) {
         return written.error();
     }
     return Summary{};

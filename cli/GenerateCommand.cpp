@@ -96,6 +96,9 @@ Result<GenerateOptions> parseGenerate(std::span<const std::string> args) {
 }
 
 Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) {
+    if (options.target && options.target->empty()) {
+        return usageError("-o: 没有给出文件名");
+    }
     Rasteriser rasteriser;
     auto font = prepareFont(options.params, options.fit, rasteriser, io.err);
     if (!font) {
@@ -105,6 +108,7 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     job.params = font->params;
     job.threads = options.threads;
     job.target = options.target.value_or(defaultLibraryName(job.params).string());
+    job.standardOutput = standardOutputSink(io);
     ClipCounts clipped;
     job.clipCounts = &clipped;
     if (io.errIsTerminal) {
@@ -119,10 +123,12 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     if (!generated) {
         return generated.error();
     }
-    io.out << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
-           << "字体: " << describeFontChoice(font->font) << "\n"
-           << font->strikeReport << font->fitReport;
-    reportClipping(clipped, job.params, options.fit, io.out);
+    // A library written to standard output leaves the report to standard error.
+    std::ostream& told = job.target == "-" || heldDescriptor(job.target) == 1 ? io.err : io.out;
+    told << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
+         << "字体: " << describeFontChoice(font->font) << "\n"
+         << font->strikeReport << font->fitReport;
+    reportClipping(clipped, job.params, options.fit, told);
     return Summary{};
 }
 

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "GlyphDefaults.h"
+#include "OutputPlan.h"
 #include "UnifontHex.h"
 #include "Utf.h"
 
@@ -96,7 +97,14 @@ void reportLeftOut(const HexImportReport& report, const GlyphParams& params, std
 }
 
 Result<Summary> runImport(const ImportOptions& options, CommandStreams& io) {
-    auto bytes = readWholeFile(options.source, kMaxHexFileBytes);
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(options.source, ".hex 文件");
+    const OutputId library = plan.addOutput(options.target, "-o");
+    plan.expectSize(library, libraryFileSize(calcGlyphSize(options.size.first, options.size.second)));
+    if (auto checked = plan.check(); !checked) {
+        return checked.error();
+    }
+    auto bytes = readInputFile(io, options.source, kMaxHexFileBytes);
     if (!bytes) {
         return bytes.error();
     }
@@ -107,10 +115,11 @@ Result<Summary> runImport(const ImportOptions& options, CommandStreams& io) {
     }
     const GlyphParams params = importedParams(options);
     const HexImport imported = buildLibraryFromHex(*glyphs, params);
-    if (auto written = replaceFileAtomically(options.target, imported.library); !written) {
+    if (auto written = plan.writeWhole(library, imported.library); !written) {
         return written.error();
     }
-    io.out << "已导入 " << imported.report.placed << " 个字形到 " << displayPath(options.target) << " ("
+    (plan.toStandardOutput(library) ? io.err : io.out)
+        << "已导入 " << imported.report.placed << " 个字形到 " << displayPath(options.target) << " ("
            << params.width << " × " << params.height << ")\n";
     reportLeftOut(imported.report, params, io.err);
     return Summary{};

@@ -4,6 +4,7 @@
 #include "FileIo.h"
 #include "GlyphDocument.h"
 #include "GlyphDrawing.h"
+#include "OutputPlan.h"
 #include "TextFile.h"
 #include "Utf.h"
 
@@ -68,6 +69,16 @@ Result<PutOptions> parsePut(std::span<const std::string> args) {
 }
 
 Result<Summary> runPut(const PutOptions& options, CommandStreams& io) {
+    // The record is written in place, so the plan has no whole-file output; it still refuses an empty name
+    // and a drawing that is the library itself.
+    OutputPlan plan;
+    plan.addInput(options.library, "字库文件");
+    if (options.drawingFile) {
+        plan.addInput(*options.drawingFile, "点阵文件");
+    }
+    if (auto checked = plan.check(); !checked) {
+        return checked.error();
+    }
     // The library is checked before standard input is read: a wrong library fails at once instead of
     // after the whole input.
     editor::GlyphDocument document;

@@ -4,9 +4,11 @@
 #include "ContactSheet.h"
 #include "FileIo.h"
 #include "LibraryGlyphs.h"
+#include "OutputPlan.h"
 #include "TextFile.h"
 #include "Utf.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quillet::cli {
@@ -162,10 +164,39 @@ Result<SheetOptions> parseSheet(std::span<const std::string> args) {
     return SheetOptions{parsed->positional[0], *target, *ranges, parsed->value("--text"), *scale, *columns};
 }
 
+// The picture's size is known from the counts before any glyph is read.
+Result<void> checkPictureSize(const SheetOptions& options, const GlyphParams& params) {
+    if (options.text) {
+        std::size_t lines = 1;
+        std::size_t longest = 0;
+        std::size_t current = 0;
+        for (char16_t unit : utf8ToUtf16(*options.text)) {
+            current = unit == u'\n' ? 0 : current + 1;
+            lines += unit == u'\n' ? 1 : 0;
+            longest = std::max(longest, current);
+        }
+        return checkTextPictureSize(longest, lines, params.width, params.height, options.scale);
+    }
+    if (options.ranges) {
+        return checkSheetSize(params.width, params.height, options.scale, options.columns,
+                              options.ranges->codes().size());
+    }
+    return {};
+}
+
 Result<Summary> runSheet(const SheetOptions& options, CommandStreams& io) {
+    OutputPlan plan(standardOutputSink(io));
+    plan.addInput(options.library, "字库文件");
+    const OutputId picture = plan.addOutput(options.target, "-o");
+    if (auto checked = plan.check(); !checked) {
+        return checked.error();
+    }
     auto library = LibraryGlyphs::open(options.library);
     if (!library) {
         return library.error();
+    }
+    if (auto fits = checkPictureSize(options, library->params()); !fits) {
+        return fits.error();
     }
     auto sheet = drawSheet(options, *library, io);
     if (!sheet) {
@@ -176,10 +207,11 @@ Result<Summary> runSheet(const SheetOptions& options, CommandStreams& io) {
     if (!png) {
         return png.error();
     }
-    if (auto written = replaceFileAtomically(options.target, *png); !written) {
+    if (auto written = plan.writeWhole(picture, *png); !written) {
         return written.error();
     }
-    io.out << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width
+    (plan.toStandardOutput(picture) ? io.err : io.out)
+        << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width
            << " × " << image.height << ")\n";
     return Summary{};
 }

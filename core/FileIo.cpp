@@ -1,15 +1,19 @@
 #include "FileIo.h"
+#include "FileIoTesting.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +197,14 @@ struct CleanupSlot {
 };
 CleanupSlot g_cleanup[kCleanupSlots];
 std::atomic<bool> g_unnamedAllowed{true};
+std::atomic<int> g_failPlacingAt{-1};
+std::atomic<int> g_signalPlacingAt{-1};
+std::atomic<int> g_signalWhilePlacing{0};
+
+// While a name is being made or files are being put in place, a terminating signal waits: the handler
+// only notes it, and the last step to finish acts on it. Counted, since several threads may hold it.
+std::atomic<int> g_signalHolds{0};
+std::atomic<int> g_heldSignal{0};
 
 constexpr int kTerminatingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
                                        SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
@@ -207,6 +219,14 @@ extern "C" void removeTemporariesAndDie(int signalNumber) {
     ::raise(signalNumber);
 }
 
+extern "C" void onTerminatingSignal(int signalNumber) {
+    if (g_signalHolds.load() > 0) {
+        g_heldSignal.store(signalNumber);
+        return;
+    }
+    removeTemporariesAndDie(signalNumber);
+}
+
 void installCleanupHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -219,12 +239,31 @@ void installCleanupHandlers() {
                 continue;
             }
             struct sigaction action {};
-            action.sa_handler = removeTemporariesAndDie;
+            action.sa_handler = onTerminatingSignal;
+            action.sa_flags = SA_RESTART;
             sigemptyset(&action.sa_mask);
             ::sigaction(signalNumber, &action, nullptr);
         }
     });
 }
+
+// Holds terminating signals back for the life of the object (see g_signalHolds).
+class SignalHold {
+public:
+    SignalHold() {
+        installCleanupHandlers();
+        g_signalHolds.fetch_add(1);
+    }
+    SignalHold(const SignalHold&) = delete;
+    SignalHold& operator=(const SignalHold&) = delete;
+    ~SignalHold() {
+        if (g_signalHolds.fetch_sub(1) == 1) {
+            if (const int held = g_heldSignal.exchange(0); held != 0) {
+                removeTemporariesAndDie(held);
+            }
+        }
+    }
+};
 
 int registerTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) {
@@ -362,6 +401,11 @@ Error fileError(FileAction action, const fs::path& path, int errorNumber) {
 
 namespace {
 
+// "-" as an input is standard input, whatever it is (a library must still be a regular file).
+const char* inputName(const fs::path& path) {
+    return path == "-" ? "/dev/stdin" : path.c_str();
+}
+
 Error notARegularFile(const fs::path& path) {
     return makeError(ErrorKind::FileError,
                      "无法打开文件 " + displayPath(path) + "：不是普通文件 (字库须是可随机读取的文件)");
@@ -370,7 +414,7 @@ Error notARegularFile(const fs::path& path) {
 // Opens a file to be read at offsets: never blocks (a FIFO without a writer would), refuses anything but
 // a regular file, and a folder as a read error as before.
 Result<int> openSeekable(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = ::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return fileError(FileAction::Open, path, errno);
     }
@@ -401,7 +445,7 @@ Result<std::uint64_t> fileLength(const fs::path& path) {
         return file ? Result<std::uint64_t>(file->size()) : fileError(FileAction::Open, path, ENOENT);
     }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::stat(inputName(path), &st) != 0) {
         return fileError(FileAction::Open, path, errno);
     }
     if (S_ISDIR(st.st_mode)) {
@@ -547,7 +591,7 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint6
         }
         return *file;
     }
-    FdGuard probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FdGuard probe(::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (probe.get() < 0) {
         return fileError(FileAction::Open, path, errno);
     }
@@ -564,24 +608,80 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint6
     return readWholeDescriptor(probe.get(), path.string(), maxBytes);
 }
 
+std::optional<int> heldDescriptor(const fs::path& path) {
+    const std::string name = path.string();
+    if (name == "/dev/stdin") {
+        return 0;
+    }
+    if (name == "/dev/stdout") {
+        return 1;
+    }
+    if (name == "/dev/stderr") {
+        return 2;
+    }
+    std::string_view rest = name;
+    const std::string ownProc = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    bool matched = false;
+    for (std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+                                    std::string_view("/proc/thread-self/fd/"), std::string_view(ownProc)}) {
+        if (rest.starts_with(prefix)) {
+            rest.remove_prefix(prefix.size());
+            matched = true;
+            break;
+        }
+    }
+    if (!matched || rest.empty() || rest.size() > 9 ||
+        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoi(std::string(rest));
+}
+
+std::optional<FileIdentity> descriptorIdentity(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        S_ISREG(st.st_mode)};
+}
+
+std::optional<FileIdentity> fileIdentity(const fs::path& path) {
+    if (inMemory() || path.empty()) {
+        return std::nullopt;
+    }
+    if (auto fd = heldDescriptor(path)) {
+        return descriptorIdentity(*fd);
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        S_ISREG(st.st_mode)};
+}
+
 bool sameFile(const fs::path& a, const fs::path& b) {
     if (inMemory()) {
         return a == b;
     }
-    struct stat sa {};
-    struct stat sb {};
-    const bool aExists = ::stat(a.c_str(), &sa) == 0;
-    const bool bExists = ::stat(b.c_str(), &sb) == 0;
-    if (aExists && bExists) {
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto ia = fileIdentity(a);
+    const auto ib = fileIdentity(b);
+    if (ia && ib) {
+        return *ia == *ib;
     }
-    if (aExists || bExists) {
+    if (ia || ib || a.empty() || b.empty()) {
         return false;
     }
     std::error_code ea;
     std::error_code eb;
-    const fs::path ra = fs::weakly_canonical(fs::absolute(a), ea);
-    const fs::path rb = fs::weakly_canonical(fs::absolute(b), eb);
+    const fs::path aa = fs::absolute(a, ea);
+    const fs::path ab = fs::absolute(b, eb);
+    if (ea || eb) {
+        return false;
+    }
+    const fs::path ra = fs::weakly_canonical(aa, ea);
+    const fs::path rb = fs::weakly_canonical(ab, eb);
     return !ea && !eb && ra == rb;
 }
 
@@ -638,6 +738,15 @@ void setUnnamedTemporaryFiles(bool allowed) {
     g_unnamedAllowed.store(allowed);
 }
 
+void failPlacingFileAt(int position) {
+    g_failPlacingAt.store(position);
+}
+
+void signalWhilePlacingFileAt(int position, int signalNumber) {
+    g_signalWhilePlacing.store(signalNumber);
+    g_signalPlacingAt.store(position);
+}
+
 AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, int fd, Mode mode,
                        bool targetExisted)
     : m_target(std::move(target)), m_resolved(std::move(resolved)), m_tempPath(std::move(tempPath)), m_fd(fd),
@@ -682,6 +791,22 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         return AtomicFile(target, target, {}, -2, Mode::Memory, memoryFile(target) != nullptr);
     }
     ignoreFileSizeSignal();
+    if (auto held = heldDescriptor(target)) {
+        // The descriptor the shell gave us: written through at its position (or appended, as it was
+        // opened), whatever it is; replacing the file behind it would lose what was written around us.
+        struct stat st {};
+        if (::fstat(*held, &st) != 0) {
+            return fileError(FileAction::Open, target, errno);
+        }
+        if (S_ISDIR(st.st_mode)) {
+            return fileError(FileAction::Open, target, EISDIR);
+        }
+        const int fd = ::fcntl(*held, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) {
+            return fileError(FileAction::Open, target, errno);
+        }
+        return AtomicFile(target, target, {}, fd, Mode::WriteThrough, true);
+    }
     auto resolvedName = resolveLinks(target);
     if (!resolvedName) {
         return resolvedName.error();
@@ -696,10 +821,19 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         return fileError(FileAction::Create, target, EISDIR);
     }
     if (targetExists && !S_ISREG(targetStat.st_mode)) {
-        // A device, a FIFO, a terminal, a socket: written through, never replaced by a regular file.
-        int fd = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // A device, a FIFO, a terminal, a socket: written through, never replaced by a regular file. A FIFO
+        // is opened without waiting: one that no one reads would hold the program forever.
+        const bool fifo = S_ISFIFO(targetStat.st_mode);
+        int fd = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
         if (fd < 0) {
+            if (fifo && errno == ENXIO) {
+                return makeError(ErrorKind::FileError, "无法写入文件 " + displayPath(target) +
+                                                           "：这是一个没有读取方的 FIFO (命名管道)");
+            }
             return fileError(FileAction::Open, target, errno);
+        }
+        if (fifo) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         }
         return AtomicFile(target, resolved, {}, fd, Mode::WriteThrough, true);
     }
@@ -729,6 +863,9 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
     if (fd < 0) {
         fileMode = Mode::Named;
         std::string pattern = (folder / temporaryName(resolved.filename().string())).string();
+        // The name is made and registered for removal with signals held back, so that no moment exists
+        // when it is on the disk and a signal would leave it there.
+        SignalHold hold;
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
             return createError(target, folder, errno);
@@ -785,19 +922,46 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-// Gives the unnamed file a name: directly the target's when there is none yet, otherwise a temporary
-// name renamed over the target, so that the target is always either the old file or the new one.
-Result<void> AtomicFile::linkUnnamed() {
-    const std::string source = "/proc/self/fd/" + std::to_string(m_fd);
-    if (!m_targetExisted) {
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return {};
+// One file of a commit as it is put in place, and how to undo that.
+struct AtomicFile::Placed {
+    AtomicFile* file = nullptr;
+    bool created = false; // the target did not exist and now does: undone by removing it
+    fs::path oldCopy;     // the target's old file under a temporary name: undone by renaming it back
+    bool done = false;
+};
+
+// Flushes the file's bytes; a file written through is finished here, since nothing can undo it.
+Result<void> AtomicFile::prepare() {
+    if (m_fd < 0) {
+        return fileError(FileAction::Write, m_target, EBADF);
+    }
+    if (m_mode == Mode::WriteThrough) {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0 && errno != EINTR) {
+            return fileError(FileAction::Write, m_target, errno);
         }
-        if (errno != EEXIST) {
+        return {};
+    }
+    if (::fsync(m_fd) != 0 && errno != EINVAL) {
+        return fileError(FileAction::Write, m_target, errno);
+    }
+    if (m_mode == Mode::Named) {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0) {
             return fileError(FileAction::Write, m_target, errno);
         }
     }
-    fs::path folder = m_resolved.parent_path();
+    return {};
+}
+
+namespace {
+
+// A free temporary name beside `target` for a link to `source` (a path, or /proc/self/fd/N).
+Result<fs::path> linkUnderTemporaryName(const fs::path& source, const fs::path& target,
+                                        const fs::path& message) {
+    fs::path folder = target.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
@@ -806,70 +970,179 @@ Result<void> AtomicFile::linkUnnamed() {
         char name[32];
         std::snprintf(name, sizeof name, ".quillet-%08x", static_cast<unsigned>(random()));
         const fs::path named = folder / name;
-        registerTemporary(named.string());
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            const int err = errno;
-            unregisterTemporary(named.string());
-            if (err == EEXIST) {
-                continue;
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return named;
+        }
+        if (errno != EEXIST) {
+            return fileError(FileAction::Write, message, errno);
+        }
+    }
+    return fileError(FileAction::Write, message, EEXIST);
+}
+
+// Swaps two names, or (where the file system cannot) keeps the target's old file under a second name
+// and renames the new one over it. Either way `staged` ends up naming the old file, except on a file
+// system without hard links either, where the old file is simply replaced and cannot be put back.
+int exchange(const fs::path& staged, const fs::path& target) {
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    const fs::path kept = staged.string() + "~";
+    if (::link(target.c_str(), kept.c_str()) != 0) {
+        // A file system with neither (FAT): the old file cannot be kept, only replaced, as a single
+        // atomic replace would.
+        return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
+    if (::rename(staged.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(kept.c_str());
+        return err;
+    }
+    return ::rename(kept.c_str(), staged.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+// Puts one prepared file at its target: linked or renamed in directly where the target does not exist,
+// otherwise exchanged with it, the old file staying under the temporary name until the whole commit
+// has succeeded.
+Result<void> AtomicFile::place(Placed& placed) {
+    const std::string source =
+        m_mode == Mode::Unnamed ? "/proc/self/fd/" + std::to_string(m_fd) : m_tempPath.string();
+    struct stat st {};
+    if (::lstat(m_resolved.c_str(), &st) != 0) {
+        const int rc =
+            m_mode == Mode::Unnamed
+                ? ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), AT_SYMLINK_FOLLOW)
+                : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, m_resolved.c_str(), RENAME_NOREPLACE);
+        if (rc == 0) {
+            placed.created = true;
+            if (m_mode == Mode::Named) {
+                unregisterTemporary(m_tempPath.string());
+                m_tempPath.clear();
             }
-            return fileError(FileAction::Write, m_target, err);
+            return {};
         }
-        if (::rename(named.c_str(), m_resolved.c_str()) != 0) {
-            const int err = errno;
-            ::unlink(named.c_str());
-            unregisterTemporary(named.string());
-            return fileError(FileAction::Write, m_target, err);
+        if (errno != EEXIST && !(m_mode == Mode::Named && (errno == EINVAL || errno == ENOSYS))) {
+            return fileError(FileAction::Write, m_target, errno);
         }
-        unregisterTemporary(named.string());
+        if (m_mode == Mode::Named && errno != EEXIST) {
+            if (::rename(source.c_str(), m_resolved.c_str()) != 0) {
+                return fileError(FileAction::Write, m_target, errno);
+            }
+            placed.created = true;
+            unregisterTemporary(m_tempPath.string());
+            m_tempPath.clear();
+            return {};
+        }
+    }
+    fs::path staged = m_tempPath;
+    if (m_mode == Mode::Unnamed) {
+        auto linked = linkUnderTemporaryName(source, m_resolved, m_target);
+        if (!linked) {
+            return linked.error();
+        }
+        staged = *linked;
+    }
+    if (const int err = exchange(staged, m_resolved); err != 0) {
+        if (m_mode == Mode::Unnamed) {
+            ::unlink(staged.c_str());
+        }
+        return fileError(FileAction::Write, m_target, err);
+    }
+    if (m_mode == Mode::Named) {
+        unregisterTemporary(m_tempPath.string());
+        m_tempPath.clear();
+    }
+    placed.oldCopy = staged;
+    return {};
+}
+
+Result<void> AtomicFile::commitTogether(std::span<AtomicFile* const> files) {
+    if (std::all_of(files.begin(), files.end(),
+                    [](const AtomicFile* f) { return f->m_mode == Mode::Memory; })) {
+        for (AtomicFile* file : files) {
+            if (file->m_fd != -2) {
+                return fileError(FileAction::Write, file->m_target, EBADF);
+            }
+        }
+        for (AtomicFile* file : files) {
+            file->m_fd = -1;
+            memory_files::put(file->m_resolved, file->m_memory);
+            file->m_memory.clear();
+        }
         return {};
     }
-    return fileError(FileAction::Write, m_target, EEXIST);
+    const auto discardAll = [&] {
+        for (AtomicFile* file : files) {
+            file->discard();
+        }
+    };
+    for (AtomicFile* file : files) {
+        if (auto prepared = file->prepare(); !prepared) {
+            discardAll();
+            return prepared;
+        }
+    }
+    std::vector<Placed> placed;
+    placed.reserve(files.size());
+    {
+        // No terminating signal may come between the first file placed and the last: it would leave the
+        // group half new. Held back signals act once every file is in place or every one put back.
+        SignalHold hold;
+        std::optional<Error> failure;
+        for (std::size_t i = 0; i < files.size() && !failure; ++i) {
+            AtomicFile* file = files[i];
+            if (file->m_mode == Mode::WriteThrough) {
+                continue;
+            }
+            Placed& next = placed.emplace_back();
+            next.file = file;
+            if (g_signalPlacingAt.load() == static_cast<int>(i)) {
+                ::raise(g_signalWhilePlacing.load());
+            }
+            if (g_failPlacingAt.load() == static_cast<int>(i)) {
+                failure = fileError(FileAction::Write, file->m_target, EIO);
+                break;
+            }
+            if (auto done = file->place(next); !done) {
+                failure = done.error();
+                break;
+            }
+            next.done = true;
+        }
+        if (failure) {
+            // Put back in reverse order what was placed: an old file renamed over the new one, a new
+            // file that had no old one removed.
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+                if (!it->done) {
+                    continue;
+                }
+                if (!it->oldCopy.empty()) {
+                    ::rename(it->oldCopy.c_str(), it->file->m_resolved.c_str());
+                } else if (it->created) {
+                    ::unlink(it->file->m_resolved.c_str());
+                }
+            }
+            discardAll();
+            return *failure;
+        }
+        for (const Placed& p : placed) {
+            if (!p.oldCopy.empty()) {
+                ::unlink(p.oldCopy.c_str());
+            }
+        }
+    }
+    discardAll();
+    return {};
 }
 
 Result<void> AtomicFile::commit() {
-    if (m_mode == Mode::Memory && m_fd == -2) {
-        m_fd = -1;
-        memory_files::put(m_resolved, m_memory);
-        m_memory.clear();
-        return {};
-    }
-    if (m_fd < 0) {
-        return fileError(FileAction::Write, m_target, EBADF);
-    }
-    if (m_mode == Mode::WriteThrough) {
-        int rc = ::close(m_fd);
-        m_fd = -1;
-        if (rc != 0 && errno != EINTR) {
-            return fileError(FileAction::Write, m_target, errno);
-        }
-        return {};
-    }
-    if (::fsync(m_fd) != 0 && errno != EINVAL) {
-        int err = errno;
-        discard();
-        return fileError(FileAction::Write, m_target, err);
-    }
-    if (m_mode == Mode::Unnamed) {
-        auto linked = linkUnnamed();
-        discard();
-        return linked;
-    }
-    int rc = ::close(m_fd);
-    m_fd = -1;
-    if (rc != 0) {
-        int err = errno;
-        discard();
-        return fileError(FileAction::Write, m_target, err);
-    }
-    if (::rename(m_tempPath.c_str(), m_resolved.c_str()) != 0) {
-        int err = errno;
-        discard();
-        return fileError(FileAction::Write, m_target, err);
-    }
-    unregisterTemporary(m_tempPath.string());
-    m_tempPath.clear();
-    return {};
+    AtomicFile* self = this;
+    return commitTogether(std::span(&self, 1));
 }
 
 void AtomicFile::discard() {

@@ -6,14 +6,24 @@
 // point leaves an existing file byte-identical and no temporary file behind.
 //
 // Outputs: a symbolic link is followed and its target replaced (a dangling link creates its target); a
-// device, a FIFO or a terminal is written through as a plain open-for-writing would; a file with more
+// device, a FIFO or a terminal is written through as a plain open-for-writing would, and a FIFO that no
+// one reads is refused instead of waited on; /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N
+// write through the descriptor the program already holds (a pipe, a socket, a terminal, or a regular
+// file at its current position or appended to, never replaced); a file with more
 // than one hard link is refused, since replacing it would leave the other names on the old contents; a
 // file the user may not write is refused. The temporary file is unnamed where the system offers that
 // (Linux O_TMPFILE, linked in only when complete), so that not even SIGKILL can leave it behind; the
-// named fallback is removed by a handler of every terminating signal.
+// named fallback is removed by a handler of every terminating signal, installed before any name exists.
+// While names are being linked and renamed into place, terminating signals wait until the step is done.
+//
+// The one window left: where an existing target is replaced, the complete new file has a name of its own
+// (.quillet-XXXXXXXX beside the target) between being linked in and being renamed over the target, and the
+// old file has it between the exchange and its removal; Linux offers no call that puts an unnamed file in
+// the place of an existing one. Only SIGKILL or a power loss in those few system calls leaves that name.
 //
 // Inputs: libraries must be regular files (they are read at offsets); whole-file reads also take pipes,
 // FIFOs and devices and read them to their end. Nothing blocks on opening a FIFO that has no writer.
+// "-" is standard input (a library given so must be a regular file redirected there).
 
 #include "Result.h"
 
@@ -74,6 +84,24 @@ private:
 // exist yet is the same as another only when both resolve to the same path.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// The descriptor a name stands for when it names one the program already holds: 1 for /dev/stdout, 2
+// for /dev/stderr, 0 for /dev/stdin, N for /dev/fd/N, /proc/self/fd/N and /proc/PID/fd/N of this
+// process. Such a name is written through that descriptor, never replaced.
+std::optional<int> heldDescriptor(const std::filesystem::path& path);
+
+// Who a name is on the disk: device and inode after links (or of the held descriptor), and whether it is
+// a regular file. Empty for a name that does not exist yet.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool regular = false;
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
+std::optional<FileIdentity> descriptorIdentity(int fd);
+
 // Overwrites bytes of an existing file in place. The file is never created, truncated or extended: when
 // it is shorter than offset + bytes.size() nothing is written and the error kind is FileTooShort.
 [[nodiscard]] Result<void> writeInPlace(const std::filesystem::path& path, std::uint64_t offset,
@@ -94,6 +122,10 @@ public:
     [[nodiscard]] Result<void> write(std::span<const std::uint8_t> bytes);
     // Flushes, closes and renames over the target. After a failure the temporary file is gone.
     [[nodiscard]] Result<void> commit();
+    // Commits several files as one: afterwards every target holds its new file, or (after a failure)
+    // every target is as it was and every temporary file is gone. Files written through (devices,
+    // pipes, standard output) have no old contents to go back to; they are finished first.
+    [[nodiscard]] static Result<void> commitTogether(std::span<AtomicFile* const> files);
     // Removes the temporary file; the target is untouched.
     void discard();
 
@@ -101,11 +133,17 @@ public:
     // Empty while the temporary file has no name (O_TMPFILE) and for an output written through.
     const std::filesystem::path& temporaryPath() const { return m_tempPath; }
 
+    // Whether the output goes through to a device, a pipe, a socket or a descriptor the program holds
+    // rather than replacing a file.
+    bool writesThrough() const { return m_mode == Mode::WriteThrough; }
+
 private:
     enum class Mode { Unnamed, Named, WriteThrough, Memory };
+    struct Placed;
+    Result<void> prepare();
+    Result<void> place(Placed& placed);
     AtomicFile(std::filesystem::path target, std::filesystem::path resolved, std::filesystem::path tempPath,
                int fd, Mode mode, bool targetExisted);
-    Result<void> linkUnnamed();
 
     std::filesystem::path m_target;   // as the user named it, for messages
     std::filesystem::path m_resolved; // after symbolic links: what is replaced
@@ -116,28 +154,10 @@ private:
     std::vector<std::uint8_t> m_memory; // the contents while the memory files are on
 };
 
-// For fuzzing: while on, every function here works on files held in memory by name instead of the disk,
-// with the same results (a missing file, a short file, an atomic replace), at a fraction of the cost.
-// Not for concurrent use.
-namespace memory_files {
-void enable(bool on);
-void put(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-// nullptr when there is no such file.
-const std::vector<std::uint8_t>* get(const std::filesystem::path& path);
-std::size_t count();
-} // namespace memory_files
-
 // Writes all of bytes to fd, at offset when given or else at the descriptor's position; retried when a
 // signal interrupts, continued after a short write. 0 when done, else the errno that stopped it (ENOSPC
 // when the system wrote nothing).
 int writeAll(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset = std::nullopt);
-
-// Tests force the named temporary file (the fallback where O_TMPFILE is missing) with false.
-void setUnnamedTemporaryFiles(bool allowed);
-
-// Convenience for an output that is already complete in memory.
-[[nodiscard]] Result<void> replaceFileAtomically(const std::filesystem::path& target,
-                                                 std::span<const std::uint8_t> bytes);
 
 // The user-ready text for a failed file operation, e.g. "无法写入文件 /tmp/a.bin：磁盘已满".
 // `action` is one of the verbs below; `errorNumber` an errno value. Every errno the program can meet has

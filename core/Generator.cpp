@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "FileIo.h"
+#include "OutputPlan.h"
 #include "Rasteriser.h"
 #include "Utf.h"
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -152,10 +154,14 @@ unsigned threadCount(unsigned requested) {
     return std::clamp(count, 1u, kChunkCount);
 }
 
+Error outOfMemory() {
+    return makeError(ErrorKind::Refused, "内存不足，字库生成失败");
+}
+
 // Writes the chunks in code order as the workers deliver them.
 Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
                           std::vector<Rasteriser>& rasterisers, std::vector<ClipCounts>& clipCounts,
-                          AtomicFile& file) {
+                          OutputFile& file) {
     ChunkQueue queue(static_cast<unsigned>(rasterisers.size()) * kSlotsPerThread);
     WorkerThreads workers(queue);
     if (workers.start(rasterisers, params, clipCounts) == 0) {
@@ -167,7 +173,7 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
             std::unique_lock lock(queue.mutex);
             while (queue.slotChunk[slot] != chunk) {
                 if (queue.workerFailed) {
-                    return makeError(ErrorKind::Refused, "内存不足，字库生成失败");
+                    return outOfMemory();
                 }
                 if (isCancelled(job)) {
                     return cancelledError();
@@ -195,28 +201,18 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
 
 } // namespace
 
-Result<void> generateLibrary(const GenerationJob& job) {
-    if (job.clipCounts != nullptr) {
-        *job.clipCounts = {};
-    }
+namespace {
+
+Result<void> writeLibraryWith(const GenerationJob& job, const FontChoice& font, OutputFile& file) {
     GlyphParams params = job.params;
-    auto font = mapFontForSize(params.logFont, requestedPixelsPerEm(params.logFont.lfHeight));
-    if (!font) {
-        return font.error();
-    }
     std::vector<Rasteriser> rasterisers(threadCount(job.threads));
     for (Rasteriser& r : rasterisers) {
-        if (auto selected = r.selectFont(params.logFont, *font); !selected) {
+        if (auto selected = r.selectFont(params.logFont, font); !selected) {
             return selected;
         }
     }
-
-    auto file = AtomicFile::create(job.target);
-    if (!file) {
-        return file.error();
-    }
     const HeaderBytes header = makeLibraryHeader(params);
-    if (auto written = file->write(header); !written) {
+    if (auto written = file.write(header); !written) {
         return written;
     }
     if (calcGlyphSize(params.width, params.height) == 0) {
@@ -230,7 +226,7 @@ Result<void> generateLibrary(const GenerationJob& job) {
     } else {
         // Each thread counts its own glyphs; the counts are read once every thread has been joined.
         std::vector<ClipCounts> clipCounts(rasterisers.size());
-        if (auto written = writeRecords(job, params, rasterisers, clipCounts, *file); !written) {
+        if (auto written = writeRecords(job, params, rasterisers, clipCounts, file); !written) {
             return written;
         }
         if (job.clipCounts != nullptr) {
@@ -243,7 +239,49 @@ Result<void> generateLibrary(const GenerationJob& job) {
     if (isCancelled(job)) {
         return cancelledError();
     }
-    return file->commit();
+    return {};
+}
+
+Result<FontChoice> mapJobFont(const GenerationJob& job) {
+    if (job.clipCounts != nullptr) {
+        *job.clipCounts = {};
+    }
+    return mapFontForSize(job.params.logFont, requestedPixelsPerEm(job.params.logFont.lfHeight));
+}
+
+} // namespace
+
+Result<void> writeLibrary(const GenerationJob& job, OutputFile& output) {
+    auto font = mapJobFont(job);
+    if (!font) {
+        return font.error();
+    }
+    return writeLibraryWith(job, *font, output);
+}
+
+Result<void> generateLibrary(const GenerationJob& job) try {
+    auto font = mapJobFont(job);
+    if (!font) {
+        return font.error();
+    }
+    OutputPlan plan(job.standardOutput);
+    plan.addInput(font->file, "字体文件");
+    const OutputId library = plan.addOutput(job.target, "字库文件");
+    plan.expectSize(library, libraryFileSize(calcGlyphSize(job.params.width, job.params.height)));
+    if (auto checked = plan.check(); !checked) {
+        return checked;
+    }
+    if (auto opened = plan.open(); !opened) {
+        return opened;
+    }
+    if (auto written = writeLibraryWith(job, *font, plan.file(library)); !written) {
+        return written;
+    }
+    return plan.commit();
+} catch (const std::bad_alloc&) {
+    // The window runs this on a thread of its own, where no exception may escape; the plan has removed
+    // its temporary file on the way out.
+    return outOfMemory();
 }
 
 std::filesystem::path defaultLibraryName(const GlyphParams& params) {

@@ -6,6 +6,7 @@
 // existing file as it was and no temporary file behind.
 
 #include "LibraryHeader.h"
+#include "OutputPlan.h"
 #include "Rasteriser.h"
 #include "Result.h"
 
@@ -17,8 +18,10 @@
 namespace quillet {
 
 struct GenerationJob {
-    GlyphParams params; // the run's own copy: the header and every glyph are made from it
-    std::filesystem::path target;
+    GlyphParams params;           // the run's own copy: the header and every glyph are made from it
+    std::filesystem::path target; // for generateLibrary; "-" is standardOutput
+    // Where "-" writes; without it "-" is the process's standard output.
+    StandardOutputSink standardOutput;
     unsigned threads = 0; // rendering threads; 0 = one per core
     // Called on the thread that runs generateLibrary with the number of glyphs written so far, in
     // increasing steps of at most 256 and finally with 65536 (also for a size of 0, which writes no
@@ -34,7 +37,13 @@ struct GenerationJob {
 // A code unit that cannot be rendered gets a blank record, so the file is always exactly
 // 140 + 65536 × glyphSize bytes. Fails when no font can be found or opened for params.logFont, when
 // the target cannot be written, or when cancelled.
+//
+// The whole run for job.target, through an OutputPlan that has the font file as its input: a target
+// that is the font file itself, an empty name or a size beyond the file-size limit or the free space is
+// refused before anything is written.
 [[nodiscard]] Result<void> generateLibrary(const GenerationJob& job);
+// Writes the library into an output of the caller's plan (job.target unused); the caller commits.
+[[nodiscard]] Result<void> writeLibrary(const GenerationJob& job, OutputFile& output);
 
 // "%s%dx%dUNICODE.bin" from the face name, width and height: 宋体24x24UNICODE.bin.
 std::filesystem::path defaultLibraryName(const GlyphParams& params);

@@ -1,6 +1,13 @@
 #include "OutputPlan.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
 #include <utility>
 
 namespace quillet {
@@ -18,7 +25,7 @@ public:
     explicit AtomicOutput(AtomicFile file) : m_file(std::move(file)) {}
     Result<void> write(std::span<const std::uint8_t> bytes) override { return m_file.write(bytes); }
     const fs::path& target() const override { return m_file.target(); }
-    Result<void> commit() { return m_file.commit(); }
+    AtomicFile& atomic() { return m_file; }
 
 private:
     AtomicFile m_file;
@@ -26,14 +33,54 @@ private:
 
 class StandardOutput : public OutputFile {
 public:
-    explicit StandardOutput(StandardOutputSink sink) : m_sink(std::move(sink)) {}
+    StandardOutput(StandardOutputSink sink, fs::path name)
+        : m_sink(std::move(sink)), m_name(std::move(name)) {}
     Result<void> write(std::span<const std::uint8_t> bytes) override { return m_sink(bytes); }
     const fs::path& target() const override { return m_name; }
 
 private:
     StandardOutputSink m_sink;
-    fs::path m_name = "-";
+    fs::path m_name;
 };
+
+// The free space in the folder a new file goes to; nullopt where the system does not say.
+std::optional<std::uint64_t> freeSpace(const fs::path& target) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0 || st.f_frsize == 0) {
+        return std::nullopt;
+    }
+    // Root may also use the blocks kept back for it.
+    return static_cast<std::uint64_t>(::geteuid() == 0 ? st.f_bfree : st.f_bavail) * st.f_frsize;
+}
+
+// The most memory the process can still take: its address-space limit less what it holds now, and no
+// more than the machine's memory and swap together. nullopt where neither is known.
+std::optional<std::uint64_t> memoryWithinReach() {
+    std::optional<std::uint64_t> reach;
+    struct sysinfo info {};
+    if (::sysinfo(&info) == 0) {
+        reach = (static_cast<std::uint64_t>(info.totalram) + info.totalswap) * info.mem_unit;
+    }
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::uint64_t used = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(statm, "%lu", &pages) == 1) {
+                used =
+                    static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+            }
+            std::fclose(statm);
+        }
+        const std::uint64_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+        reach = reach ? std::min(*reach, left) : left;
+    }
+    return reach;
+}
 
 } // namespace
 
@@ -49,7 +96,28 @@ struct OutputPlan::Impl {
         std::unique_ptr<OutputFile> file;
     };
 
+    bool sinkTakes(const fs::path& path) const {
+        return standardOutput && (isStandardStream(path) || heldDescriptor(path) == 1);
+    }
+    // Device and inode of a name; "-" is the descriptor it stands for.
+    std::optional<FileIdentity> identity(const fs::path& path, int standardDescriptor) const {
+        return isStandardStream(path) ? descriptorIdentity(standardDescriptor) : fileIdentity(path);
+    }
+    bool same(const fs::path& a, int aStandard, const fs::path& b, int bStandard) const {
+        const auto ia = identity(a, aStandard);
+        const auto ib = identity(b, bStandard);
+        if (ia && ib) {
+            // Writing a device, a pipe or a socket twice harms nothing that reading it could lose.
+            return ia->regular && ib->regular && *ia == *ib;
+        }
+        if (ia || ib || isStandardStream(a) || isStandardStream(b)) {
+            return false;
+        }
+        return sameFile(a, b);
+    }
+
     StandardOutputSink standardOutput;
+    std::uint64_t memory = 0;
     std::vector<Named> inputs;
     std::vector<Output> outputs;
 };
@@ -64,6 +132,12 @@ void OutputPlan::addInput(fs::path path, std::string role) {
     m_impl->inputs.push_back({std::move(path), std::move(role)});
 }
 
+void OutputPlan::addInputs(std::span<const PlanInput> inputs) {
+    for (const PlanInput& input : inputs) {
+        addInput(input.path, input.role);
+    }
+}
+
 OutputId OutputPlan::addOutput(fs::path path, std::string role, CommitWith group) {
     m_impl->outputs.push_back({{std::move(path), std::move(role)}, group, std::nullopt, nullptr});
     return m_impl->outputs.size() - 1;
@@ -73,22 +147,28 @@ void OutputPlan::expectSize(OutputId output, std::uint64_t bytes) {
     m_impl->outputs.at(output).size = bytes;
 }
 
+void OutputPlan::expectMemory(std::uint64_t bytes) {
+    m_impl->memory = bytes;
+}
+
 Result<void> OutputPlan::check() {
     for (const auto& input : m_impl->inputs) {
         if (input.path.empty()) {
-            return makeError(ErrorKind::Invalid, input.role + " 的文件名为空");
+            return makeError(ErrorKind::Usage, input.role + ": 没有给出文件名");
+        }
+    }
+    for (const auto& output : m_impl->outputs) {
+        if (output.name.path.empty()) {
+            return makeError(ErrorKind::Usage, output.name.role + ": 没有给出文件名");
         }
     }
     for (std::size_t i = 0; i < m_impl->outputs.size(); ++i) {
         const auto& output = m_impl->outputs[i].name;
-        if (output.path.empty()) {
-            return makeError(ErrorKind::Invalid, output.role + " 的文件名为空");
-        }
-        if (isStandardStream(output.path)) {
+        if (m_impl->sinkTakes(output.path)) {
             continue;
         }
         for (const auto& input : m_impl->inputs) {
-            if (!isStandardStream(input.path) && sameFile(output.path, input.path)) {
+            if (m_impl->same(output.path, 1, input.path, 0)) {
                 return makeError(ErrorKind::Refused, "输出文件 " + displayPath(output.path) + " 与" +
                                                          input.role + " " + displayPath(input.path) +
                                                          " 是同一个文件, 写入会毁掉它; 什么都没有写");
@@ -96,11 +176,36 @@ Result<void> OutputPlan::check() {
         }
         for (std::size_t j = 0; j < i; ++j) {
             const auto& other = m_impl->outputs[j].name;
-            if (!isStandardStream(other.path) && sameFile(output.path, other.path)) {
+            if (!m_impl->sinkTakes(other.path) && m_impl->same(output.path, 1, other.path, 1)) {
                 return makeError(ErrorKind::Refused, other.role + " 与 " + output.role + " 是同一个文件 " +
                                                          displayPath(output.path) +
                                                          ", 后写的会覆盖先写的; 什么都没有写");
             }
+        }
+    }
+    if (m_impl->memory > 0) {
+        if (auto reach = memoryWithinReach(); reach && m_impl->memory > *reach) {
+            return makeError(ErrorKind::Refused, "内存不足: 这项工作需要约 " +
+                                                     std::to_string((m_impl->memory >> 20) + 1) +
+                                                     " MB 内存, 超出可用的 " + std::to_string(*reach >> 20) +
+                                                     " MB; 什么都没有写");
+        }
+    }
+    for (const auto& output : m_impl->outputs) {
+        const fs::path& path = output.name.path;
+        if (!output.size || isStandardStream(path) || heldDescriptor(path)) {
+            continue;
+        }
+        if (auto id = fileIdentity(path); id && !id->regular) {
+            continue;
+        }
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            *output.size > limit.rlim_cur) {
+            return fileError(FileAction::Write, path, EFBIG);
+        }
+        if (auto room = freeSpace(path); room && *output.size > *room) {
+            return fileError(FileAction::Write, path, ENOSPC);
         }
     }
     return {};
@@ -108,11 +213,15 @@ Result<void> OutputPlan::check() {
 
 Result<void> OutputPlan::open() {
     for (auto& output : m_impl->outputs) {
-        if (isStandardStream(output.name.path) && m_impl->standardOutput) {
-            output.file = std::make_unique<StandardOutput>(m_impl->standardOutput);
+        if (output.file) {
             continue;
         }
-        auto file = AtomicFile::create(output.name.path);
+        if (m_impl->sinkTakes(output.name.path)) {
+            output.file = std::make_unique<StandardOutput>(m_impl->standardOutput, output.name.path);
+            continue;
+        }
+        auto file = AtomicFile::create(isStandardStream(output.name.path) ? fs::path("/dev/stdout")
+                                                                          : output.name.path);
         if (!file) {
             return file.error();
         }
@@ -125,15 +234,44 @@ OutputFile& OutputPlan::file(OutputId output) {
     return *m_impl->outputs.at(output).file;
 }
 
+bool OutputPlan::toStandardOutput(OutputId output) const {
+    return m_impl->sinkTakes(m_impl->outputs.at(output).name.path);
+}
+
 Result<void> OutputPlan::commit() {
+    std::vector<AtomicFile*> files;
     for (auto& output : m_impl->outputs) {
         if (auto* atomic = dynamic_cast<AtomicOutput*>(output.file.get())) {
-            if (auto committed = atomic->commit(); !committed) {
-                return committed;
-            }
+            files.push_back(&atomic->atomic());
         }
     }
-    return {};
+    auto committed = AtomicFile::commitTogether(files);
+    for (auto& output : m_impl->outputs) {
+        output.file.reset();
+    }
+    return committed;
+}
+
+Result<void> OutputPlan::writeWhole(OutputId output, std::span<const std::uint8_t> bytes) {
+    if (auto opened = open(); !opened) {
+        return opened;
+    }
+    if (auto written = file(output).write(bytes); !written) {
+        return written;
+    }
+    return commit();
+}
+
+Result<void> writeWholeFile(const fs::path& target, std::span<const std::uint8_t> bytes,
+                            std::span<const PlanInput> inputs) {
+    OutputPlan plan;
+    plan.addInputs(inputs);
+    const OutputId output = plan.addOutput(target, "输出文件");
+    plan.expectSize(output, bytes.size());
+    if (auto checked = plan.check(); !checked) {
+        return checked;
+    }
+    return plan.writeWhole(output, bytes);
 }
 
 } // namespace quillet

@@ -229,8 +229,19 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
     return files;
 }
 
-Result<void> writeCFiles(const std::filesystem::path& sourcePath, const ExtractionResult& result,
-                         const COptions& options) {
+Result<std::filesystem::path> cHeaderPath(const std::filesystem::path& sourcePath) {
+    std::filesystem::path headerPath = sourcePath;
+    headerPath.replace_extension(".h");
+    const std::string headerName = headerPath.filename().string();
+    if (sourcePath.empty() || headerPath == sourcePath ||
+        headerName.find_first_of("\"\\\n\r") != std::string::npos) {
+        return makeError(ErrorKind::Invalid, "C 源文件名不可用: " + sourcePath.filename().string());
+    }
+    return headerPath;
+}
+
+Result<void> writeCFiles(OutputFile& source, OutputFile& header, const ExtractionResult& result,
+                         const COptions& options, std::string_view headerName) {
     if (result.empty()) {
         return makeError(ErrorKind::Refused, msg::kConvertFirst);
     }
@@ -240,20 +251,50 @@ Result<void> writeCFiles(const std::filesystem::path& sourcePath, const Extracti
     if (!isCIdentifier(options.prefix)) {
         return makeError(ErrorKind::Invalid, "C 名称前缀应为 C 标识符: " + options.prefix);
     }
-    std::filesystem::path headerPath = sourcePath;
-    headerPath.replace_extension(".h");
-    const std::string headerName = headerPath.filename().string();
-    if (headerPath == sourcePath || headerName.find_first_of("\"\\\n\r") != std::string::npos) {
-        return makeError(ErrorKind::Invalid, "C 源文件名不可用: " + sourcePath.filename().string());
-    }
     const CFiles files = formatCFiles(result, options, headerName);
     const auto bytes = [](const std::string& text) {
         return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     };
-    if (auto written = replaceFileAtomically(headerPath, bytes(files.header)); !written) {
+    if (auto written = header.write(bytes(files.header)); !written) {
         return written;
     }
-    return replaceFileAtomically(sourcePath, bytes(files.source));
+    return source.write(bytes(files.source));
+}
+
+Result<void> addCFiles(OutputPlan& plan, const std::filesystem::path& sourcePath, CFileIds& ids) {
+    auto headerPath = cHeaderPath(sourcePath);
+    if (!headerPath) {
+        return headerPath.error();
+    }
+    ids.source = plan.addOutput(sourcePath, "C 源文件");
+    ids.header = plan.addOutput(*headerPath, "C 头文件", CommitWith::Previous);
+    ids.headerName = headerPath->filename().string();
+    return {};
+}
+
+Result<void> writeCFiles(const std::filesystem::path& sourcePath, const ExtractionResult& result,
+                         const COptions& options, std::span<const PlanInput> inputs) {
+    if (result.empty()) {
+        return makeError(ErrorKind::Refused, msg::kConvertFirst);
+    }
+    OutputPlan plan;
+    plan.addInputs(inputs);
+    CFileIds ids;
+    if (auto added = addCFiles(plan, sourcePath, ids); !added) {
+        return added;
+    }
+    if (auto checked = plan.check(); !checked) {
+        return checked;
+    }
+    if (auto opened = plan.open(); !opened) {
+        return opened;
+    }
+    if (auto written =
+            writeCFiles(plan.file(ids.source), plan.file(ids.header), result, options, ids.headerName);
+        !written) {
+        return written;
+    }
+    return plan.commit();
 }
 
 } // namespace quillet

@@ -4,6 +4,8 @@
 // also compiles as C++. The codes go out ascending so that PREFIX_glyph can search them by halves.
 
 #include "ExtractionEngine.h"
+#include "ExtractionOutput.h"
+#include "OutputPlan.h"
 #include "Result.h"
 
 #include <filesystem>
@@ -35,10 +37,27 @@ bool isCIdentifier(std::string_view name);
 // no noncharacter), the character itself.
 CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std::string_view headerName);
 
-// Writes sourcePath and, next to it, the header (the same name with ".h"), each replaced atomically.
-// Refused for an empty result ("请先转换好字库!"), for glyphs of no bytes (C has no empty arrays), and
-// for a source path that is itself a ".h" file or whose name cannot stand inside #include "".
+// The header beside a source file: the same name with ".h". Refused for a source path that is itself a
+// ".h" file or whose name cannot stand inside #include "".
+[[nodiscard]] Result<std::filesystem::path> cHeaderPath(const std::filesystem::path& sourcePath);
+
+// The pair's outputs in a plan: the header joined to the source, so that the two are committed together.
+struct CFileIds {
+    OutputId source = 0;
+    OutputId header = 0;
+    std::string headerName; // what the source #includes
+};
+[[nodiscard]] Result<void> addCFiles(OutputPlan& plan, const std::filesystem::path& sourcePath,
+                                     CFileIds& ids);
+
+// Writes both files into outputs of the caller's plan. Refused for an empty result ("请先转换好字库!"),
+// for glyphs of no bytes (C has no empty arrays) and for a prefix that is not a C identifier.
+[[nodiscard]] Result<void> writeCFiles(OutputFile& source, OutputFile& header, const ExtractionResult& result,
+                                       const COptions& options, std::string_view headerName);
+// The same through a plan of its own (see addCFiles), which also refuses a path that is one of `inputs`:
+// afterwards both files are new or both as they were.
 [[nodiscard]] Result<void> writeCFiles(const std::filesystem::path& sourcePath,
-                                       const ExtractionResult& result, const COptions& options);
+                                       const ExtractionResult& result, const COptions& options,
+                                       std::span<const PlanInput> inputs = {});
 
 } // namespace quillet

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 
 namespace quillet {
 
@@ -161,14 +162,14 @@ void relayOut(ExtractionResult& result, const GlyphLayout& layout) {
     result.text = buildExtractionText(result);
 }
 
-Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionResult& result) {
+Result<void> writeTxtFile(OutputFile& file, const ExtractionResult& result) {
     if (result.empty()) {
         return nothingToSave();
     }
     const std::u16string& text = result.text;
     if constexpr (std::endian::native == std::endian::little) {
-        return replaceFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                     text.size() * sizeof(char16_t)));
+        return file.write(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size() * sizeof(char16_t)));
     } else {
         std::vector<std::uint8_t> bytes;
         bytes.reserve(text.size() * 2);
@@ -176,8 +177,47 @@ Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionRes
             bytes.push_back(static_cast<std::uint8_t>(unit));
             bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
         }
-        return replaceFileAtomically(path, bytes);
+        return file.write(bytes);
     }
+}
+
+namespace {
+
+// One output written by `write` through a plan of its own.
+Result<void> writeThroughPlan(const std::filesystem::path& path, std::span<const PlanInput> inputs,
+                              const std::function<Result<void>(OutputFile&)>& write) {
+    OutputPlan plan;
+    plan.addInputs(inputs);
+    const OutputId output = plan.addOutput(path, "输出文件");
+    if (auto checked = plan.check(); !checked) {
+        return checked;
+    }
+    if (auto opened = plan.open(); !opened) {
+        return opened;
+    }
+    if (auto written = write(plan.file(output)); !written) {
+        return written;
+    }
+    return plan.commit();
+}
+
+} // namespace
+
+Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionResult& result,
+                          std::span<const PlanInput> inputs) {
+    if (result.empty()) {
+        return nothingToSave();
+    }
+    return writeThroughPlan(path, inputs, [&](OutputFile& file) { return writeTxtFile(file, result); });
+}
+
+Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
+                          IndexEncoding index, RecordOrder order, std::span<const PlanInput> inputs) {
+    if (result.empty()) {
+        return nothingToSave();
+    }
+    return writeThroughPlan(path, inputs,
+                            [&](OutputFile& file) { return writeBinFile(file, result, index, order); });
 }
 
 std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEncoding index) {
@@ -191,15 +231,12 @@ std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEnc
     return entries;
 }
 
-Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
-                          IndexEncoding index, RecordOrder order) {
+Result<void> writeBinFile(OutputFile& output, const ExtractionResult& result, IndexEncoding index,
+                          RecordOrder order) {
     if (result.empty()) {
         return nothingToSave();
     }
-    auto file = AtomicFile::create(path);
-    if (!file) {
-        return file.error();
-    }
+    OutputFile* file = &output;
     const bool indexed = index == IndexEncoding::Unicode || index == IndexEncoding::Gb2312;
     // Sorted, the file is in the order of its index entries, so that a reader can search them by halves.
     const std::vector<std::uint16_t> entries = indexEntries(result, indexed ? index : IndexEncoding::Unicode);
@@ -233,7 +270,7 @@ Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionRes
     } else if (auto written = file->write(layOutRecords(result, positions)); !written) {
         return written;
     }
-    return file->commit();
+    return {};
 }
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 // and code index.
 
 #include "ExtractionEngine.h"
+#include "OutputPlan.h"
 #include "Result.h"
 
 #include <cstdint>
@@ -46,16 +47,22 @@ std::vector<std::uint8_t> layOutRecords(const ExtractionResult& result, std::spa
 // its GB2312 code value when it has one.
 std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEncoding index);
 
-// The text file: the result's stored text as UTF-16LE, no byte-order mark, no terminating zero. Written
-// with an atomic replace; refused for an empty result ("请先转换好字库!").
-[[nodiscard]] Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionResult& result);
+// The text file: the result's stored text as UTF-16LE, no byte-order mark, no terminating zero. Refused
+// for an empty result ("请先转换好字库!"). Written into an output of the caller's plan, or through a plan
+// of its own that refuses a path that is one of `inputs`.
+[[nodiscard]] Result<void> writeTxtFile(OutputFile& file, const ExtractionResult& result);
+[[nodiscard]] Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionResult& result,
+                                        std::span<const PlanInput> inputs = {});
 
 // The binary file. With an index: the 20-byte header ("PA", "UN" or "GB", then width, height, laid-out
 // glyph size and count as little-endian int32, all from the result), one 2-byte little-endian entry per
 // character (indexEntries), then the records laid out. Without: the laid-out records alone. The header
 // has no field for the layout: whoever reads the file must know it. ByCode orders entries and records by
-// the entry value. Written with an atomic replace; refused for an empty result ("请先转换好字库!").
+// the entry value. Refused for an empty result ("请先转换好字库!"). Written as writeTxtFile is.
+[[nodiscard]] Result<void> writeBinFile(OutputFile& file, const ExtractionResult& result, IndexEncoding index,
+                                        RecordOrder order = RecordOrder::Selection);
 [[nodiscard]] Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
-                                        IndexEncoding index, RecordOrder order = RecordOrder::Selection);
+                                        IndexEncoding index, RecordOrder order = RecordOrder::Selection,
+                                        std::span<const PlanInput> inputs = {});
 
 } // namespace quillet

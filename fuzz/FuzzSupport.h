@@ -7,6 +7,7 @@
 // readers and writers run, without thousands of system calls per input.
 
 #include "FileIo.h"
+#include "FileIoTesting.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include "FileIo.h"
+#include "OutputPlan.h"
 
 #include <algorithm>
 #include <array>
@@ -101,13 +102,33 @@ int SheetLayout::labelY(std::size_t index) const {
     return glyphY(index) + glyphHeight * scale + 1 + kLabelGap;
 }
 
-Result<GrayImage> renderSheet(const std::vector<SheetCell>& cells, int glyphWidth, int glyphHeight, int scale,
-                              int columns) {
-    const SheetLayout l = sheetLayout(glyphWidth, glyphHeight, scale, columns, cells.size());
+Result<void> checkSheetSize(int glyphWidth, int glyphHeight, int scale, int columns, std::size_t cells) {
+    const SheetLayout l = sheetLayout(glyphWidth, glyphHeight, scale, columns, cells);
     if (static_cast<std::uint64_t>(l.imageWidth) * static_cast<std::uint64_t>(l.imageHeight) >
         kMaxSheetPixels) {
         return tooLarge();
     }
+    return {};
+}
+
+Result<void> checkTextPictureSize(std::size_t longestLine, std::size_t lines, int glyphWidth, int glyphHeight,
+                                  int scale) {
+    const std::uint64_t width =
+        longestLine * static_cast<std::uint64_t>(glyphWidth) * static_cast<std::uint64_t>(scale);
+    const std::uint64_t height =
+        lines * static_cast<std::uint64_t>(glyphHeight) * static_cast<std::uint64_t>(scale);
+    if (width * height > kMaxSheetPixels || width > INT32_MAX || height > INT32_MAX) {
+        return tooLarge();
+    }
+    return {};
+}
+
+Result<GrayImage> renderSheet(const std::vector<SheetCell>& cells, int glyphWidth, int glyphHeight, int scale,
+                              int columns) {
+    if (auto fits = checkSheetSize(glyphWidth, glyphHeight, scale, columns, cells.size()); !fits) {
+        return fits.error();
+    }
+    const SheetLayout l = sheetLayout(glyphWidth, glyphHeight, scale, columns, cells.size());
     GrayImage image(l.imageWidth, l.imageHeight);
     const int boxWidth = glyphWidth * l.scale + 2;
     const int boxHeight = glyphHeight * l.scale + 2;
@@ -125,7 +146,8 @@ Result<GrayImage> renderSheet(const std::vector<SheetCell>& cells, int glyphWidt
 }
 
 Result<void> saveSheetPng(const std::filesystem::path& target, const std::vector<SheetCell>& cells,
-                          int glyphWidth, int glyphHeight, int scale, int columns) {
+                          int glyphWidth, int glyphHeight, int scale, int columns,
+                          std::span<const PlanInput> inputs) {
     auto image = renderSheet(cells, glyphWidth, glyphHeight, scale, columns);
     if (!image) {
         return image.error();
@@ -134,7 +156,7 @@ Result<void> saveSheetPng(const std::filesystem::path& target, const std::vector
     if (!png) {
         return png.error();
     }
-    return replaceFileAtomically(target, *png);
+    return writeWholeFile(target, *png, inputs);
 }
 
 Result<GrayImage> renderTextLines(const std::vector<std::vector<GlyphBitmap>>& lines, int glyphWidth,
@@ -143,14 +165,11 @@ Result<GrayImage> renderTextLines(const std::vector<std::vector<GlyphBitmap>>& l
     for (const auto& line : lines) {
         longest = std::max(longest, line.size());
     }
-    const std::uint64_t width =
-        longest * static_cast<std::uint64_t>(glyphWidth) * static_cast<std::uint64_t>(scale);
-    const std::uint64_t height =
-        lines.size() * static_cast<std::uint64_t>(glyphHeight) * static_cast<std::uint64_t>(scale);
-    if (width * height > kMaxSheetPixels || width > INT32_MAX || height > INT32_MAX) {
-        return tooLarge();
+    if (auto fits = checkTextPictureSize(longest, lines.size(), glyphWidth, glyphHeight, scale); !fits) {
+        return fits.error();
     }
-    GrayImage image(static_cast<int>(width), static_cast<int>(height));
+    GrayImage image(static_cast<int>(longest) * glyphWidth * scale,
+                    static_cast<int>(lines.size()) * glyphHeight * scale);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         for (std::size_t i = 0; i < lines[row].size(); ++i) {
             drawGlyph(image, lines[row][i], static_cast<int>(i) * glyphWidth * scale,

@@ -5,6 +5,7 @@
 // the cell pitch, nothing between them).
 
 #include "GlyphBitmap.h"
+#include "OutputPlan.h"
 #include "PngImage.h"
 #include "Result.h"
 
@@ -52,14 +53,22 @@ inline constexpr int kLabelGap = 2;
 
 SheetLayout sheetLayout(int glyphWidth, int glyphHeight, int scale, int columns, std::size_t cells);
 
+// Refused (ErrorKind::Refused, "图片过大 …") when the picture would exceed kMaxSheetPixels: checked by
+// the renderers and, before any glyph is read, by whoever knows the count.
+[[nodiscard]] Result<void> checkSheetSize(int glyphWidth, int glyphHeight, int scale, int columns,
+                                          std::size_t cells);
+[[nodiscard]] Result<void> checkTextPictureSize(std::size_t longestLine, std::size_t lines, int glyphWidth,
+                                                int glyphHeight, int scale);
+
 // Refused (ErrorKind::Refused) when the picture would exceed kMaxSheetPixels.
 [[nodiscard]] Result<GrayImage> renderSheet(const std::vector<SheetCell>& cells, int glyphWidth,
                                             int glyphHeight, int scale, int columns);
 
-// The sheet as a PNG file, replaced atomically (the window's "保存为图片" and the sheet command).
+// The sheet as a PNG file, through an output plan that refuses a target that is one of `inputs`
+// (the window's "保存为图片").
 [[nodiscard]] Result<void> saveSheetPng(const std::filesystem::path& target,
                                         const std::vector<SheetCell>& cells, int glyphWidth, int glyphHeight,
-                                        int scale, int columns);
+                                        int scale, int columns, std::span<const PlanInput> inputs = {});
 
 // lines[i] holds the glyphs of line i; the picture is the longest line's glyphs × width × scale wide and
 // lines × height × scale high.

@@ -49,6 +49,14 @@ std::u16string_view unitsOf(const QString& text) {
                                static_cast<std::size_t>(text.size()));
 }
 
+// The library the result was read from: no save may write over it.
+std::vector<PlanInput> readFrom(const SelectedLibrary& library) {
+    if (!library.selected) {
+        return {};
+    }
+    return {PlanInput{library.path, "字库文件"}};
+}
+
 std::filesystem::path toPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
@@ -248,7 +256,7 @@ void CPickUpDlg::OnSaveC() {
     }
     const std::filesystem::path path = toPath(*fileName);
     const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
-    if (auto written = writeCFiles(path, m_result, options); !written) {
+    if (auto written = writeCFiles(path, m_result, options, readFrom(m_library)); !written) {
         m_prompter.report(this, written.error());
         return;
     }
@@ -305,7 +313,7 @@ void CPickUpDlg::OnSaveTxt() {
         return;
     }
     // The file gets the text of the result, never what the display box shows after the user's edits.
-    if (auto written = writeTxtFile(toPath(*fileName), m_result); !written) {
+    if (auto written = writeTxtFile(toPath(*fileName), m_result, readFrom(m_library)); !written) {
         m_prompter.report(this, written.error());
         return;
     }
@@ -337,7 +345,8 @@ void CPickUpDlg::OnSaveBin() {
     const RecordOrder order = m_orderCombo->currentIndex() == static_cast<int>(RecordOrder::ByCode)
                                   ? RecordOrder::ByCode
                                   : RecordOrder::Selection;
-    if (auto written = writeBinFile(toPath(*fileName), m_result, index, order); !written) {
+    if (auto written = writeBinFile(toPath(*fileName), m_result, index, order, readFrom(m_library));
+        !written) {
         m_prompter.report(this, written.error());
         return;
     }
@@ -398,7 +407,7 @@ void CPickUpDlg::OnSavePicture() {
         cells.push_back({m_result.codes[i], GlyphBitmap(g.width, g.height, m_result.record(i))});
     }
     if (auto written = interchange::saveSheetPng(toPath(*fileName), cells, g.width, g.height, kPictureScale,
-                                                 kPictureColumns);
+                                                 kPictureColumns, readFrom(m_library));
         !written) {
         m_prompter.report(this, written.error());
         return;

@@ -7,6 +7,7 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "FileIoTesting.h"
 #include "GlyphDocument.h"
 #include "GlyphFit.h"
 #include "GlyphTransform.h"
@@ -238,6 +239,40 @@ std::string importHex(const fs::path& dir, const std::string& text, const std::s
     writeBytes(dir / "in.hex", Bytes(text.begin(), text.end()));
     return told(cli::run(
         {"import", path(dir, "in.hex"), "--size", size, "--rows", rows, "-o", path(dir, "lib.bin")}));
+}
+
+// What the user is told and the exit status, for cases where the status is part of the promise.
+std::string toldWithStatus(const cli::RunResult& r) {
+    return told(r) + " (status " + std::to_string(r.status) + ")\n";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// The C pair of a one-character extraction in `folder`, with "old" in both files beforehand when asked.
+std::string extractPair(const fs::path& dir, const fs::path& folder, bool oldFiles) {
+    if (oldFiles) {
+        writeBytes(folder / "x.c", bytesOf("old c"));
+        writeBytes(folder / "x.h", bytesOf("old h"));
+    }
+    return told(cli::run({"extract", library(dir), "--source", "ascii", "--c", (folder / "x.c").string()}));
+}
+
+// Whether the pair in `folder` is as extractPair left it before: both old, or neither there.
+bool pairUnchanged(const fs::path& folder, bool oldFiles) {
+    if (!oldFiles) {
+        return !fs::exists(folder / "x.c") && !fs::exists(folder / "x.h");
+    }
+    return readBytes(folder / "x.c") == bytesOf("old c") && readBytes(folder / "x.h") == bytesOf("old h");
 }
 
 const BadInput kCases[] = {
@@ -739,6 +774,219 @@ const BadInput kCases[] = {
          return answer;
      }},
 
+
+    // The output plan
+    {"output-is-an-input-of-any-writer",
+     [](const fs::path& dir) {
+         const std::string lib = library(dir);
+         const Bytes before = readBytes(lib);
+         writeBytes(dir / "in.hex", bytesOf(kHexA));
+         std::vector<std::vector<std::string>> runs{
+             {"export", lib, "--bdf", lib},
+             {"sheet", lib, "-o", (dir / "." / "lib.bin").string()},
+             {"import", path(dir, "in.hex"), "--size", "8x16", "-o", path(dir, "in.hex")},
+             {"extract", lib, "--text", "A", "--c", path(dir, "x.c"), "--txt", path(dir, "x.h")}};
+         std::string answer;
+         for (const auto& args : runs) {
+             answer += toldWithStatus(cli::run(args));
+         }
+         std::size_t refusals = runs.size();
+         if (fs::exists(kDejaVuSans)) {
+             // A font file's name goes into the header, 31 characters at most: given from its folder.
+             fs::copy_file(kDejaVuSans, dir / "f.ttf");
+             answer += inChild(0, 0, dir, [&] {
+                 CASE_REQUIRE(::chdir(dir.c_str()) == 0);
+                 return toldWithStatus(cli::run({"generate", "--font", "./f.ttf", "--size", "8x8", "-o", "f.ttf"}));
+             });
+             ++refusals;
+         }
+         CASE_REQUIRE(occurrences(answer, "什么都没有写") == refusals);
+         CASE_REQUIRE(occurrences(answer, "(status 1)") == refusals);
+         CASE_REQUIRE(readBytes(lib) == before && readBytes(dir / "in.hex") == bytesOf(kHexA));
+         CASE_REQUIRE(!fs::exists(dir / "x.c") && !fs::exists(dir / "x.h"));
+         CASE_REQUIRE(!fs::exists(dir / "f.ttf") || readBytes(dir / "f.ttf") == readBytes(kDejaVuSans));
+         return answer;
+     }},
+    {"dev-null-twice",
+     [](const fs::path& dir) {
+         return toldWithStatus(
+             cli::run({"extract", library(dir), "--text", "A", "--txt", "/dev/null", "--bin", "/dev/null"}));
+     }},
+    {"output-is-a-held-descriptor",
+     [](const fs::path& dir) {
+         int fds[2];
+         CASE_REQUIRE(::pipe(fds) == 0);
+         std::string answer;
+         for (const std::string name : {"/dev/fd/", "/proc/self/fd/"}) {
+             answer += told(cli::run({"extract", library(dir), "--text", "A", "--bin", name + std::to_string(fds[1])}));
+         }
+         ::close(fds[1]);
+         char buffer[64];
+         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+         ::close(fds[0]);
+         CASE_REQUIRE(n == 16);
+         return answer;
+     }},
+    {"output-descriptor-is-a-file-appended-to",
+     [](const fs::path& dir) {
+         writeBytes(dir / "log", bytesOf("before\n"));
+         const int fd = ::open((dir / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         struct stat st {};
+         ::fstat(fd, &st);
+         const std::string answer =
+             told(cli::run({"extract", library(dir), "--text", "A", "--bin", "/dev/fd/" + std::to_string(fd)}));
+         CASE_REQUIRE(::write(fd, "after", 5) == 5);
+         ::close(fd);
+         struct stat now {};
+         ::stat((dir / "log").c_str(), &now);
+         const Bytes log = readBytes(dir / "log");
+         CASE_REQUIRE(now.st_ino == st.st_ino && log.size() == 7 + 8 + 5);
+         CASE_REQUIRE(Bytes(log.begin(), log.begin() + 7) == bytesOf("before\n"));
+         CASE_REQUIRE(Bytes(log.end() - 5, log.end()) == bytesOf("after"));
+         return answer;
+     }},
+    {"output-fifo-without-reader",
+     [](const fs::path& dir) {
+         ::mkfifo((dir / "f").c_str(), 0644);
+         const std::string lib = library(dir);
+         return inChild(0, 0, dir, [&] {
+             return toldWithStatus(cli::run({"extract", lib, "--text", "A", "--txt", path(dir, "f")}));
+         });
+     }},
+    {"file-names-empty",
+     [](const fs::path& dir) {
+         const std::string lib = library(dir);
+         const std::vector<std::vector<std::string>> runs{
+             {"extract", "", "--text", "A"},
+             {"extract", lib, "--text-file", ""},
+             {"extract", lib, "--text", "A", "--c", ""},
+             {"generate", "--size", "0x0", "-o", ""},
+             {"export", "", "--bdf", path(dir, "x.bdf")},
+             {"export", lib, "--bdf", ""},
+             {"import", "", "--size", "8x8", "-o", path(dir, "x.bin")},
+             {"sheet", lib, "-o", ""},
+             {"put", "", "A"}};
+         std::string answer;
+         for (const auto& args : runs) {
+             answer += toldWithStatus(cli::run(args, kDrawing));
+         }
+         CASE_REQUIRE(occurrences(answer, "(status 2)") == runs.size());
+         CASE_REQUIRE(answer.find("filesystem") == std::string::npos);
+         CASE_REQUIRE(entriesOf(dir) == "lib.bin");
+         return answer;
+     }},
+    {"standard-input-and-output-as-dash",
+     [](const fs::path& dir) {
+         const cli::RunResult imported =
+             cli::run({"import", "-", "--size", "8x16", "-o", path(dir, "a.bin")}, kHexA);
+         const cli::RunResult exported = cli::run({"export", path(dir, "a.bin"), "--bdf", "-"});
+         CASE_REQUIRE(exported.out.starts_with("STARTFONT") && exported.status == 0);
+         return told(imported) + exported.err;
+     }},
+    {"c-pair-never-half-written",
+     [](const fs::path& dir) {
+         std::string answer;
+         const auto folder = [&](const char* name) {
+             fs::create_directory(dir / name);
+             return dir / name;
+         };
+         // A folder in the way of the header.
+         const fs::path inTheWay = folder("in-the-way");
+         fs::create_directory(inTheWay / "x.h");
+         answer += extractPair(dir, inTheWay, false);
+         CASE_REQUIRE(!fs::exists(inTheWay / "x.c") && fs::is_directory(inTheWay / "x.h"));
+         // A file-size limit that the header fits and the source does not.
+         for (bool old : {false, true}) {
+             const fs::path limited = folder(old ? "limited-old" : "limited-new");
+             answer += inChild(1024, 0, dir, [&] { return extractPair(dir, limited, old); });
+             CASE_REQUIRE(pairUnchanged(limited, old));
+             CASE_REQUIRE(entriesOf(limited) == (old ? "x.c x.h" : ""));
+         }
+         // A header with another hard link.
+         const fs::path linked = folder("linked");
+         writeBytes(linked / "x.c", bytesOf("old c"));
+         writeBytes(linked / "x.h", bytesOf("old h"));
+         fs::create_hard_link(linked / "x.h", linked / "other.h");
+         answer += extractPair(dir, linked, false);
+         CASE_REQUIRE(pairUnchanged(linked, true));
+         // The system failing to put the second file in place: the first is put back.
+         for (bool old : {false, true}) {
+             const fs::path failing = folder(old ? "failing-old" : "failing-new");
+             failPlacingFileAt(1);
+             answer += extractPair(dir, failing, old);
+             failPlacingFileAt(-1);
+             CASE_REQUIRE(pairUnchanged(failing, old));
+             CASE_REQUIRE(entriesOf(failing) == (old ? "x.c x.h" : ""));
+         }
+         // A folder the user may not write.
+         const fs::path readOnly = folder("read-only");
+         ::chmod(readOnly.c_str(), 0555);
+         answer += asOrdinaryUser(dir, [&] { return extractPair(dir, readOnly, false); });
+         CASE_REQUIRE(entriesOf(readOnly).empty());
+         ::chmod(readOnly.c_str(), 0755);
+         return answer;
+     }},
+    {"signal-while-committing-a-pair",
+     [](const fs::path& dir) {
+         std::string left;
+         for (bool unnamed : {true, false}) {
+             const fs::path folder = dir / (unnamed ? "unnamed" : "named");
+             fs::create_directory(folder);
+             writeBytes(folder / "x.c", bytesOf("old c"));
+             writeBytes(folder / "x.h", bytesOf("old h"));
+             const std::string lib = library(dir);
+             const std::string ending = childEnding([&] {
+                 setUnnamedTemporaryFiles(unnamed);
+                 signalWhilePlacingFileAt(1, SIGTERM);
+                 (void)cli::run({"extract", lib, "--source", "ascii", "--c", (folder / "x.c").string()});
+             });
+             CASE_REQUIRE(ending == "signal 15");
+             // The signal waited until both files were in place; nothing else is left.
+             CASE_REQUIRE(readBytes(folder / "x.c") != bytesOf("old c"));
+             CASE_REQUIRE(readBytes(folder / "x.h") != bytesOf("old h"));
+             left += entriesOf(folder) + "\n";
+         }
+         return left;
+     }},
+    {"export-range-beyond-memory",
+     [](const fs::path& dir) {
+         if (kSanitized) {
+             return std::string("skip");
+         }
+         const std::string lib = libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(255, 255); });
+         const std::string answer = inChild(0, 256ull << 20, dir, [&] {
+             return toldWithStatus(
+                 cli::run({"export", lib, "--range", "0000-FFFF", "--bdf", path(dir, "all.bdf")}));
+         });
+         CASE_REQUIRE(!fs::exists(dir / "all.bdf"));
+         return answer;
+     }},
+    {"sheet-too-large-before-reading",
+     [](const fs::path& dir) {
+         // The picture's size follows from the counts alone; no glyph needs to be read to refuse it.
+         const std::string lib = libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(255, 255); });
+         std::string answer;
+         for (const std::vector<std::string>& args :
+              {std::vector<std::string>{"sheet", lib, "--range", "0000-FFFF", "--scale", "32", "-o", path(dir, "s.png")},
+               {"sheet", lib, "--text", std::string(300, 'A'), "--scale", "32", "-o", path(dir, "s.png")}}) {
+             answer += toldWithStatus(cli::run(args));
+         }
+         CASE_REQUIRE(occurrences(answer, "图片过大") == 2 && !fs::exists(dir / "s.png"));
+         return answer;
+     }},
+    {"out-of-memory-anywhere",
+     [](const fs::path& dir) {
+         if (kSanitized) {
+             return std::string("skip");
+         }
+         // A .hex file within the size a .hex may have, read with less memory than it holds.
+         writeBytes(dir / "big.hex", {});
+         fs::resize_file(dir / "big.hex", 60ull << 20);
+         return inChild(0, 32ull << 20, dir, [&] {
+             return toldWithStatus(cli::run({"import", path(dir, "big.hex"), "--size", "8x8", "-o", path(dir, "x.bin")}));
+         });
+     }},
+
     // Text files
     {"text-file-utf8-bom",
      [](const fs::path& dir) {
@@ -774,7 +1022,7 @@ const BadInput kCases[] = {
      }},
     {"output-name-empty",
      [](const fs::path& dir) {
-         return told(cli::run({"extract", library(dir), "--text", "A", "--txt", ""}));
+         return toldWithStatus(cli::run({"extract", library(dir), "--text", "A", "--txt", ""}));
      }},
     {"jobs-too-many",
      [](const fs::path&) {
