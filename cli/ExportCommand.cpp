@@ -57,7 +57,7 @@ Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
 // Without --range every glyph with ink goes out, and the space, which a font for text needs even though
 // it is blank. With --range every code asked for goes out, blank or not, except the surrogate halves,
 // which are no characters.
-Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library, std::span<const std::uint16_t> codes,
+Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library, const std::vector<std::uint16_t>& codes,
                                              const std::optional<CodeRanges>& ranges) {
     std::vector<BdfGlyph> glyphs;
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {

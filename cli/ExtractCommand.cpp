@@ -306,8 +306,8 @@ Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs)
 
 // Every file is written before any is committed: a failure anywhere leaves every target as it was. Each
 // saved file is then reported, unless it went to standard output.
-Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult& result, ExtractOutputs& outputs,
-                          std::ostream& out) {
+Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult& result,
+                          ExtractOutputs& outputs, std::ostream& out) {
     OutputPlan& plan = outputs.plan;
     if (outputs.txt) {
         plan.expectSize(*outputs.txt, result.text.size() * sizeof(char16_t));
@@ -324,15 +324,16 @@ Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult&
         }
     }
     if (outputs.bin) {
-        if (auto written = writeBinFile(plan.file(*outputs.bin), result, options.index, options.order); !written) {
+        if (auto written = writeBinFile(plan.file(*outputs.bin), result, options.index, options.order);
+            !written) {
             return written;
         }
     }
     if (outputs.c) {
         // The C table is always in code order: its lookup searches by halves.
         const CFileIds& c = *outputs.c;
-        if (auto written = writeCFiles(plan.file(c.source), plan.file(c.header), result, options.cFile,
-                                       c.headerName);
+        if (auto written =
+                writeCFiles(plan.file(c.source), plan.file(c.header), result, options.cFile, c.headerName);
             !written) {
             return written;
         }
@@ -341,8 +342,8 @@ Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult&
         return committed;
     }
     const std::optional<OutputId> cSource = outputs.c ? std::optional(outputs.c->source) : std::nullopt;
-    for (const auto& [path, output] :
-         {std::pair(options.txt, outputs.txt), std::pair(options.bin, outputs.bin), std::pair(options.c, cSource)}) {
+    for (const auto& [path, output] : {std::pair(options.txt, outputs.txt),
+                                       std::pair(options.bin, outputs.bin), std::pair(options.c, cSource)}) {
         if (path && !plan.toStandardOutput(*output)) {
             out << msg::kSaveSucceeded << " " << *path << "\n";
         }

@@ -120,7 +120,7 @@ Result<Summary> runImport(const ImportOptions& options, CommandStreams& io) {
     }
     (plan.toStandardOutput(library) ? io.err : io.out)
         << "已导入 " << imported.report.placed << " 个字形到 " << displayPath(options.target) << " ("
-           << params.width << " × " << params.height << ")\n";
+        << params.width << " × " << params.height << ")\n";
     reportLeftOut(imported.report, params, io.err);
     return Summary{};
 }

@@ -211,8 +211,8 @@ Result<Summary> runSheet(const SheetOptions& options, CommandStreams& io) {
         return written.error();
     }
     (plan.toStandardOutput(picture) ? io.err : io.out)
-        << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width
-           << " × " << image.height << ")\n";
+        << "已画出 " << count << " 个字形到 " << displayPath(options.target) << " (" << image.width << " × "
+        << image.height << ")\n";
     return Summary{};
 }
 

@@ -247,8 +247,8 @@ TEST(OutputPlanTest, RefusesTheSameFileAndEmptyNamesUpFront) {
         {"a hard link", {lib}, {(dir / "hard.bin").string()}, "是同一个文件"},
         {"two outputs not there yet", {lib}, {fresh, (dir / "." / "new.bin").string()}, "是同一个文件"},
         {"/dev/null twice", {lib}, {"/dev/null", "/dev/null"}, nullptr},
-        {"an empty output", {lib}, {""}, "没有给出文件名", ErrorKind::Invalid},
-        {"an empty input", {""}, {fresh}, "没有给出文件名", ErrorKind::Invalid},
+        {"an empty output", {lib}, {""}, "没有给出文件名", ErrorKind::Usage},
+        {"an empty input", {""}, {fresh}, "没有给出文件名", ErrorKind::Usage},
         {"different files", {lib}, {fresh}, nullptr},
     };
     for (const Case& c : cases) {
