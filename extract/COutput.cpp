@@ -262,6 +262,10 @@ Result<void> writeCFiles(OutputFile& source, OutputFile& header, const Extractio
 }
 
 Result<void> addCFiles(OutputPlan& plan, const std::filesystem::path& sourcePath, CFileIds& ids) {
+    if (sourcePath.empty()) {
+        // Said as the plan says it of every other empty name.
+        return makeError(ErrorKind::Usage, "C 源文件: 没有给出文件名");
+    }
     auto headerPath = cHeaderPath(sourcePath);
     if (!headerPath) {
         return headerPath.error();
