@@ -48,12 +48,12 @@ int runDiff(std::span<const std::string> args, CommandStreams& io) {
         }
         ranges = *read;
     }
-    auto a = LibraryGlyphs::open(parsed->positional[0]);
+    auto a = LibraryReader::open(parsed->positional[0]);
     if (!a) {
         io.err << a.error().message << "\n";
         return kExitTrouble;
     }
-    auto b = LibraryGlyphs::open(parsed->positional[1]);
+    auto b = LibraryReader::open(parsed->positional[1]);
     if (!b) {
         io.err << b.error().message << "\n";
         return kExitTrouble;

@@ -3,7 +3,7 @@
 #include "CodeRanges.h"
 #include "Commands.h"
 #include "FileIo.h"
-#include "LibraryGlyphs.h"
+#include "LibraryFile.h"
 
 #include <ostream>
 
@@ -31,16 +31,12 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
     }
     const std::optional<CodeRanges>& ranges = *givenRanges;
 
-    auto library = LibraryGlyphs::open(parsed->positional[0]);
+    auto library = LibraryReader::open(parsed->positional[0]);
     if (!library) {
         io.err << library.error().message << "\n";
         return kExitFailed;
     }
     const GlyphParams& params = library->params();
-    if (params.width == 0 || params.height == 0) {
-        io.err << "字库的字形尺寸为 " << params.width << " × " << params.height << ", 没有可导出的点阵\n";
-        return kExitFailed;
-    }
     int ascent = 0;
     if (auto value = parsed->value("--ascent")) {
         auto given = parseInteger(*value, 0, params.height);
@@ -60,7 +56,7 @@ int runExport(std::span<const std::string> args, CommandStreams& io) {
     const std::vector<std::uint16_t> codes = (ranges ? *ranges : CodeRanges::all()).codes();
     auto read = library->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
         const bool wanted =
-            ranges ? !(code >= 0xD800 && code <= 0xDFFF) : (hasVisibleInk(glyph) || code == 0x20);
+            ranges ? !(code >= 0xD800 && code <= 0xDFFF) : (glyph.hasVisibleInk() || code == 0x20);
         if (wanted) {
             glyphs.push_back({code, glyph});
         }

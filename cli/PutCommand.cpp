@@ -70,16 +70,11 @@ int runPut(std::span<const std::string> args, CommandStreams& io) {
         return kExitFailed;
     }
     // The drawing is checked against the library's geometry before anything is written.
-    auto dots = editor::parseDrawing(*drawing, document.width(), document.height(), document.rowStride());
-    if (!dots) {
-        return reportUsage(io, "put", dots.error().message);
+    auto glyph = parseDrawing(*drawing, document.width(), document.height());
+    if (!glyph) {
+        return reportUsage(io, "put", glyph.error().message);
     }
-    const int stride = document.rowStride();
-    for (int r = 0; r < document.height(); ++r) {
-        for (int c = 0; c < stride; ++c) {
-            document.setDot(r, c, (*dots)[static_cast<std::size_t>(r * stride + c)] != 0);
-        }
-    }
+    document.paste(*glyph);
     auto saved = document.saveGlyphAt(*code);
     if (!saved) {
         io.err << saved.error().message << "\n";

@@ -56,13 +56,8 @@ int runRender(std::span<const std::string> args, CommandStreams& io) {
         unsigned sides = 0;
         const GlyphBitmap glyph = rasteriser.renderGlyph(text[i], *params, &sides);
         clipped.add(sides, text[i]);
-        std::string line;
         for (int y = 0; y < glyph.height(); ++y) {
-            line.clear();
-            for (int x = 0; x < glyph.width(); ++x) {
-                line += glyph.dot(x, y) ? '#' : '.';
-            }
-            io.out << line << "\n";
+            io.out << drawingRow(glyph, y) << "\n";
         }
     }
     reportClipping(clipped, *params, parsed->has("--fit"), io.err);

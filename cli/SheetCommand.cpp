@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "ContactSheet.h"
 #include "FileIo.h"
-#include "LibraryGlyphs.h"
+#include "LibraryFile.h"
 #include "Utf.h"
 
 #include <ostream>
@@ -20,7 +20,7 @@ constexpr int kDefaultColumns = 16;
 constexpr std::size_t kDefaultCells = 256;
 
 // The first kDefaultCells codes with ink, in code order.
-Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
+Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryReader& library) {
     std::vector<SheetCell> cells;
     const std::vector<std::uint16_t> all = CodeRanges::all().codes();
     // Reading stops being useful once the sheet is full; pieces keep the read of a sparse library short.
@@ -30,7 +30,7 @@ Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
             all.begin() + static_cast<std::ptrdiff_t>(start),
             all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), start + kPiece)));
         auto read = library.forEach(piece, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-            if (cells.size() < kDefaultCells && hasVisibleInk(glyph)) {
+            if (cells.size() < kDefaultCells && glyph.hasVisibleInk()) {
                 cells.push_back({code, glyph});
             }
         });
@@ -85,7 +85,7 @@ int runSheet(std::span<const std::string> args, CommandStreams& io) {
     }
     const std::optional<CodeRanges>& ranges = *givenRanges;
 
-    auto library = LibraryGlyphs::open(parsed->positional[0]);
+    auto library = LibraryReader::open(parsed->positional[0]);
     if (!library) {
         io.err << library.error().message << "\n";
         return kExitFailed;

@@ -104,8 +104,7 @@ int runShow(std::span<const std::string> args, CommandStreams& io) {
         }
         first = false;
         io.out << editor::formatCodeLine(code) << "\n"
-               << editor::formatDrawing(document.dots(), document.width(), document.height(),
-                                        document.rowStride());
+               << formatDrawing(document.glyph());
     }
     return kExitOk;
 }

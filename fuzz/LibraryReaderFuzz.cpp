@@ -81,8 +81,7 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
     FUZZ_CHECK(acceptedAsLibrary);
     const GlyphParams& p = document.header().params;
     FUZZ_CHECK(p.width > 0 && p.height > 0);
-    FUZZ_CHECK(static_cast<std::size_t>(p.height) * static_cast<std::size_t>(document.rowStride()) <=
-               editor::kDotCount);
+    FUZZ_CHECK(document.glyph().bytes().size() == p.glyphSize);
 
     // The reserved bytes of the header, which nothing reads, say where the mouse goes.
     const HeaderBytes headerBytes = document.header().encode();
@@ -103,18 +102,17 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
         const Result<editor::LoadedGlyph> loaded = document.loadGlyph(code);
         FUZZ_CHECK(loaded.ok() && loaded->loaded);
         FUZZ_CHECK(loaded->complete == recordIsWhole(file, code, p.glyphSize));
-        const std::vector<std::uint8_t> record = document.packDots();
-        FUZZ_CHECK(record.size() == p.glyphSize);
+        FUZZ_CHECK(document.glyph().bytes().size() == p.glyphSize);
 
         (void)document.shift(editor::ShiftAxis::X, (code & 1) ? 1 : -1);
         (void)document.shift(editor::ShiftAxis::Y, (code & 2) ? 1 : -1);
 
-        const std::vector<std::uint8_t> shifted = document.packDots();
+        const GlyphBitmap shifted = document.glyph();
         const Result<std::string> saved = document.saveGlyphAt(code);
         FUZZ_CHECK(saved.ok() == recordIsWhole(file, code, p.glyphSize));
         if (saved.ok()) {
             FUZZ_CHECK(document.loadGlyph(code)->complete);
-            FUZZ_CHECK(document.packDots() == shifted);
+            FUZZ_CHECK(document.glyph() == shifted);
         }
     }
     const editor::GridPicture picture = grid.picture();
