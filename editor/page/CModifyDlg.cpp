@@ -1,12 +1,12 @@
 #include "CModifyDlg.h"
 
+#include "BlockPicture.h"
 #include "CColorLabel.h"
 #include "CHoverButton.h"
-#include "ContactSheet.h"
 #include "DialogBuilder.h"
 #include "DotGridView.h"
 #include "EtchedGroupBox.h"
-#include "LibraryGlyphs.h"
+#include "GlyphClipboard.h"
 #include "LineBreakKeys.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -94,7 +94,7 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     m_grid.setLayout(toGridRect(frame), toGridRect(findControl(this, kIdGreySwatch)->geometry()),
                      toGridRect(findControl(this, kIdBlackSwatch)->geometry()), inset);
     // Under every control, as the page's own background would be.
-    m_gridView = new DotGridView(m_grid, this);
+    m_gridView = new DotGridView(m_grid, DotGridView::Scale::Page, this);
     m_gridView->setGeometry(rect());
     m_gridView->lower();
 
@@ -188,17 +188,14 @@ void CModifyDlg::buildZoomArea() {
                                               editor::kInteriorBlue.blue));
     m_zoomArea->setPalette(palette);
     m_zoomArea->viewport()->setAutoFillBackground(true);
-    m_zoomView = new ZoomedGridView(m_grid, m_zoomArea);
+    m_zoomView = new DotGridView(m_grid, DotGridView::Scale::Zoomed, m_zoomArea);
     m_zoomView->setFocusPolicy(Qt::ClickFocus);
     m_zoomView->setFocusProxy(this);
     m_zoomArea->setWidget(m_zoomView);
     m_zoomArea->viewport()->installEventFilter(this);
     m_zoomArea->hide();
-    connect(m_zoomView, &ZoomedGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
-    connect(m_zoomView, &ZoomedGridView::dotsChanged, this, [this] {
-        m_zoomView->update();
-        showModifiedMark();
-    });
+    connect(m_zoomView, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(m_zoomView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
     connect(m_zoomView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_gridMenu->popup(m_zoomView->mapToGlobal(at)); });
 }
@@ -463,7 +460,7 @@ void CModifyDlg::copyGlyph() {
         m_prompter.report(this, editor::noLibraryError());
         return;
     }
-    const std::string text = editor::clipboardText(m_document.glyphImage(), currentCode());
+    const std::string text = editor::clipboardText(m_document.glyph(), currentCode());
     auto* mime = new QMimeData;
     mime->setText(QString::fromStdString(text));
     mime->setData(kGlyphMimeType, QByteArray::fromStdString(text));
@@ -480,7 +477,7 @@ void CModifyDlg::pasteGlyph() {
     if (mime != nullptr) {
         text = mime->hasFormat(kGlyphMimeType) ? mime->data(kGlyphMimeType) : mime->text().toUtf8();
     }
-    const Result<editor::DotImage> image = editor::readClipboardDrawing(
+    const Result<GlyphBitmap> image = editor::readClipboardDrawing(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!image) {
         m_prompter.report(this, image.error());
@@ -746,47 +743,20 @@ void CModifyDlg::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// The 256 codes around the current glyph (U+4E00-U+4EFF for 一) as a picture: the library's glyphs four
-// times their size, sixteen to a row, each with its code; the current glyph as the grid shows it, saved
-// or not.
 void CModifyDlg::OnSaveBlockPicture() {
     if (!m_document.libraryOpen()) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kChooseLibrary), MessageForm::TitleWarning);
         return;
     }
-    const QString box = m_characterBox->text();
-    const std::uint16_t current = box.isEmpty() ? 0 : box.at(0).unicode();
-    const auto first = static_cast<std::uint16_t>(current & 0xFF00);
-    const std::optional<QString> fileName = m_prompter.getSaveFileName(
-        this, QString::asprintf("%04X-%04X.png", unsigned(first), unsigned(first + 0xFF)),
-        QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||"));
+    const std::uint16_t current = currentCode();
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QString::fromStdString(editor::blockPictureName(current)),
+                                   QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||"));
     if (!fileName) {
         return;
     }
-    auto library = interchange::LibraryGlyphs::open(m_document.libraryPath());
-    if (!library) {
-        m_prompter.report(this, library.error());
-        return;
-    }
-    std::vector<std::uint16_t> codes(256);
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        codes[i] = static_cast<std::uint16_t>(first + i);
-    }
-    std::vector<interchange::SheetCell> cells;
-    auto read = library->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        cells.push_back({code, code == current ? GlyphBitmap(m_document.width(), m_document.height(),
-                                                             m_document.packDots())
-                                               : glyph});
-    });
-    if (!read) {
-        m_prompter.report(this, read.error());
-        return;
-    }
-    const GlyphParams& params = library->params();
-    if (auto written =
-            interchange::saveSheetPng(std::filesystem::path(QFile::encodeName(*fileName).toStdString()),
-                                      cells, params.width, params.height, 4, 16);
-        !written) {
+    const std::filesystem::path target(QFile::encodeName(*fileName).toStdString());
+    if (auto written = editor::saveBlockPicture(m_document, current, target); !written) {
         m_prompter.report(this, written.error());
         return;
     }

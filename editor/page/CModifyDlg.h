@@ -25,7 +25,6 @@ namespace quillet {
 
 class CColorLabel;
 class Rasteriser;
-class ZoomedGridView;
 class CHoverButton;
 class DotGridView;
 class Prompter;
@@ -118,7 +117,7 @@ private:
     editor::GridController m_grid{m_document};
     DotGridView* m_gridView = nullptr;
     QScrollArea* m_zoomArea = nullptr;
-    ZoomedGridView* m_zoomView = nullptr;
+    DotGridView* m_zoomView = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;

@@ -24,6 +24,27 @@ inline constexpr GridRect kGreySwatch{409, 289, 444, 318};
 
 inline const Error kChooseLibrary{ErrorKind::Refused, msg::kChooseLibrary, MessageForm::TitleWarning};
 inline const Error kNotALibrary{ErrorKind::NotALibrary, msg::kNotALibrary, MessageForm::TitleNoIcon};
+// A library whose glyphs have no dots, as requireGlyphs refuses it, in the editor's form.
+inline Error noDots(int width, int height) {
+    return Error{ErrorKind::NotALibrary,
+                 "字库的字形尺寸为 " + std::to_string(width) + " × " + std::to_string(height) + ", 没有可用的点阵",
+                 MessageForm::TitleNoIcon};
+}
+
+// The glyph's record bytes, and its number of ink dots (padding included).
+inline std::vector<std::uint8_t> recordOf(const GlyphDocument& document) {
+    const auto bytes = document.glyph().bytes();
+    return {bytes.begin(), bytes.end()};
+}
+inline int inkCount(const GlyphBitmap& glyph) {
+    int count = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.rowStride(); ++x) {
+            count += glyph.dot(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 // Nothing when the command succeeded, else its error.
 template <typename T> std::optional<Error> errorOf(const Result<T>& result) {

@@ -9,7 +9,7 @@
 #include "FileIo.h"
 #include "GlyphDocument.h"
 #include "GlyphFit.h"
-#include "GlyphTransform.h"
+#include "GlyphClipboard.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
 #include "StandardStreams.h"
