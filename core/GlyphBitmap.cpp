@@ -3,6 +3,7 @@
 #include "LibraryHeader.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace quillet {
 
@@ -122,6 +123,14 @@ bool GlyphBitmap::hasPaddingInk() const {
         }
     }
     return false;
+}
+
+int GlyphBitmap::inkCount() const {
+    int count = 0;
+    for (std::uint8_t byte : m_bytes) {
+        count += std::popcount(byte);
+    }
+    return count;
 }
 
 void GlyphBitmap::flipHorizontally() {

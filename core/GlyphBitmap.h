@@ -47,6 +47,8 @@ public:
     bool hasVisibleInk() const;
     // Ink in the padding columns.
     bool hasPaddingInk() const;
+    // The number of ink dots, padding included.
+    int inkCount() const;
 
     // Flips and inversion touch only the glyph's own width, so ink in the padding columns stays where
     // it is.

@@ -69,6 +69,7 @@ TEST(GlyphBitmapTest, InkTestsTellTheGlyphFromItsPadding) {
         EXPECT_EQ(c.glyph.hasVisibleInk(), c.visible);
         EXPECT_EQ(c.glyph.hasPaddingInk(), c.padding);
     }
+    EXPECT_EQ(glyphOf(5, {"#.#..#..", "#......#"}).inkCount(), 5);
     EXPECT_EQ(GlyphBitmap(5, 1).lastByteMask(), 0xF8);
     EXPECT_EQ(GlyphBitmap(16, 1).lastByteMask(), 0xFF);
 }

@@ -31,19 +31,10 @@ inline Error noDots(int width, int height) {
                  MessageForm::TitleNoIcon};
 }
 
-// The glyph's record bytes, and its number of ink dots (padding included).
+// The glyph's record bytes.
 inline std::vector<std::uint8_t> recordOf(const GlyphDocument& document) {
     const auto bytes = document.glyph().bytes();
     return {bytes.begin(), bytes.end()};
-}
-inline int inkCount(const GlyphBitmap& glyph) {
-    int count = 0;
-    for (int y = 0; y < glyph.height(); ++y) {
-        for (int x = 0; x < glyph.rowStride(); ++x) {
-            count += glyph.dot(x, y) ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 // Nothing when the command succeeded, else its error.

@@ -84,7 +84,7 @@ TEST_F(GlyphDocumentTest, LoadUnpacksRowsWithTheirPaddingColumns) {
     ASSERT_TRUE(open(library(12, 12, record)).ok());
     EXPECT_FALSE(errorOf(doc.loadGlyph('A')));
     EXPECT_EQ(doc.rowStride(), 16);
-    EXPECT_EQ(inkCount(doc.glyph()), 3);
+    EXPECT_EQ(doc.glyph().inkCount(), 3);
     EXPECT_TRUE(doc.dot(0, 0));
     EXPECT_TRUE(doc.dot(1, 15));
     EXPECT_TRUE(doc.dot(11, 11));

@@ -106,22 +106,15 @@ struct EditingPage {
         return true;
     }
     std::string drawing() const {
-        const editor::DotImage image = doc().glyphImage();
+        const GlyphBitmap& glyph = doc().glyph();
         std::string text;
-        for (int r = 0; r < image.height; ++r) {
-            for (int c = 0; c < image.width; ++c) {
-                text += image.dots[static_cast<std::size_t>(r * image.rowStride + c)] != 0 ? '#' : '.';
-            }
-            text += '\n';
+        for (int r = 0; r < glyph.height(); ++r) {
+            text += drawingRow(glyph, r) + '\n';
         }
         return text;
     }
     int inkCount() const {
-        int count = 0;
-        for (std::uint8_t dot : doc().dots()) {
-            count += dot;
-        }
-        return count;
+        return doc().glyph().inkCount();
     }
     QImage grab() const { return page->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
@@ -316,8 +309,7 @@ void GlyphEditingPageTest::copyFromTheFont() {
     Rasteriser generation;
     const GlyphBitmap expected = generation.renderGlyph(u'字', t.doc().header().params);
     QVERIFY(!expected.isBlank());
-    QVERIFY(t.doc().packDots() ==
-            std::vector<std::uint8_t>(expected.bytes().begin(), expected.bytes().end()));
+    QVERIFY(t.doc().glyph() == expected);
     t.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(t.inkCount(), 0);
 }

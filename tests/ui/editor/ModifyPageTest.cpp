@@ -74,11 +74,7 @@ struct PageUnderTest {
     QImage grab() const { return page->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     int inkCount() const {
-        int count = 0;
-        for (std::uint8_t dot : page->document().dots()) {
-            count += dot;
-        }
-        return count;
+        return page->document().glyph().inkCount();
     }
 };
 
