@@ -10,25 +10,23 @@
 #include "LineBreakKeys.h"
 #include "Messages.h"
 #include "Prompter.h"
+#include "GridMenu.h"
+#include "GridZoomFrame.h"
 #include "Rasteriser.h"
 #include "ResourceIds.h"
 #include "Skin.h"
 #include "UpDownControl.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QWheelEvent>
 
@@ -117,87 +115,23 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     setFocusPolicy(Qt::ClickFocus);
     m_saveCaption = m_btnSave->text();
     connect(m_gridView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
-    buildGridMenu();
-    buildZoomArea();
+    m_gridMenu = new GridMenu(m_document, this);
+    connect(m_gridMenu, &GridMenu::commandTriggered, this, &CModifyDlg::runCommand);
+    m_zoomFrame = new GridZoomFrame(m_grid, this);
+    DotGridView* zoomed = m_zoomFrame->view();
+    connect(zoomed, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    connect(zoomed, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
+    connect(zoomed, &QWidget::customContextMenuRequested, this,
+            [this, zoomed](const QPoint& at) { m_gridMenu->popup(zoomed->mapToGlobal(at)); });
+    connect(m_zoomFrame, &GridZoomFrame::zoomRequested, this, &CModifyDlg::zoomBy);
 
     OnInitDialog();
 }
 
 CModifyDlg::~CModifyDlg() = default;
 
-void CModifyDlg::buildGridMenu() {
-    m_gridMenu = new QMenu(this);
-    const auto add = [this](const char* objectName, const char* text, QList<QKeySequence> keys,
-                            auto handler) {
-        QAction* action = m_gridMenu->addAction(QString::fromUtf8(text));
-        action->setObjectName(QString::fromLatin1(objectName));
-        // Shown in the menu; the page itself answers the keys (keyPressEvent), so that a text field
-        // keeps its own undo, copy and paste.
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    m_undoAction = add("undo", "撤销(&U)", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CModifyDlg::undoGlyph);
-    m_redoAction = add("redo", "重做(&R)",
-                       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-                       &CModifyDlg::redoGlyph);
-    m_gridMenu->addSeparator();
-    m_glyphActions << add("copy", "复制字形(&C)", {QKeySequence(Qt::CTRL | Qt::Key_C)},
-                          &CModifyDlg::copyGlyph);
-    m_glyphActions << add("paste", "粘贴字形(&P)", {QKeySequence(Qt::CTRL | Qt::Key_V)},
-                          &CModifyDlg::pasteGlyph);
-    m_gridMenu->addSeparator();
-    const struct {
-        const char* name;
-        const char* text;
-        editor::GlyphTransform transform;
-    } transforms[] = {
-        {"flipHorizontally", "水平翻转(&H)", editor::GlyphTransform::FlipHorizontally},
-        {"flipVertically", "垂直翻转(&V)", editor::GlyphTransform::FlipVertically},
-        {"invert", "反色(&I)", editor::GlyphTransform::Invert},
-        {"clear", "清空(&L)", editor::GlyphTransform::Clear},
-    };
-    for (const auto& t : transforms) {
-        const editor::GlyphTransform transform = t.transform;
-        m_glyphActions << add(t.name, t.text, {}, [this, transform] { transformGlyph(transform); });
-    }
-    m_gridMenu->addSeparator();
-    m_glyphActions << add("copyFromFont", "从字体重新生成(&F)", {}, &CModifyDlg::copyFromFont);
-    connect(m_gridMenu, &QMenu::aboutToShow, this, [this] {
-        m_undoAction->setEnabled(m_document.canUndo());
-        m_redoAction->setEnabled(m_document.canRedo());
-        for (QAction* action : m_glyphActions) {
-            action->setEnabled(m_document.libraryOpen());
-        }
-    });
-}
-
-void CModifyDlg::buildZoomArea() {
-    const editor::GridRect interior = m_grid.grid().interior();
-    m_zoomArea = new QScrollArea(this);
-    m_zoomArea->setGeometry(interior.left, interior.top, interior.width(), interior.height());
-    m_zoomArea->setFrameShape(QFrame::NoFrame);
-    m_zoomArea->setFocusPolicy(Qt::NoFocus);
-    m_zoomArea->setWidgetResizable(false);
-    // Enlarged, the grid always outgrows its frame.
-    m_zoomArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_zoomArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette palette = m_zoomArea->palette();
-    palette.setColor(QPalette::Window, QColor(editor::kInteriorBlue.red, editor::kInteriorBlue.green,
-                                              editor::kInteriorBlue.blue));
-    m_zoomArea->setPalette(palette);
-    m_zoomArea->viewport()->setAutoFillBackground(true);
-    m_zoomView = new DotGridView(m_grid, DotGridView::Scale::Zoomed, m_zoomArea);
-    m_zoomView->setFocusPolicy(Qt::ClickFocus);
-    m_zoomView->setFocusProxy(this);
-    m_zoomArea->setWidget(m_zoomView);
-    m_zoomArea->viewport()->installEventFilter(this);
-    m_zoomArea->hide();
-    connect(m_zoomView, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
-    connect(m_zoomView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
-    connect(m_zoomView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_gridMenu->popup(m_zoomView->mapToGlobal(at)); });
+QScrollArea* CModifyDlg::zoomArea() const {
+    return m_zoomFrame;
 }
 
 QWidget* CModifyDlg::makeControl(const res::ControlTemplate& c) {
@@ -436,21 +370,51 @@ std::uint16_t CModifyDlg::currentCode() const {
 
 void CModifyDlg::refreshGlyph() {
     m_gridView->showGlyph();
-    m_zoomView->update();
+    m_zoomFrame->view()->update();
 }
 
 void CModifyDlg::showModifiedMark() {
     m_btnSave->setText(m_document.modified() ? m_saveCaption + QStringLiteral(" *") : m_saveCaption);
 }
 
-void CModifyDlg::undoGlyph() {
-    if (m_document.undo()) {
-        refreshGlyph();
+void CModifyDlg::runCommand(GridMenu::Command command) {
+    using Command = GridMenu::Command;
+    switch (command) {
+    case Command::Undo:
+        showIfChanged(m_document.undo());
+        break;
+    case Command::Redo:
+        showIfChanged(m_document.redo());
+        break;
+    case Command::Copy:
+        copyGlyph();
+        break;
+    case Command::Paste:
+        pasteGlyph();
+        break;
+    case Command::FlipHorizontally:
+        showIfChanged(m_document.transform(editor::GlyphTransform::FlipHorizontally));
+        break;
+    case Command::FlipVertically:
+        showIfChanged(m_document.transform(editor::GlyphTransform::FlipVertically));
+        break;
+    case Command::Invert:
+        showIfChanged(m_document.transform(editor::GlyphTransform::Invert));
+        break;
+    case Command::Clear:
+        showIfChanged(m_document.transform(editor::GlyphTransform::Clear));
+        break;
+    case Command::CopyFromFont:
+        copyFromFont();
+        break;
+    case Command::Save:
+        saveGlyph();
+        break;
     }
 }
 
-void CModifyDlg::redoGlyph() {
-    if (m_document.redo()) {
+void CModifyDlg::showIfChanged(bool changed) {
+    if (changed) {
         refreshGlyph();
     }
 }
@@ -460,10 +424,10 @@ void CModifyDlg::copyGlyph() {
         m_prompter.report(this, editor::noLibraryError());
         return;
     }
-    const std::string text = editor::clipboardText(m_document.glyph(), currentCode());
+    const QByteArray text = QByteArray::fromStdString(editor::clipboardText(m_document.glyph(), currentCode()));
     auto* mime = new QMimeData;
-    mime->setText(QString::fromStdString(text));
-    mime->setData(kGlyphMimeType, QByteArray::fromStdString(text));
+    mime->setText(QString::fromUtf8(text));
+    mime->setData(kGlyphMimeType, text);
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -477,21 +441,12 @@ void CModifyDlg::pasteGlyph() {
     if (mime != nullptr) {
         text = mime->hasFormat(kGlyphMimeType) ? mime->data(kGlyphMimeType) : mime->text().toUtf8();
     }
-    const Result<GlyphBitmap> image = editor::readClipboardDrawing(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    if (!image) {
-        m_prompter.report(this, image.error());
+    const Result<GlyphBitmap> glyph = editor::readClipboardDrawing(text.toStdString());
+    if (!glyph) {
+        m_prompter.report(this, glyph.error());
         return;
     }
-    if (m_document.paste(*image)) {
-        refreshGlyph();
-    }
-}
-
-void CModifyDlg::transformGlyph(editor::GlyphTransform transform) {
-    if (m_document.transform(transform)) {
-        refreshGlyph();
-    }
+    showIfChanged(m_document.paste(*glyph));
 }
 
 void CModifyDlg::copyFromFont() {
@@ -503,51 +458,27 @@ void CModifyDlg::copyFromFont() {
         m_prompter.report(this, copied.error());
         return;
     }
-    if (*copied) {
-        refreshGlyph();
-    }
-}
-
-void CModifyDlg::walkByKey(bool forward) {
-    if (forward) {
-        OnNextChar();
-    } else {
-        OnPrevChar();
-    }
-    // The walk gives the text box the focus; from the keyboard the grid keeps it.
-    setFocus(Qt::OtherFocusReason);
-}
-
-void CModifyDlg::moveCursor(int rows, int columns) {
-    m_grid.moveCursor(rows, columns);
-    showCursorChange();
+    showIfChanged(*copied);
 }
 
 void CModifyDlg::showCursorChange() {
     m_gridView->update();
-    m_zoomView->update();
+    m_zoomFrame->view()->update();
     if (m_grid.zoom() > 1) {
-        const editor::GridRect cell = m_grid.zoomedCellFill(m_grid.cursor());
-        const int cellSize = static_cast<int>(m_grid.zoomedCellSize());
-        m_zoomArea->ensureVisible(cell.left + cellSize / 2, cell.top + cellSize / 2, cellSize, cellSize);
+        m_zoomFrame->showDot(m_grid.cursor());
     }
 }
 
 void CModifyDlg::zoomBy(int steps) {
-    if (!m_document.libraryOpen()) {
-        return;
-    }
-    if (m_grid.setZoom(m_grid.zoom() + steps)) {
+    if (m_document.libraryOpen() && m_grid.setZoom(m_grid.zoom() + steps)) {
         applyZoom();
     }
 }
 
 void CModifyDlg::applyZoom() {
-    const bool zoomed = m_grid.zoom() > 1;
-    m_zoomView->fit();
-    m_zoomArea->setVisible(zoomed);
+    m_zoomFrame->applyZoom();
     m_gridView->update();
-    if (zoomed) {
+    if (m_grid.zoom() > 1) {
         showCursorChange();
     }
 }
@@ -569,32 +500,15 @@ void CModifyDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CModifyDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(event);
-    } else {
+    if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
+        return;
     }
-}
-
-void CModifyDlg::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event);
-}
-
-void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonUp(event);
-    } else {
-        QWidget::mouseReleaseEvent(event);
-    }
-}
-
-void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
     const editor::PressOutcome outcome = m_grid.press(toGridPoint(event));
     if (outcome.captureMouse) {
         setFocus(Qt::MouseFocusReason);
-        m_gridView->update();
     }
-    if (!outcome.swatchMarks.empty()) {
+    if (outcome.captureMouse || !outcome.swatchMarks.empty()) {
         m_gridView->update();
     }
     if (outcome.error) {
@@ -612,87 +526,67 @@ void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void CModifyDlg::OnMouseMove(QMouseEvent* event) {
+void CModifyDlg::mouseMoveEvent(QMouseEvent* event) {
     if (const std::optional<editor::DotChange> change = m_grid.drag(toGridPoint(event))) {
         m_gridView->showDotChange(*change);
     }
     QWidget::mouseMoveEvent(event);
 }
 
-void CModifyDlg::OnLButtonUp(QMouseEvent* event) {
-    m_grid.release();
+void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_grid.release();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
 void CModifyDlg::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    // Keys a focused field does not take come here too: Ctrl+S saves from anywhere on the page.
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-        if (key == Qt::Key_Z) {
-            shift ? redoGlyph() : undoGlyph();
-            return;
-        }
-        if (!shift) {
-            switch (key) {
-            case Qt::Key_Y:
-                redoGlyph();
-                return;
-            case Qt::Key_C:
-                copyGlyph();
-                return;
-            case Qt::Key_V:
-                pasteGlyph();
-                return;
-            case Qt::Key_S:
-                saveGlyph();
-                return;
-            default:
-                break;
-            }
-        }
+    // Keys a focused field does not take come here too: the shortcuts work from anywhere on the page.
+    if (const auto command = GridMenu::shortcut(QKeyCombination(modifiers, Qt::Key(event->key())))) {
+        runCommand(*command);
+        return;
     }
     // The rest only while the grid has the focus.
-    if (hasFocus() && modifiers == Qt::NoModifier) {
-        switch (key) {
-        case Qt::Key_Left:
-            moveCursor(0, -1);
-            return;
-        case Qt::Key_Right:
-            moveCursor(0, 1);
-            return;
-        case Qt::Key_Up:
-            moveCursor(-1, 0);
-            return;
-        case Qt::Key_Down:
-            moveCursor(1, 0);
-            return;
-        case Qt::Key_Space:
-            if (const std::optional<editor::DotChange> change = m_grid.toggleAtCursor()) {
-                m_gridView->showDotChange(*change);
-                m_zoomView->update();
-            }
-            return;
-        case Qt::Key_PageUp:
-            walkByKey(false);
-            return;
-        case Qt::Key_PageDown:
-            walkByKey(true);
-            return;
-        default:
-            break;
-        }
+    if (!hasFocus() || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
     }
-    QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return moveCursor(0, -1);
+    case Qt::Key_Right:
+        return moveCursor(0, 1);
+    case Qt::Key_Up:
+        return moveCursor(-1, 0);
+    case Qt::Key_Down:
+        return moveCursor(1, 0);
+    case Qt::Key_Space:
+        if (const std::optional<editor::DotChange> change = m_grid.toggleAtCursor()) {
+            m_gridView->showDotChange(*change);
+            m_zoomFrame->view()->update();
+        }
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        event->key() == Qt::Key_PageDown ? OnNextChar() : OnPrevChar();
+        // The walk gives the text box the focus; from the keyboard the grid keeps it.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CModifyDlg::moveCursor(int rows, int columns) {
+    m_grid.moveCursor(rows, columns);
+    showCursorChange();
 }
 
 void CModifyDlg::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint p = event->pos();
     // Over the grid's frame (and the grid, wherever it reaches); elsewhere the window's own menu.
-    const editor::GridRect interior = m_grid.grid().interior();
-    const editor::GridRect grid = m_grid.grid().gridRect();
-    if (interior.containsStrictly({p.x(), p.y()}) || grid.containsStrictly({p.x(), p.y()})) {
+    const editor::GridPoint p{event->pos().x(), event->pos().y()};
+    if (m_grid.grid().interior().containsStrictly(p) || m_grid.grid().gridRect().containsStrictly(p)) {
         m_gridMenu->popup(event->globalPos());
         event->accept();
         return;
@@ -702,27 +596,13 @@ void CModifyDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CModifyDlg::wheelEvent(QWheelEvent* event) {
     const QPoint p = event->position().toPoint();
-    const editor::GridRect interior = m_grid.grid().interior();
-    if (event->modifiers().testFlag(Qt::ControlModifier) && interior.containsStrictly({p.x(), p.y()}) &&
-        event->angleDelta().y() != 0) {
+    if (event->modifiers().testFlag(Qt::ControlModifier) &&
+        m_grid.grid().interior().containsStrictly({p.x(), p.y()}) && event->angleDelta().y() != 0) {
         zoomBy(event->angleDelta().y() > 0 ? 1 : -1);
         event->accept();
         return;
     }
     QWidget::wheelEvent(event);
-}
-
-bool CModifyDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_zoomArea->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
-            if (wheel->angleDelta().y() != 0) {
-                zoomBy(wheel->angleDelta().y() > 0 ? 1 : -1);
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CModifyDlg::focusInEvent(QFocusEvent* event) {
@@ -743,6 +623,7 @@ void CModifyDlg::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+// The picture of the current glyph's block (see saveBlockPicture).
 void CModifyDlg::OnSaveBlockPicture() {
     if (!m_document.libraryOpen()) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kChooseLibrary), MessageForm::TitleWarning);

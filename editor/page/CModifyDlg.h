@@ -1,22 +1,22 @@
 #pragma once
 
 // The glyph editor page: the tab " 字库修改 " of the main window, built on template 130. The page holds
-// no editing state of its own: the GlyphDocument keeps the library and the dots, the GridController the
-// grid and the mouse tool, and the DotGridView paints them. The page maps each input onto a document or
-// controller call, reports the error it returns and tells the view what to repaint.
+// no editing state of its own: the GlyphDocument keeps the library and the glyph, the GridController the
+// grid and the mouse tool, and the DotGridViews paint them (on the page, and enlarged in the
+// GridZoomFrame). The page maps each input onto a document or controller call, reports the error it
+// returns and tells the views what to repaint.
 
 #include "CodeFields.h"
 #include "GlyphDocument.h"
 #include "GridController.h"
+#include "GridMenu.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QAction;
 class QLineEdit;
-class QMenu;
 class QScrollArea;
 class QPlainTextEdit;
 class QRadioButton;
@@ -27,6 +27,7 @@ class CColorLabel;
 class Rasteriser;
 class CHoverButton;
 class DotGridView;
+class GridZoomFrame;
 class Prompter;
 class UpDownControl;
 namespace res {
@@ -46,7 +47,7 @@ public:
     DotGridView* gridView() const { return m_gridView; }
     // The grid's context menu, and the scrolled frame the grid is drawn in when enlarged.
     QMenu* gridMenu() const { return m_gridMenu; }
-    QScrollArea* zoomArea() const { return m_zoomArea; }
+    QScrollArea* zoomArea() const;
 
     // The glyph on the grid differs from the one in the library.
     bool hasUnsavedChanges() const { return m_document.modified(); }
@@ -65,7 +66,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeControl(const res::ControlTemplate& control);
@@ -84,20 +84,13 @@ private:
     void OnSaveGlyph();
     void OnSaveBlockPicture();
 
-    void OnLButtonDown(QMouseEvent* event);
-    void OnMouseMove(QMouseEvent* event);
-    void OnLButtonUp(QMouseEvent* event);
-
-    void buildGridMenu();
-    void buildZoomArea();
     bool saveGlyph();
-    void undoGlyph();
-    void redoGlyph();
+    void runCommand(GridMenu::Command command);
+    // Repaints after a command that reports whether it changed the glyph.
+    void showIfChanged(bool changed);
     void copyGlyph();
     void pasteGlyph();
-    void transformGlyph(editor::GlyphTransform transform);
     void copyFromFont();
-    void walkByKey(bool forward);
     void moveCursor(int rows, int columns);
     void zoomBy(int steps);
     void applyZoom();
@@ -116,12 +109,8 @@ private:
     editor::GlyphDocument m_document;
     editor::GridController m_grid{m_document};
     DotGridView* m_gridView = nullptr;
-    QScrollArea* m_zoomArea = nullptr;
-    DotGridView* m_zoomView = nullptr;
-    QMenu* m_gridMenu = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
-    QList<QAction*> m_glyphActions; // everything but undo and redo: need an open library
+    GridZoomFrame* m_zoomFrame = nullptr;
+    GridMenu* m_gridMenu = nullptr;
     QString m_saveCaption;
     std::unique_ptr<Rasteriser> m_rasteriser; // for "copy from the font", made on first use
 
