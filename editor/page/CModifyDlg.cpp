@@ -79,8 +79,9 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     : QWidget(parent), m_prompter(prompter) {
     const res::DialogTemplate& dialog = *res::findDialogTemplate(res::kModifyDialog);
     const BuiltDialog built = buildDialog(
-        dialog, this, [this](const res::ControlTemplate& c, QWidget*) { return makeControl(c); }, fillSize);
-    bindControls();
+        dialog, this, [this](const res::ControlTemplate& c, QWidget*) { return ModifyControls::make(c, this); },
+        fillSize);
+    m_ui = ModifyControls::bind(this);
 
     // The grid is anchored in the group box and the swatches are hit-tested by the page, so the
     // controller needs their places once the controls stand where they will stay. The grid keeps its
@@ -98,22 +99,22 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
 
     // Every handler is bound before initialisation, which runs the code fields' and buddies' handlers
     // as it fills them.
-    connect(m_btnOpen, &QPushButton::clicked, this, &CModifyDlg::OnOpenLibrary);
-    connect(m_btnSavePicture, &QPushButton::clicked, this, &CModifyDlg::OnSaveBlockPicture);
-    connect(m_unicodeMode, &QRadioButton::clicked, this, &CModifyDlg::OnUnicodeMode);
-    connect(m_gb2312Mode, &QRadioButton::clicked, this, &CModifyDlg::OnGb2312Mode);
-    connect(m_unicodeField, &QLineEdit::textChanged, this, &CModifyDlg::OnUnicodeCodeChange);
-    connect(m_gb2312Field, &QLineEdit::textChanged, this, &CModifyDlg::OnGb2312CodeChange);
-    connect(m_btnPrev, &QPushButton::clicked, this, &CModifyDlg::OnPrevChar);
-    connect(m_btnNext, &QPushButton::clicked, this, &CModifyDlg::OnNextChar);
-    connect(m_shiftXBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftXChange);
-    connect(m_shiftYBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftYChange);
-    connect(m_btnSave, &QPushButton::clicked, this, &CModifyDlg::OnSaveGlyph);
+    connect(m_ui.btnOpen, &QPushButton::clicked, this, &CModifyDlg::OnOpenLibrary);
+    connect(m_ui.btnSavePicture, &QPushButton::clicked, this, &CModifyDlg::OnSaveBlockPicture);
+    connect(m_ui.unicodeMode, &QRadioButton::clicked, this, &CModifyDlg::OnUnicodeMode);
+    connect(m_ui.gb2312Mode, &QRadioButton::clicked, this, &CModifyDlg::OnGb2312Mode);
+    connect(m_ui.unicodeField, &QLineEdit::textChanged, this, &CModifyDlg::OnUnicodeCodeChange);
+    connect(m_ui.gb2312Field, &QLineEdit::textChanged, this, &CModifyDlg::OnGb2312CodeChange);
+    connect(m_ui.btnPrev, &QPushButton::clicked, this, &CModifyDlg::OnPrevChar);
+    connect(m_ui.btnNext, &QPushButton::clicked, this, &CModifyDlg::OnNextChar);
+    connect(m_ui.shiftXBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftXChange);
+    connect(m_ui.shiftYBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftYChange);
+    connect(m_ui.btnSave, &QPushButton::clicked, this, &CModifyDlg::OnSaveGlyph);
 
     // Beyond the template: the grid takes the keyboard focus when clicked, has its own menu, and can
     // be enlarged inside its frame. Every change of the dots shows in the save button's caption.
     setFocusPolicy(Qt::ClickFocus);
-    m_saveCaption = m_btnSave->text();
+    m_saveCaption = m_ui.btnSave->text();
     connect(m_gridView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
     m_gridMenu = new GridMenu(m_document, this);
     connect(m_gridMenu, &GridMenu::commandTriggered, this, &CModifyDlg::runCommand);
@@ -134,102 +135,24 @@ QScrollArea* CModifyDlg::zoomArea() const {
     return m_zoomFrame;
 }
 
-QWidget* CModifyDlg::makeControl(const res::ControlTemplate& c) {
-    if (c.kind == res::ControlKind::GroupBox) {
-        return new EtchedGroupBox(this);
-    }
-    switch (c.id) {
-    case kIdOpen:
-    case kIdSave:
-    case kIdSavePicture:
-    case kIdPrev:
-    case kIdNext: {
-        auto* button = new CHoverButton(this);
-        button->setText(QString::fromUtf8(c.text));
-        return button;
-    }
-    case kIdInputPrompt:
-    case kIdInfoLabel:
-    case kIdShiftXCaption:
-    case kIdShiftYCaption1:
-    case kIdShiftYCaption2:
-    case kIdShiftYCaption3: {
-        auto* label = new CColorLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        const bool centred = (c.style & res::Style::Centered) != 0;
-        label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        label->setText(QString::fromUtf8(c.text));
-        return label;
-    }
-    default:
-        return nullptr;
-    }
-}
-
-void CModifyDlg::bindControls() {
-    m_textBox = findControl<QPlainTextEdit>(this, kIdTextBox);
-    treatShiftEnterAsEnter(m_textBox);
-    m_unicodeField = findControl<QLineEdit>(this, kIdCodeUnicode);
-    m_gb2312Field = findControl<QLineEdit>(this, kIdCodeGb2312);
-    m_characterBox = findControl<QLineEdit>(this, kIdCharacterBox);
-    m_shiftX = findControl<UpDownControl>(this, kIdShiftX);
-    m_shiftY = findControl<UpDownControl>(this, kIdShiftY);
-    m_btnPrev = findControl<CHoverButton>(this, kIdPrev);
-    m_btnNext = findControl<CHoverButton>(this, kIdNext);
-    m_btnOpen = findControl<CHoverButton>(this, kIdOpen);
-    m_btnSave = findControl<CHoverButton>(this, kIdSave);
-    m_btnSavePicture = findControl<CHoverButton>(this, kIdSavePicture);
-    m_shiftXBuddy = findControl<QLineEdit>(this, kIdShiftXBuddy);
-    m_shiftYBuddy = findControl<QLineEdit>(this, kIdShiftYBuddy);
-    m_unicodeMode = findControl<QRadioButton>(this, kIdUnicodeMode);
-    m_gb2312Mode = findControl<QRadioButton>(this, kIdGb2312Mode);
-    m_inputPrompt = findControl<CColorLabel>(this, kIdInputPrompt);
-    m_infoLabel = findControl<CColorLabel>(this, kIdInfoLabel);
-}
-
 void CModifyDlg::OnInitDialog() {
-    // The document starts with no library, empty dots and the 24 × 24 grid of 10-pixel cells.
-    const struct {
-        CHoverButton* button;
-        skin::ButtonColors colors;
-        const char* tip;
-    } buttons[] = {
-        {m_btnOpen, skin::kOpenLibraryButton, skin::kOpenLibraryTip},
-        {m_btnSave, skin::kButton, "保存对该字符点阵信息的修改!"},
-        {m_btnPrev, skin::kButton, "取上一个字符!"},
-        {m_btnNext, skin::kButton, "取下一个字符!!"},
-        {m_btnSavePicture, skin::kButton, "把当前字符所在的256个字符保存为PNG图片!"},
-    };
-    for (const auto& b : buttons) {
-        b.button->SetStateColor(CHoverButton::NormalFace, b.colors.face, true);
-        b.button->SetStateColor(CHoverButton::FocusFace, b.colors.focusFace, true);
-        b.button->EnableFlatLook(false, true);
-        b.button->SetHoverTip(QString::fromUtf8(b.tip), true);
-    }
-
-    m_shiftXBuddy->setText(QStringLiteral("0"));
-    m_shiftYBuddy->setText(QStringLiteral("0"));
-    m_shiftX->SetBuddy(m_shiftXBuddy);
-    m_shiftX->SetRange(-1, 1);
-    m_shiftX->SetPos(0);
-    m_shiftY->SetBuddy(m_shiftYBuddy);
-    m_shiftY->SetRange(-1, 1);
-    m_shiftY->SetPos(0);
+    // The document starts with no library, an empty glyph and the 24 × 24 grid of 10-pixel cells.
+    m_ui.shiftXBuddy->setText(QStringLiteral("0"));
+    m_ui.shiftYBuddy->setText(QStringLiteral("0"));
+    m_ui.shiftX->SetBuddy(m_ui.shiftXBuddy);
+    m_ui.shiftX->SetRange(-1, 1);
+    m_ui.shiftX->SetPos(0);
+    m_ui.shiftY->SetBuddy(m_ui.shiftYBuddy);
+    m_ui.shiftY->SetRange(-1, 1);
+    m_ui.shiftY->SetPos(0);
 
     // Both run their handlers: the character box ends up empty and, with no library, nothing loads.
-    m_unicodeField->setText(QStringLiteral("0000"));
-    m_gb2312Field->setText(QStringLiteral("0000"));
+    m_ui.unicodeField->setText(QStringLiteral("0000"));
+    m_ui.gb2312Field->setText(QStringLiteral("0000"));
 
     // Checking the button does not click it, so both code fields stay enabled until the user picks a
     // mode.
-    m_unicodeMode->setChecked(true);
-
-    m_inputPrompt->SetForeColor(skin::kCaptionText);
-    m_infoLabel->SetForeColor(skin::kLibraryLabelText);
-    for (int id : {kIdShiftYCaption1, kIdShiftYCaption2, kIdShiftYCaption3, kIdShiftXCaption}) {
-        findControl<CColorLabel>(this, id)->SetForeColor(skin::kCaptionText);
-    }
+    m_ui.unicodeMode->setChecked(true);
 }
 
 void CModifyDlg::OnOpenLibrary() {
@@ -242,32 +165,32 @@ void CModifyDlg::OnOpenLibrary() {
         m_document.openLibrary(std::filesystem::path(QFile::encodeName(*chosen).toStdString()));
     if (!opened) {
         // The document has no library open any more; the label names none.
-        m_infoLabel->clear();
+        m_ui.infoLabel->clear();
         m_prompter.report(this, opened.error());
         return;
     }
     m_grid.fitToGlyph();
     applyZoom();
     m_gridView->showGlyph();
-    m_infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
+    m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
 }
 
 void CModifyDlg::OnUnicodeMode() {
-    m_gb2312Field->setEnabled(false);
-    m_unicodeField->setEnabled(true);
+    m_ui.gb2312Field->setEnabled(false);
+    m_ui.unicodeField->setEnabled(true);
 }
 
 void CModifyDlg::OnGb2312Mode() {
-    m_gb2312Field->setEnabled(true);
-    m_unicodeField->setEnabled(false);
+    m_ui.gb2312Field->setEnabled(true);
+    m_ui.unicodeField->setEnabled(false);
 }
 
 void CModifyDlg::OnUnicodeCodeChange() {
-    showCodeField(editor::unicodeCodeChange(toU16(m_unicodeField->text())));
+    showCodeField(editor::unicodeCodeChange(toU16(m_ui.unicodeField->text())));
 }
 
 void CModifyDlg::OnGb2312CodeChange() {
-    showCodeField(editor::gb2312CodeChange(toU16(m_gb2312Field->text())));
+    showCodeField(editor::gb2312CodeChange(toU16(m_ui.gb2312Field->text())));
 }
 
 void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
@@ -275,20 +198,20 @@ void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
         m_prompter.report(this, field.error());
         return;
     }
-    m_characterBox->setText(QString::fromStdU16String(field->characterBox));
+    m_ui.characterBox->setText(QString::fromStdU16String(field->characterBox));
     loadGlyph(field->code);
 }
 
 void CModifyDlg::OnPrevChar() {
-    const std::size_t caret = static_cast<std::size_t>(m_textBox->textCursor().position());
-    m_textBox->setFocus();
-    showWalkStep(editor::previousCharacter(walkText(*m_textBox), caret));
+    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
+    m_ui.textBox->setFocus();
+    showWalkStep(editor::previousCharacter(walkText(*m_ui.textBox), caret));
 }
 
 void CModifyDlg::OnNextChar() {
-    const std::size_t caret = static_cast<std::size_t>(m_textBox->textCursor().position());
-    const std::u16string text = walkText(*m_textBox);
-    m_textBox->setFocus();
+    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
+    const std::u16string text = walkText(*m_ui.textBox);
+    m_ui.textBox->setFocus();
     showWalkStep(editor::nextCharacter(text, caret));
 }
 
@@ -296,28 +219,28 @@ void CModifyDlg::showWalkStep(const std::optional<editor::WalkStep>& step) {
     if (!step) {
         return;
     }
-    QTextCursor cursor = m_textBox->textCursor();
+    QTextCursor cursor = m_ui.textBox->textCursor();
     cursor.setPosition(static_cast<int>(step->anchor));
     cursor.setPosition(static_cast<int>(step->caret), QTextCursor::KeepAnchor);
-    m_textBox->setTextCursor(cursor);
-    m_textBox->ensureCursorVisible();
+    m_ui.textBox->setTextCursor(cursor);
+    m_ui.textBox->ensureCursorVisible();
 
-    m_characterBox->setText(QString(QChar(step->character)));
+    m_ui.characterBox->setText(QString(QChar(step->character)));
     loadGlyph(step->character);
 
     // A walk always addresses by Unicode, whichever mode button is checked. Setting the field runs its
     // handler, which loads the same glyph once more.
-    m_gb2312Field->setEnabled(false);
-    m_unicodeField->setEnabled(true);
-    m_unicodeField->setText(QString::fromStdU16String(step->unicodeFieldText));
+    m_ui.gb2312Field->setEnabled(false);
+    m_ui.unicodeField->setEnabled(true);
+    m_ui.unicodeField->setText(QString::fromStdU16String(step->unicodeFieldText));
 }
 
 void CModifyDlg::OnShiftXChange() {
-    shiftBy(editor::ShiftAxis::X, m_shiftXBuddy);
+    shiftBy(editor::ShiftAxis::X, m_ui.shiftXBuddy);
 }
 
 void CModifyDlg::OnShiftYChange() {
-    shiftBy(editor::ShiftAxis::Y, m_shiftYBuddy);
+    shiftBy(editor::ShiftAxis::Y, m_ui.shiftYBuddy);
 }
 
 void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
@@ -328,8 +251,8 @@ void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
     if (outcome.resetSteppers) {
         // Each reset that changes a buddy's text runs its handler once more with a step of 0, which
         // only repaints. A refused shift skips this, so its control stays at the end of its range.
-        m_shiftX->SetPos(0);
-        m_shiftY->SetPos(0);
+        m_ui.shiftX->SetPos(0);
+        m_ui.shiftY->SetPos(0);
     }
 }
 
@@ -338,7 +261,7 @@ void CModifyDlg::OnSaveGlyph() {
 }
 
 bool CModifyDlg::saveGlyph() {
-    const Result<std::string> saved = m_document.saveGlyph(toU16(m_characterBox->text()));
+    const Result<std::string> saved = m_document.saveGlyph(toU16(m_ui.characterBox->text()));
     if (!saved) {
         m_prompter.report(this, saved.error());
         return false;
@@ -364,7 +287,7 @@ bool CModifyDlg::confirmClose() {
 }
 
 std::uint16_t CModifyDlg::currentCode() const {
-    const QString text = m_characterBox->text();
+    const QString text = m_ui.characterBox->text();
     return text.isEmpty() ? 0 : text.front().unicode();
 }
 
@@ -374,7 +297,7 @@ void CModifyDlg::refreshGlyph() {
 }
 
 void CModifyDlg::showModifiedMark() {
-    m_btnSave->setText(m_document.modified() ? m_saveCaption + QStringLiteral(" *") : m_saveCaption);
+    m_ui.btnSave->setText(m_document.modified() ? m_saveCaption + QStringLiteral(" *") : m_saveCaption);
 }
 
 void CModifyDlg::runCommand(GridMenu::Command command) {

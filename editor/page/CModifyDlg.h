@@ -10,6 +10,7 @@
 #include "GlyphDocument.h"
 #include "GridController.h"
 #include "GridMenu.h"
+#include "ModifyControls.h"
 
 #include <QWidget>
 
@@ -18,21 +19,13 @@
 
 class QLineEdit;
 class QScrollArea;
-class QPlainTextEdit;
-class QRadioButton;
 
 namespace quillet {
 
-class CColorLabel;
 class Rasteriser;
-class CHoverButton;
 class DotGridView;
 class GridZoomFrame;
 class Prompter;
-class UpDownControl;
-namespace res {
-struct ControlTemplate;
-}
 
 class CModifyDlg : public QWidget {
     Q_OBJECT
@@ -68,8 +61,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QWidget* makeControl(const res::ControlTemplate& control);
-    void bindControls();
     void OnInitDialog();
 
     void OnOpenLibrary();
@@ -114,23 +105,7 @@ private:
     QString m_saveCaption;
     std::unique_ptr<Rasteriser> m_rasteriser; // for "copy from the font", made on first use
 
-    QPlainTextEdit* m_textBox = nullptr;
-    QLineEdit* m_unicodeField = nullptr;
-    QLineEdit* m_gb2312Field = nullptr;
-    QLineEdit* m_characterBox = nullptr;
-    QLineEdit* m_shiftXBuddy = nullptr;
-    QLineEdit* m_shiftYBuddy = nullptr;
-    UpDownControl* m_shiftX = nullptr;
-    UpDownControl* m_shiftY = nullptr;
-    QRadioButton* m_unicodeMode = nullptr;
-    QRadioButton* m_gb2312Mode = nullptr;
-    CHoverButton* m_btnPrev = nullptr;
-    CHoverButton* m_btnNext = nullptr;
-    CHoverButton* m_btnOpen = nullptr;
-    CHoverButton* m_btnSave = nullptr;
-    CHoverButton* m_btnSavePicture = nullptr;
-    CColorLabel* m_inputPrompt = nullptr;
-    CColorLabel* m_infoLabel = nullptr;
+    ModifyControls m_ui;
 };
 
 } // namespace quillet
