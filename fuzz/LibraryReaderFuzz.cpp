@@ -1,5 +1,5 @@
 // The library readers over arbitrary file contents: the header decoder and the library check, the record
-// reader, and the editor's glyph document and grid controller that open, load, paint, shift and save in
+// readers (one glyph, and many in one pass), and the editor's glyph document and grid controller that open, load, paint, shift and save in
 // place, with the `info` and `show` commands on top. The fuzzer's input is the file.
 
 #include "Commands.h"
@@ -63,6 +63,24 @@ void checkRecords(const std::filesystem::path& path, std::span<const std::uint8_
             FUZZ_CHECK(bytes[i] == expected);
         }
     }
+    // The reader of many records refuses what has no dots and otherwise gives the same glyphs in one
+    // pass over the codes in order.
+    auto reader = LibraryReader::open(path);
+    FUZZ_CHECK(reader.ok() == requireGlyphs(header).ok());
+    if (!reader) {
+        FUZZ_CHECK(reader.error().kind == ErrorKind::NotALibrary);
+        return;
+    }
+    std::vector<std::uint16_t> codes = codesToTry(file, p.glyphSize);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    std::size_t visited = 0;
+    auto read = reader->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
+        FUZZ_CHECK(code == codes[visited++]);
+        auto one = readGlyph(path, header, code);
+        FUZZ_CHECK(one.ok() && one->glyph == glyph);
+    });
+    FUZZ_CHECK(read.ok() && visited == codes.size());
 }
 
 // Opens the file in the editor, loads, paints and shifts, then saves each glyph back where it came from:

@@ -5,25 +5,17 @@
 #include "CHoverButton.h"
 #include "DialogBuilder.h"
 #include "DotGridView.h"
-#include "EtchedGroupBox.h"
-#include "GlyphClipboard.h"
-#include "LineBreakKeys.h"
+#include "GridZoomFrame.h"
 #include "Messages.h"
 #include "Prompter.h"
-#include "GridMenu.h"
-#include "GridZoomFrame.h"
-#include "Rasteriser.h"
 #include "ResourceIds.h"
 #include "Skin.h"
 #include "UpDownControl.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -44,10 +36,6 @@ editor::GridPoint toGridPoint(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     return {p.x(), p.y()};
 }
-
-// The clipboard format of a copied glyph: its drawing text, like the plain text beside it, but safe from
-// whatever another program puts into the plain text.
-const QString kGlyphMimeType = QStringLiteral("application/x-quillet-glyph");
 
 const char* const kAskToSave = "字形已修改，是否保存?";
 
@@ -301,87 +289,11 @@ void CModifyDlg::showModifiedMark() {
 }
 
 void CModifyDlg::runCommand(GridMenu::Command command) {
-    using Command = GridMenu::Command;
-    switch (command) {
-    case Command::Undo:
-        showIfChanged(m_document.undo());
-        break;
-    case Command::Redo:
-        showIfChanged(m_document.redo());
-        break;
-    case Command::Copy:
-        copyGlyph();
-        break;
-    case Command::Paste:
-        pasteGlyph();
-        break;
-    case Command::FlipHorizontally:
-        showIfChanged(m_document.transform(editor::GlyphTransform::FlipHorizontally));
-        break;
-    case Command::FlipVertically:
-        showIfChanged(m_document.transform(editor::GlyphTransform::FlipVertically));
-        break;
-    case Command::Invert:
-        showIfChanged(m_document.transform(editor::GlyphTransform::Invert));
-        break;
-    case Command::Clear:
-        showIfChanged(m_document.transform(editor::GlyphTransform::Clear));
-        break;
-    case Command::CopyFromFont:
-        copyFromFont();
-        break;
-    case Command::Save:
+    if (command == GridMenu::Command::Save) {
         saveGlyph();
-        break;
-    }
-}
-
-void CModifyDlg::showIfChanged(bool changed) {
-    if (changed) {
+    } else if (m_commands.run(command, currentCode())) {
         refreshGlyph();
     }
-}
-
-void CModifyDlg::copyGlyph() {
-    if (!m_document.libraryOpen()) {
-        m_prompter.report(this, editor::noLibraryError());
-        return;
-    }
-    const QByteArray text = QByteArray::fromStdString(editor::clipboardText(m_document.glyph(), currentCode()));
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromUtf8(text));
-    mime->setData(kGlyphMimeType, text);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void CModifyDlg::pasteGlyph() {
-    if (!m_document.libraryOpen()) {
-        m_prompter.report(this, editor::noLibraryError());
-        return;
-    }
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    QByteArray text;
-    if (mime != nullptr) {
-        text = mime->hasFormat(kGlyphMimeType) ? mime->data(kGlyphMimeType) : mime->text().toUtf8();
-    }
-    const Result<GlyphBitmap> glyph = editor::readClipboardDrawing(text.toStdString());
-    if (!glyph) {
-        m_prompter.report(this, glyph.error());
-        return;
-    }
-    showIfChanged(m_document.paste(*glyph));
-}
-
-void CModifyDlg::copyFromFont() {
-    if (!m_rasteriser) {
-        m_rasteriser = std::make_unique<Rasteriser>();
-    }
-    const Result<bool> copied = m_document.copyFromFont(*m_rasteriser, currentCode());
-    if (!copied) {
-        m_prompter.report(this, copied.error());
-        return;
-    }
-    showIfChanged(*copied);
 }
 
 void CModifyDlg::showCursorChange() {

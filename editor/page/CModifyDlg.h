@@ -7,6 +7,7 @@
 // returns and tells the views what to repaint.
 
 #include "CodeFields.h"
+#include "GlyphCommands.h"
 #include "GlyphDocument.h"
 #include "GridController.h"
 #include "GridMenu.h"
@@ -14,7 +15,6 @@
 
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -22,7 +22,6 @@ class QScrollArea;
 
 namespace quillet {
 
-class Rasteriser;
 class DotGridView;
 class GridZoomFrame;
 class Prompter;
@@ -77,11 +76,6 @@ private:
 
     bool saveGlyph();
     void runCommand(GridMenu::Command command);
-    // Repaints after a command that reports whether it changed the glyph.
-    void showIfChanged(bool changed);
-    void copyGlyph();
-    void pasteGlyph();
-    void copyFromFont();
     void moveCursor(int rows, int columns);
     void zoomBy(int steps);
     void applyZoom();
@@ -103,7 +97,7 @@ private:
     GridZoomFrame* m_zoomFrame = nullptr;
     GridMenu* m_gridMenu = nullptr;
     QString m_saveCaption;
-    std::unique_ptr<Rasteriser> m_rasteriser; // for "copy from the font", made on first use
+    GlyphCommands m_commands{m_document, m_prompter, *this};
 
     ModifyControls m_ui;
 };

@@ -270,6 +270,17 @@ const BadInput kCases[] = {
      [](const fs::path& dir) {
          return editorOpen(libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(0, 0); }));
      }},
+    {"zero-size-library-sheet",
+     [](const fs::path& dir) {
+         const std::string library = libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(0, 0); });
+         const std::string said = told(cli::run({"sheet", library, "-o", path(dir, "sheet.png")}));
+         return fs::exists(dir / "sheet.png") ? std::string("sheet.png written") : said;
+     }},
+    {"zero-size-library-extract",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(0, 0); }),
+                               "--text", "A", "--txt", path(dir, "a.txt")}));
+     }},
     {"missing-library",
      [](const fs::path& dir) {
          return told(cli::run({"extract", path(dir, "missing.bin"), "--text", "A"}));
