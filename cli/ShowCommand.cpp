@@ -103,8 +103,7 @@ int runShow(std::span<const std::string> args, CommandStreams& io) {
             io.out << "\n";
         }
         first = false;
-        io.out << editor::formatCodeLine(code) << "\n"
-               << formatDrawing(document.glyph());
+        io.out << editor::formatCodeLine(code) << "\n" << formatDrawing(document.glyph());
     }
     return kExitOk;
 }

@@ -251,9 +251,9 @@ Result<GlyphBitmap> parseDrawing(std::string_view text, int width, int height) {
                                                    " 行, 只有 " + std::to_string(d.last - d.first) + " 行"));
     }
     if (d.last - d.first > rows) {
-        return makeError(ErrorKind::Invalid, lineError(d.first + rows + 1, "多余的行, 点阵只有 " +
-                                                                               std::to_string(glyph.height()) +
-                                                                               " 行"));
+        return makeError(
+            ErrorKind::Invalid,
+            lineError(d.first + rows + 1, "多余的行, 点阵只有 " + std::to_string(glyph.height()) + " 行"));
     }
 
     const auto w = static_cast<std::size_t>(glyph.width());

@@ -5,7 +5,6 @@
 #include "Rasteriser.h"
 #include "Utf.h"
 
-
 namespace quillet::editor {
 
 namespace {

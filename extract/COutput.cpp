@@ -1,8 +1,8 @@
 #include "COutput.h"
 
 #include "ExtractionOutput.h"
-#include "GlyphBitmap.h"
 #include "FileIo.h"
+#include "GlyphBitmap.h"
 #include "Messages.h"
 
 #include <array>

@@ -93,9 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         glyph.placeTopLeft(*pasted);
         for (int y = 0; y < glyph.height(); ++y) {
             for (int x = 0; x < glyph.rowStride(); ++x) {
-                const bool covered = y < pasted->height() &&
-                                     x < (pasted->width() == glyph.width() ? pasted->rowStride()
-                                                                           : std::min(glyph.width(), pasted->width()));
+                const bool covered =
+                    y < pasted->height() &&
+                    x < (pasted->width() == glyph.width() ? pasted->rowStride()
+                                                          : std::min(glyph.width(), pasted->width()));
                 FUZZ_CHECK(glyph.dot(x, y) == (covered && pasted->dot(x, y)));
             }
         }

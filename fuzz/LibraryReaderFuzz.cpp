@@ -1,6 +1,7 @@
 // The library readers over arbitrary file contents: the header decoder and the library check, the record
-// readers (one glyph, and many in one pass), and the editor's glyph document and grid controller that open, load, paint, shift and save in
-// place, with the `info` and `show` commands on top. The fuzzer's input is the file.
+// readers (one glyph, and many in one pass), and the editor's glyph document and grid controller that open,
+// load, paint, shift and save in place, with the `info` and `show` commands on top. The fuzzer's input is the
+// file.
 
 #include "Commands.h"
 #include "FuzzSupport.h"

@@ -67,8 +67,8 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     : QWidget(parent), m_prompter(prompter) {
     const res::DialogTemplate& dialog = *res::findDialogTemplate(res::kModifyDialog);
     const BuiltDialog built = buildDialog(
-        dialog, this, [this](const res::ControlTemplate& c, QWidget*) { return ModifyControls::make(c, this); },
-        fillSize);
+        dialog, this,
+        [this](const res::ControlTemplate& c, QWidget*) { return ModifyControls::make(c, this); }, fillSize);
     m_ui = ModifyControls::bind(this);
 
     // The grid is anchored in the group box and the swatches are hit-tested by the page, so the

@@ -124,7 +124,8 @@ TEST(GlyphBitmapTest, FlipsAndInversionKeepToTheWidth) {
     } cases[] = {
         {"flip horizontally", &GlyphBitmap::flipHorizontally,
          "..........##....\n............#...\n................\n"},
-        {"flip vertically", &GlyphBitmap::flipVertically, "................\n............#...\n##..............\n"},
+        {"flip vertically", &GlyphBitmap::flipVertically,
+         "................\n............#...\n##..............\n"},
         {"invert", &GlyphBitmap::invert, "..##########....\n#############...\n############....\n"},
         {"clear", &GlyphBitmap::clear, "................\n................\n................\n"},
     };
@@ -143,7 +144,8 @@ TEST(GlyphBitmapTest, PlaceTopLeftClipsAndFillsTheRestWithEmpty) {
         const char* after;
     } cases[] = {
         {"smaller", glyphOf(2, {"#.......", ".#......"}), "#.......\n.#......\n........\n"},
-        {"larger", glyphOf(9, {"#########.......", "................", "#...............", "#..............."}),
+        {"larger",
+         glyphOf(9, {"#########.......", "................", "#...............", "#..............."}),
          "#####...\n........\n#.......\n"},
         // Of the same width the padding columns come along; of another width they do not.
         {"same width", glyphOf(5, {"#....#..", "........"}), "#....#..\n........\n........\n"},

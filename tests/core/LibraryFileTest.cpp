@@ -185,7 +185,8 @@ TEST(LibraryReaderTest, ReadsOneGlyphARunOrAnyCodesInOrder) {
     std::vector<std::uint8_t> run(3 * 6);
     ASSERT_TRUE(reader->readRecords(2, run).ok());
     for (std::uint16_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(GlyphBitmap(12, 3, std::span(run).subspan(i * 6u, 6)), recordOf(static_cast<std::uint16_t>(2 + i)));
+        EXPECT_EQ(GlyphBitmap(12, 3, std::span(run).subspan(i * 6u, 6)),
+                  recordOf(static_cast<std::uint16_t>(2 + i)));
     }
 
     // Codes far apart, the last beyond the end of the file: blank, as everywhere.

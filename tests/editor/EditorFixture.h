@@ -27,7 +27,8 @@ inline const Error kNotALibrary{ErrorKind::NotALibrary, msg::kNotALibrary, Messa
 // A library whose glyphs have no dots, as requireGlyphs refuses it, in the editor's form.
 inline Error noDots(int width, int height) {
     return Error{ErrorKind::NotALibrary,
-                 "字库的字形尺寸为 " + std::to_string(width) + " × " + std::to_string(height) + ", 没有可用的点阵",
+                 "字库的字形尺寸为 " + std::to_string(width) + " × " + std::to_string(height) +
+                     ", 没有可用的点阵",
                  MessageForm::TitleNoIcon};
 }
 

@@ -323,7 +323,8 @@ TEST_F(GlyphEditingTest, ZoomKeepsTheGridArithmeticAndMapsTheEnlargedGrid) {
     ASSERT_EQ(zoomed.lines.size(), 128U);
     EXPECT_EQ(zoomed.lines[1], (GridLine{{0, 16}, {1024, 16}}));
     EXPECT_EQ(zoomed.lines[64 + 1], (GridLine{{16, 0}, {16, 1024}}));
-    EXPECT_EQ(zoomed.inkCells, (std::vector<GridRect>{grid.zoomedCellFill({3, 3}), grid.zoomedCellFill({3, 4})}));
+    EXPECT_EQ(zoomed.inkCells,
+              (std::vector<GridRect>{grid.zoomedCellFill({3, 3}), grid.zoomedCellFill({3, 4})}));
     EXPECT_FALSE(zoomed.cursor);
     grid.setCursorShown(true);
     EXPECT_EQ(grid.zoomedPicture().cursor, grid.zoomedCellFill(grid.cursor()));

@@ -98,14 +98,15 @@ inline QColor pixel(const QImage& image, QPoint p) {
 }
 
 inline std::filesystem::path writeLibrary(const TempDir& dir, const std::string& name,
-                                   const std::vector<std::uint8_t>& bytes) {
+                                          const std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path path = dir / name;
     test::writeBytes(path, bytes);
     return path;
 }
 
 // A record with ink at the given (row, column) dots.
-inline std::vector<std::uint8_t> recordWith(int width, int height, std::initializer_list<std::pair<int, int>> dots) {
+inline std::vector<std::uint8_t> recordWith(int width, int height,
+                                            std::initializer_list<std::pair<int, int>> dots) {
     GlyphBitmap glyph(width, height);
     for (auto [row, column] : dots) {
         glyph.setDot(column, row, true);
@@ -118,8 +119,10 @@ inline std::vector<std::uint8_t> recordWith(int width, int height, std::initiali
 inline std::vector<std::uint8_t> markedLibrary() {
     std::vector<std::uint8_t> bytes = test::makeLibrary(16, 16);
     for (std::uint32_t code = 0; code < kGlyphCount; ++code) {
-        const auto record = recordWith(16, 16, {{static_cast<int>(code % 16), static_cast<int>(code / 16 % 16)}});
-        std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + code * 32));
+        const auto record =
+            recordWith(16, 16, {{static_cast<int>(code % 16), static_cast<int>(code / 16 % 16)}});
+        std::copy(record.begin(), record.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + code * 32));
     }
     return bytes;
 }
