@@ -47,8 +47,8 @@ public:
     GlyphDocument();
 
     // Opens a library chosen by the user. The header must pass the library test, have trusted geometry
-    // and a width and height of at least 1; otherwise the open is refused, no library is open
-    // afterwards, and the header and dots keep their values.
+    // and a width and height of at least 1 (readGlyphLibraryHeader); otherwise the open is refused, no
+    // library is open afterwards, and the header and the glyph keep their values.
     [[nodiscard]] Result<void> openLibrary(const std::filesystem::path& path);
     // The open library's face name and size, for the page's information label.
     std::string infoLabel() const;
@@ -57,8 +57,8 @@ public:
     // the glyph as it is.
     [[nodiscard]] Result<LoadedGlyph> loadGlyph(std::uint16_t code);
 
-    // Writes the glyph over the record of the first unit of the character box (code 0
-    // for an empty box). Success gives the text that tells the user so.
+    // Writes the glyph over the record of the first unit of the character box (code 0 for an empty box).
+    // Success gives the text that tells the user so.
     [[nodiscard]] Result<std::string> saveGlyph(std::u16string_view characterBox);
     [[nodiscard]] Result<std::string> saveGlyphAt(std::uint16_t code);
 
@@ -68,7 +68,8 @@ public:
     // Each of these is one undo step and returns whether the glyph changed; nothing happens while no
     // library is open.
     bool transform(GlyphTransform transform);
-    // A glyph of any size (pasted, or put from a drawing) placed at the top left (GlyphBitmap::placeTopLeft).
+    // A glyph of any size (pasted, or put from a drawing) placed at the top left: see
+    // GlyphBitmap::placeTopLeft.
     bool paste(const GlyphBitmap& glyph);
     // Renders code with the font and parameters in the library's header, as generation does, and makes
     // that the glyph. Fails when the header's font cannot be opened.
