@@ -28,15 +28,6 @@ using namespace modify_ids;
 
 namespace {
 
-editor::GridRect toGridRect(const QRect& r) {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-editor::GridPoint toGridPoint(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    return {p.x(), p.y()};
-}
-
 const char* const kAskToSave = "字形已修改，是否保存?";
 
 std::u16string toU16(const QString& text) {
@@ -51,16 +42,6 @@ std::u16string walkText(const QPlainTextEdit& box) {
     return toU16(text);
 }
 
-// The grid frame's size at the dialog font's own units, the size the grid was laid out for.
-QSize designFrameSize(const res::DialogTemplate& dialog, const BuiltDialog& built) {
-    for (const res::ControlTemplate& c : dialog.controls) {
-        if (c.id == kIdGridFrame) {
-            return built.designUnits.toPixels(c.x, c.y, c.width, c.height).size();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
@@ -71,15 +52,10 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
         [this](const res::ControlTemplate& c, QWidget*) { return ModifyControls::make(c, this); }, fillSize);
     m_ui = ModifyControls::bind(this);
 
-    // The grid is anchored in the group box and the swatches are hit-tested by the page, so the
-    // controller needs their places once the controls stand where they will stay. The grid keeps its
-    // size when the page is stretched; it moves to the middle of what its box gained.
-    const QRect frame = findControl(this, kIdGridFrame)->geometry();
-    const QSize designFrame = designFrameSize(dialog, built);
-    const editor::GridPoint inset{std::max(0, (frame.width() - designFrame.width()) / 2),
-                                  std::max(0, (frame.height() - designFrame.height()) / 2)};
-    m_grid.setLayout(toGridRect(frame), toGridRect(findControl(this, kIdGreySwatch)->geometry()),
-                     toGridRect(findControl(this, kIdBlackSwatch)->geometry()), inset);
+    // The controller needs the grid's and the swatches' places once the controls stand where they
+    // will stay.
+    const ModifyControls::GridPlaces places = ModifyControls::gridPlaces(this, dialog, built);
+    m_grid.setLayout(places.groupBox, places.greySwatch, places.blackSwatch, places.inset);
     // Under every control, as the page's own background would be.
     m_gridView = new DotGridView(m_grid, DotGridView::Scale::Page, this);
     m_gridView->setGeometry(rect());
@@ -103,13 +79,16 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     // be enlarged inside its frame. Every change of the dots shows in the save button's caption.
     setFocusPolicy(Qt::ClickFocus);
     m_saveCaption = m_ui.btnSave->text();
-    connect(m_gridView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
     m_gridMenu = new GridMenu(m_document, this);
     connect(m_gridMenu, &GridMenu::commandTriggered, this, &CModifyDlg::runCommand);
     m_zoomFrame = new GridZoomFrame(m_grid, this);
+    for (DotGridView* view : {m_gridView, m_zoomFrame->view()}) {
+        connect(view, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+        connect(view, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
+    }
+    connect(m_gridView, &DotGridView::refused, this,
+            [this](const Error& error) { m_prompter.report(this, error); });
     DotGridView* zoomed = m_zoomFrame->view();
-    connect(zoomed, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
-    connect(zoomed, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
     connect(zoomed, &QWidget::customContextMenuRequested, this,
             [this, zoomed](const QPoint& at) { m_gridMenu->popup(zoomed->mapToGlobal(at)); });
     connect(m_zoomFrame, &GridZoomFrame::zoomRequested, this, &CModifyDlg::zoomBy);
@@ -335,24 +314,7 @@ void CModifyDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CModifyDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    const editor::PressOutcome outcome = m_grid.press(toGridPoint(event));
-    if (outcome.captureMouse) {
-        setFocus(Qt::MouseFocusReason);
-    }
-    if (outcome.captureMouse || !outcome.swatchMarks.empty()) {
-        m_gridView->update();
-    }
-    if (outcome.error) {
-        m_prompter.report(this, *outcome.error);
-    }
-    if (outcome.dot) {
-        m_gridView->showDotChange(*outcome.dot);
-    }
-    if (outcome.captureMouse || !outcome.passOn) {
+    if (event->button() == Qt::LeftButton && m_gridView->mapPress(event->position().toPoint())) {
         // Accepting the press makes the page the receiver of every move until the release, inside the
         // grid or not: the capture.
         event->accept();
@@ -362,15 +324,13 @@ void CModifyDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CModifyDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (const std::optional<editor::DotChange> change = m_grid.drag(toGridPoint(event))) {
-        m_gridView->showDotChange(*change);
-    }
+    m_gridView->mapDrag(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
 }
 
 void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        m_grid.release();
+        m_gridView->mapRelease();
     }
     QWidget::mouseReleaseEvent(event);
 }

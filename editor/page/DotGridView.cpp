@@ -113,28 +113,59 @@ void DotGridView::paintEvent(QPaintEvent*) {
     }
 }
 
+bool DotGridView::mapPress(QPoint point) {
+    const editor::GridPoint p{point.x(), point.y()};
+    if (m_scale == Scale::Zoomed) {
+        emit pressed();
+        if (const std::optional<editor::DotChange> change = m_controller.pressZoomed(p)) {
+            showDotChange(*change);
+        }
+        return true;
+    }
+    const editor::PressOutcome outcome = m_controller.press(p);
+    if (outcome.captureMouse) {
+        emit pressed();
+    }
+    if (outcome.captureMouse || !outcome.swatchMarks.empty()) {
+        update();
+    }
+    if (outcome.error) {
+        emit refused(*outcome.error);
+    }
+    if (outcome.dot) {
+        showDotChange(*outcome.dot);
+    }
+    return outcome.captureMouse || !outcome.passOn;
+}
+
+void DotGridView::mapDrag(QPoint point) {
+    const editor::GridPoint p{point.x(), point.y()};
+    const std::optional<editor::DotChange> change =
+        m_scale == Scale::Zoomed ? m_controller.dragZoomed(p) : m_controller.drag(p);
+    if (change) {
+        showDotChange(*change);
+    }
+}
+
+void DotGridView::mapRelease() {
+    m_controller.release();
+}
+
 void DotGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    emit pressed();
-    const QPoint p = event->position().toPoint();
-    if (const std::optional<editor::DotChange> change = m_controller.pressZoomed({p.x(), p.y()})) {
-        showDotChange(*change);
-    }
+    mapPress(event->position().toPoint());
 }
 
 void DotGridView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (const std::optional<editor::DotChange> change = m_controller.dragZoomed({p.x(), p.y()})) {
-        showDotChange(*change);
-    }
+    mapDrag(event->position().toPoint());
 }
 
 void DotGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        m_controller.release();
+        mapRelease();
     }
 }
 

@@ -4,11 +4,13 @@
 //
 // On the page (Scale::Page) the view covers the whole page, under every control, because ink in the
 // padding columns lies right of the grid's group box and a tall glyph's rows run below it; it lets the
-// mouse through to the page, which maps each press, drag and release onto the controller. Enlarged
+// mouse through to the page, which hands each press, drag and release back to the view to map. Enlarged
 // (Scale::Zoomed) it sits in a scroll area over the grid's frame, paints the controller's enlarged
-// picture and hands the mouse to the controller by point.
+// picture and takes the mouse itself. Either way a point goes through the controller, which says what
+// changed; the view repaints that.
 
 #include "GridController.h"
+#include "Result.h"
 
 #include <QWidget>
 
@@ -33,9 +35,17 @@ public:
     // Enlarged: takes the size of the grid at the controller's zoom.
     void fit();
 
+    // The left button at a point of the view: pressed, dragged, released. A press returns whether it
+    // was taken (the page then keeps the mouse until the release).
+    bool mapPress(QPoint point);
+    void mapDrag(QPoint point);
+    void mapRelease();
+
 signals:
-    // A left press on the enlarged grid, before it is handed on.
+    // A press on the grid that takes the keyboard's focus to it.
     void pressed();
+    // A press the controller refused (on the grid's columns without a library).
+    void refused(const Error& error);
     // The dots shown changed, by the mouse or by a command.
     void dotsChanged();
 

@@ -17,6 +17,24 @@ namespace quillet {
 
 using namespace modify_ids;
 
+namespace {
+
+editor::GridRect toGridRect(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// The grid frame's size at the dialog font's own units, the size the grid was laid out for.
+QSize designFrameSize(const res::DialogTemplate& dialog, const BuiltDialog& built) {
+    for (const res::ControlTemplate& c : dialog.controls) {
+        if (c.id == kIdGridFrame) {
+            return built.designUnits.toPixels(c.x, c.y, c.width, c.height).size();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 QWidget* ModifyControls::make(const res::ControlTemplate& c, QWidget* page) {
     if (c.kind == res::ControlKind::GroupBox) {
         return new EtchedGroupBox(page);
@@ -93,6 +111,17 @@ ModifyControls ModifyControls::bind(QWidget* page) {
         findControl<CColorLabel>(page, id)->SetForeColor(skin::kCaptionText);
     }
     return c;
+}
+
+ModifyControls::GridPlaces ModifyControls::gridPlaces(const QWidget* page, const res::DialogTemplate& dialog,
+                                                      const BuiltDialog& built) {
+    const QRect frame = findControl(page, kIdGridFrame)->geometry();
+    const QSize designFrame = designFrameSize(dialog, built);
+    return {toGridRect(frame),
+            toGridRect(findControl(page, kIdGreySwatch)->geometry()),
+            toGridRect(findControl(page, kIdBlackSwatch)->geometry()),
+            {std::max(0, (frame.width() - designFrame.width()) / 2),
+             std::max(0, (frame.height() - designFrame.height()) / 2)}};
 }
 
 } // namespace quillet

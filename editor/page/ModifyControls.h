@@ -3,6 +3,8 @@
 // The editor page's controls: the ones template 130 leaves to the page (hover buttons, colour labels,
 // group boxes), found again by id once built, with the skin's colours and tips. The page wires them.
 
+#include "GridController.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -14,9 +16,11 @@ namespace quillet {
 class CColorLabel;
 class CHoverButton;
 class UpDownControl;
+struct BuiltDialog;
 namespace res {
 struct ControlTemplate;
-}
+struct DialogTemplate;
+} // namespace res
 
 struct ModifyControls {
     QPlainTextEdit* textBox = nullptr;
@@ -42,6 +46,18 @@ struct ModifyControls {
     // Finds the built controls on the page and gives them their colours and tips; nothing that runs a
     // handler (texts, buddies, ranges) is set here.
     static ModifyControls bind(QWidget* page);
+
+    // Where the grid's group box and the swatches stand, in page pixels. The grid is anchored in the
+    // group box and keeps its size when the page is stretched; inset moves it to the middle of what its
+    // box gained over the template's size.
+    struct GridPlaces {
+        editor::GridRect groupBox;
+        editor::GridRect greySwatch;
+        editor::GridRect blackSwatch;
+        editor::GridPoint inset;
+    };
+    static GridPlaces gridPlaces(const QWidget* page, const res::DialogTemplate& dialog,
+                                 const BuiltDialog& built);
 };
 
 } // namespace quillet
