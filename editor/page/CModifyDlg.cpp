@@ -81,7 +81,7 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     m_saveCaption = m_ui.btnSave->text();
     m_gridMenu = new GridMenu(m_document, this);
     connect(m_gridMenu, &GridMenu::commandTriggered, this, &CModifyDlg::runCommand);
-    m_zoomFrame = new GridZoomFrame(m_grid, this);
+    m_zoomFrame = new GridZoomFrame(m_grid, *m_gridView, this);
     for (DotGridView* view : {m_gridView, m_zoomFrame->view()}) {
         connect(view, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
         connect(view, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
@@ -91,7 +91,6 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     DotGridView* zoomed = m_zoomFrame->view();
     connect(zoomed, &QWidget::customContextMenuRequested, this,
             [this, zoomed](const QPoint& at) { m_gridMenu->popup(zoomed->mapToGlobal(at)); });
-    connect(m_zoomFrame, &GridZoomFrame::zoomRequested, this, &CModifyDlg::zoomBy);
 
     OnInitDialog();
 }
@@ -137,7 +136,7 @@ void CModifyDlg::OnOpenLibrary() {
         return;
     }
     m_grid.fitToGlyph();
-    applyZoom();
+    m_zoomFrame->applyZoom();
     m_gridView->showGlyph();
     m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
 }
@@ -275,28 +274,6 @@ void CModifyDlg::runCommand(GridMenu::Command command) {
     }
 }
 
-void CModifyDlg::showCursorChange() {
-    m_gridView->update();
-    m_zoomFrame->view()->update();
-    if (m_grid.zoom() > 1) {
-        m_zoomFrame->showDot(m_grid.cursor());
-    }
-}
-
-void CModifyDlg::zoomBy(int steps) {
-    if (m_document.libraryOpen() && m_grid.setZoom(m_grid.zoom() + steps)) {
-        applyZoom();
-    }
-}
-
-void CModifyDlg::applyZoom() {
-    m_zoomFrame->applyZoom();
-    m_gridView->update();
-    if (m_grid.zoom() > 1) {
-        showCursorChange();
-    }
-}
-
 void CModifyDlg::loadGlyph(std::uint16_t code) {
     const Result<editor::LoadedGlyph> loaded = m_document.loadGlyph(code);
     if (!loaded) {
@@ -375,7 +352,7 @@ void CModifyDlg::keyPressEvent(QKeyEvent* event) {
 
 void CModifyDlg::moveCursor(int rows, int columns) {
     m_grid.moveCursor(rows, columns);
-    showCursorChange();
+    m_zoomFrame->showCursor();
 }
 
 void CModifyDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -393,7 +370,7 @@ void CModifyDlg::wheelEvent(QWheelEvent* event) {
     const QPoint p = event->position().toPoint();
     if (event->modifiers().testFlag(Qt::ControlModifier) &&
         m_grid.grid().interior().containsStrictly({p.x(), p.y()}) && event->angleDelta().y() != 0) {
-        zoomBy(event->angleDelta().y() > 0 ? 1 : -1);
+        m_zoomFrame->zoomBy(event->angleDelta().y() > 0 ? 1 : -1);
         event->accept();
         return;
     }
@@ -402,13 +379,13 @@ void CModifyDlg::wheelEvent(QWheelEvent* event) {
 
 void CModifyDlg::focusInEvent(QFocusEvent* event) {
     m_grid.setCursorShown(true);
-    showCursorChange();
+    m_zoomFrame->showCursor();
     QWidget::focusInEvent(event);
 }
 
 void CModifyDlg::focusOutEvent(QFocusEvent* event) {
     m_grid.setCursorShown(false);
-    showCursorChange();
+    m_zoomFrame->showCursor();
     QWidget::focusOutEvent(event);
 }
 

@@ -77,9 +77,6 @@ private:
     bool saveGlyph();
     void runCommand(GridMenu::Command command);
     void moveCursor(int rows, int columns);
-    void zoomBy(int steps);
-    void applyZoom();
-    void showCursorChange();
     // The dots changed as a whole: repaint both views and the unsaved mark.
     void refreshGlyph();
     void showModifiedMark();

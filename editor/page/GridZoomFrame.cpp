@@ -6,8 +6,8 @@
 
 namespace quillet {
 
-GridZoomFrame::GridZoomFrame(editor::GridController& controller, QWidget* parent)
-    : QScrollArea(parent), m_controller(controller) {
+GridZoomFrame::GridZoomFrame(editor::GridController& controller, DotGridView& pageView, QWidget* parent)
+    : QScrollArea(parent), m_controller(controller), m_pageView(pageView) {
     const editor::GridRect interior = controller.grid().interior();
     setGeometry(interior.left, interior.top, interior.width(), interior.height());
     setFrameShape(QFrame::NoFrame);
@@ -30,15 +30,29 @@ GridZoomFrame::GridZoomFrame(editor::GridController& controller, QWidget* parent
     hide();
 }
 
+void GridZoomFrame::zoomBy(int steps) {
+    if (m_controller.document().libraryOpen() && m_controller.setZoom(m_controller.zoom() + steps)) {
+        applyZoom();
+    }
+}
+
 void GridZoomFrame::applyZoom() {
     m_view->fit();
     setVisible(m_controller.zoom() > 1);
+    m_pageView.update();
+    if (m_controller.zoom() > 1) {
+        showCursor();
+    }
 }
 
-void GridZoomFrame::showDot(editor::DotPosition dot) {
-    const editor::GridRect cell = m_controller.zoomedCellFill(dot);
-    const int cellSize = static_cast<int>(m_controller.zoomedCellSize());
-    ensureVisible(cell.left + cellSize / 2, cell.top + cellSize / 2, cellSize, cellSize);
+void GridZoomFrame::showCursor() {
+    m_pageView.update();
+    m_view->update();
+    if (m_controller.zoom() > 1) {
+        const editor::GridRect cell = m_controller.zoomedCellFill(m_controller.cursor());
+        const int cellSize = static_cast<int>(m_controller.zoomedCellSize());
+        ensureVisible(cell.left + cellSize / 2, cell.top + cellSize / 2, cellSize, cellSize);
+    }
 }
 
 bool GridZoomFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -46,7 +60,7 @@ bool GridZoomFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
             if (wheel->angleDelta().y() != 0) {
-                emit zoomRequested(wheel->angleDelta().y() > 0 ? 1 : -1);
+                zoomBy(wheel->angleDelta().y() > 0 ? 1 : -1);
             }
             return true;
         }
