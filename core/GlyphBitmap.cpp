@@ -74,7 +74,7 @@ bool GlyphBitmap::dot(int x, int y) const {
     if (x < 0 || y < 0 || x >= rowStride() || y >= m_height) {
         return false;
     }
-    return (m_bytes[static_cast<std::size_t>(y * m_bytesPerRow + x / 8)] & (0x80 >> (x % 8))) != 0;
+    return (m_bytes[static_cast<std::size_t>(y * m_bytesPerRow + x / 8)] & columnBit(x)) != 0;
 }
 
 void GlyphBitmap::setDot(int x, int y, bool ink) {
@@ -82,7 +82,7 @@ void GlyphBitmap::setDot(int x, int y, bool ink) {
         return;
     }
     std::uint8_t& byte = m_bytes[static_cast<std::size_t>(y * m_bytesPerRow + x / 8)];
-    const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    const std::uint8_t mask = columnBit(x);
     byte = ink ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
 }
 
@@ -95,7 +95,7 @@ std::span<const std::uint8_t> GlyphBitmap::row(int y) const {
 }
 
 std::uint8_t GlyphBitmap::lastByteMask() const {
-    return static_cast<std::uint8_t>(m_width % 8 == 0 ? 0xFF : 0xFF00 >> (m_width % 8));
+    return leadingColumns(m_width % 8 == 0 ? 8 : m_width % 8);
 }
 
 bool GlyphBitmap::isBlank() const {

@@ -41,6 +41,11 @@ public:
     // The bits of a row's last byte that belong to the glyph rather than to its padding.
     std::uint8_t lastByteMask() const;
 
+    // The record's bit order within a row byte, for code that converts whole bytes: the bit of column
+    // x (the leftmost dot of a byte is its high bit), and the bits of a byte's first n columns (0..8).
+    static constexpr std::uint8_t columnBit(int x) { return static_cast<std::uint8_t>(0x80u >> (x % 8)); }
+    static constexpr std::uint8_t leadingColumns(int n) { return static_cast<std::uint8_t>(0xFF00u >> n); }
+
     // No bit set, padding included.
     bool isBlank() const;
     // Ink within the width (padding bits beyond the width do not show anywhere).

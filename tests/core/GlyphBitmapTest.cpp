@@ -71,6 +71,11 @@ TEST(GlyphBitmapTest, InkTestsTellTheGlyphFromItsPadding) {
     }
     EXPECT_EQ(glyphOf(5, {"#.#..#..", "#......#"}).inkCount(), 5);
     EXPECT_EQ(GlyphBitmap(5, 1).lastByteMask(), 0xF8);
+    EXPECT_EQ(GlyphBitmap::columnBit(0), 0x80);
+    EXPECT_EQ(GlyphBitmap::columnBit(9), 0x40);
+    EXPECT_EQ(GlyphBitmap::leadingColumns(0), 0x00);
+    EXPECT_EQ(GlyphBitmap::leadingColumns(3), 0xE0);
+    EXPECT_EQ(GlyphBitmap::leadingColumns(8), 0xFF);
     EXPECT_EQ(GlyphBitmap(16, 1).lastByteMask(), 0xFF);
 }
 
