@@ -76,7 +76,7 @@ void printHeaderDifferences(const LibraryDifferences& differences, std::ostream&
 }
 
 // The first glyphs that differ (all of them with --all), side by side.
-Result<void> drawDifferences(LibraryGlyphs& a, LibraryGlyphs& b, const LibraryDifferences& differences,
+Result<void> drawDifferences(LibraryReader& a, LibraryReader& b, const LibraryDifferences& differences,
                              bool drawAll, std::ostream& out) {
     const std::vector<std::uint16_t>& codes = differences.codes;
     const std::size_t drawn = drawAll ? codes.size() : std::min(codes.size(), kDrawnByDefault);
@@ -99,11 +99,11 @@ Result<void> drawDifferences(LibraryGlyphs& a, LibraryGlyphs& b, const LibraryDi
 }
 
 Result<Summary> runDiff(const DiffOptions& options, CommandStreams& io) {
-    auto a = LibraryGlyphs::open(options.a);
+    auto a = LibraryReader::open(options.a);
     if (!a) {
         return a.error();
     }
-    auto b = LibraryGlyphs::open(options.b);
+    auto b = LibraryReader::open(options.b);
     if (!b) {
         return b.error();
     }

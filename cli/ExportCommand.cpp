@@ -3,7 +3,7 @@
 #include "CodeText.h"
 #include "Commands.h"
 #include "FileIo.h"
-#include "LibraryGlyphs.h"
+#include "LibraryFile.h"
 #include "OutputPlan.h"
 #include "Utf.h"
 
@@ -57,11 +57,11 @@ Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
 // Without --range every glyph with ink goes out, and the space, which a font for text needs even though
 // it is blank. With --range every code asked for goes out, blank or not, except the surrogate halves,
 // which are no characters.
-Result<std::vector<BdfGlyph>> glyphsToExport(LibraryGlyphs& library, const std::vector<std::uint16_t>& codes,
+Result<std::vector<BdfGlyph>> glyphsToExport(LibraryReader& library, const std::vector<std::uint16_t>& codes,
                                              const std::optional<CodeRanges>& ranges) {
     std::vector<BdfGlyph> glyphs;
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        const bool wanted = ranges ? !isSurrogate(code) : (hasVisibleInk(glyph) || code == 0x20);
+        const bool wanted = ranges ? !isSurrogate(code) : (glyph.hasVisibleInk() || code == 0x20);
         if (wanted) {
             glyphs.push_back({code, glyph});
         }
@@ -79,15 +79,11 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
     if (auto checked = plan.check(); !checked) {
         return checked.error();
     }
-    auto library = LibraryGlyphs::open(options.library);
+    auto library = LibraryReader::open(options.library);
     if (!library) {
         return library.error();
     }
     const GlyphParams& params = library->params();
-    if (params.width == 0 || params.height == 0) {
-        return makeError(ErrorKind::Refused, "字库的字形尺寸为 " + std::to_string(params.width) + " × " +
-                                                 std::to_string(params.height) + ", 没有可导出的点阵");
-    }
     const auto ascent = ascentFor(options, params);
     if (!ascent) {
         return ascent.error();

@@ -28,7 +28,7 @@ struct PutOptions {
 
 // The drawing as text: read as every text file is (a byte-order mark is skipped, UTF-16 with its mark is
 // read as such), so that an editor's mark is not taken for a column.
-Result<std::string> readDrawing(const std::optional<std::string>& file, std::istream& in) {
+Result<std::string> readDrawingText(const std::optional<std::string>& file, std::istream& in) {
     std::vector<std::uint8_t> bytes;
     if (file && *file != "-") {
         auto read = readWholeFile(*file, kMaxDrawingBytes);
@@ -85,21 +85,16 @@ Result<Summary> runPut(const PutOptions& options, CommandStreams& io) {
     if (auto opened = document.openLibrary(options.library); !opened) {
         return opened.error();
     }
-    auto drawing = readDrawing(options.drawingFile, io.in);
+    auto drawing = readDrawingText(options.drawingFile, io.in);
     if (!drawing) {
         return drawing.error();
     }
     // The drawing is checked against the library's geometry before anything is written.
-    auto dots = editor::parseDrawing(*drawing, document.width(), document.height(), document.rowStride());
-    if (!dots) {
-        return usageError(dots.error().message);
+    auto glyph = parseDrawing(*drawing, document.width(), document.height());
+    if (!glyph) {
+        return usageError(glyph.error().message);
     }
-    const int stride = document.rowStride();
-    for (int r = 0; r < document.height(); ++r) {
-        for (int c = 0; c < stride; ++c) {
-            document.setDot(r, c, (*dots)[static_cast<std::size_t>(r * stride + c)] != 0);
-        }
-    }
+    document.paste(*glyph);
     auto saved = document.saveGlyphAt(options.code);
     if (!saved) {
         return saved.error();

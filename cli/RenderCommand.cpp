@@ -53,13 +53,8 @@ Result<Summary> runRender(const RenderOptions& options, CommandStreams& io) {
         unsigned sides = 0;
         const GlyphBitmap glyph = rasteriser.renderGlyph(options.text[i], font->params, &sides);
         clipped.add(sides, options.text[i]);
-        std::string line;
         for (int y = 0; y < glyph.height(); ++y) {
-            line.clear();
-            for (int x = 0; x < glyph.width(); ++x) {
-                line += glyph.dot(x, y) ? '#' : '.';
-            }
-            io.out << line << "\n";
+            io.out << drawingRow(glyph, y) << "\n";
         }
     }
     reportClipping(clipped, font->params, options.fit, io.err);

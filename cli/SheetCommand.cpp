@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "ContactSheet.h"
 #include "FileIo.h"
-#include "LibraryGlyphs.h"
+#include "LibraryFile.h"
 #include "OutputPlan.h"
 #include "TextFile.h"
 #include "Utf.h"
@@ -32,7 +32,7 @@ struct SheetOptions {
 };
 
 // The first kDefaultCells codes with ink, in code order.
-Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
+Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryReader& library) {
     std::vector<SheetCell> cells;
     const std::vector<std::uint16_t> all = CodeRanges::all().codes();
     // Reading stops being useful once the sheet is full; pieces keep the read of a sparse library short.
@@ -42,7 +42,7 @@ Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
             all.begin() + static_cast<std::ptrdiff_t>(start),
             all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), start + kPiece)));
         auto read = library.forEach(piece, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-            if (cells.size() < kDefaultCells && hasVisibleInk(glyph)) {
+            if (cells.size() < kDefaultCells && glyph.hasVisibleInk()) {
                 cells.push_back({code, glyph});
             }
         });
@@ -53,7 +53,7 @@ Result<std::vector<SheetCell>> firstGlyphsWithInk(LibraryGlyphs& library) {
     return cells;
 }
 
-Result<std::vector<SheetCell>> chosenGlyphs(LibraryGlyphs& library, const std::optional<CodeRanges>& ranges) {
+Result<std::vector<SheetCell>> chosenGlyphs(LibraryReader& library, const std::optional<CodeRanges>& ranges) {
     if (!ranges) {
         return firstGlyphsWithInk(library);
     }
@@ -68,7 +68,7 @@ Result<std::vector<SheetCell>> chosenGlyphs(LibraryGlyphs& library, const std::o
 }
 
 // One picture line per text line; each UTF-16 unit is a glyph, as the library is indexed.
-Result<std::vector<std::vector<GlyphBitmap>>> textLines(LibraryGlyphs& library, std::u16string_view text) {
+Result<std::vector<std::vector<GlyphBitmap>>> textLines(LibraryReader& library, std::u16string_view text) {
     std::vector<std::vector<GlyphBitmap>> lines(1);
     for (char16_t unit : text) {
         if (unit == u'\n') {
@@ -85,7 +85,7 @@ Result<std::vector<std::vector<GlyphBitmap>>> textLines(LibraryGlyphs& library, 
 }
 
 // The picture and how many glyphs it shows.
-Result<std::pair<GrayImage, std::size_t>> drawSheet(const SheetOptions& options, LibraryGlyphs& library,
+Result<std::pair<GrayImage, std::size_t>> drawSheet(const SheetOptions& options, LibraryReader& library,
                                                     CommandStreams& io) {
     const GlyphParams& params = library.params();
     Result<GrayImage> image = GrayImage();
@@ -191,7 +191,7 @@ Result<Summary> runSheet(const SheetOptions& options, CommandStreams& io) {
     if (auto checked = plan.check(); !checked) {
         return checked.error();
     }
-    auto library = LibraryGlyphs::open(options.library);
+    auto library = LibraryReader::open(options.library);
     if (!library) {
         return library.error();
     }

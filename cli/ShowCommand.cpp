@@ -85,9 +85,7 @@ Result<Summary> runShow(const ShowOptions& options, CommandStreams& io) {
             io.out << "\n";
         }
         first = false;
-        io.out << editor::formatCodeLine(code) << "\n"
-               << editor::formatDrawing(document.dots(), document.width(), document.height(),
-                                        document.rowStride());
+        io.out << editor::formatCodeLine(code) << "\n" << formatDrawing(document.glyph());
     }
     return Summary{};
 }

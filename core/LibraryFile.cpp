@@ -2,7 +2,17 @@
 
 #include "Messages.h"
 
+#include <algorithm>
+
 namespace quillet {
+
+namespace {
+
+// Records per read: large enough that a whole library takes a few hundred reads, small enough that a
+// header claiming 255 × 255 dots does not ask for much memory.
+constexpr std::size_t kChunkBytes = 1 << 20;
+
+} // namespace
 
 bool hasTrustedGeometry(const LibraryHeader& header) {
     const GlyphParams& p = header.params;
@@ -28,6 +38,26 @@ Result<LibraryHeader> readLibraryHeader(const std::filesystem::path& path) {
     return header;
 }
 
+Result<void> requireGlyphs(const LibraryHeader& header) {
+    const GlyphParams& p = header.params;
+    if (p.width == 0 || p.height == 0) {
+        return makeError(ErrorKind::NotALibrary, "字库的字形尺寸为 " + std::to_string(p.width) + " × " +
+                                                     std::to_string(p.height) + ", 没有可用的点阵");
+    }
+    return {};
+}
+
+Result<LibraryHeader> readGlyphLibraryHeader(const std::filesystem::path& path) {
+    auto header = readLibraryHeader(path);
+    if (!header) {
+        return header.error();
+    }
+    if (auto usable = requireGlyphs(*header); !usable) {
+        return usable.error();
+    }
+    return header;
+}
+
 Result<GlyphRecord> readGlyph(const std::filesystem::path& path, const LibraryHeader& header,
                               std::uint16_t code) {
     const GlyphParams& p = header.params;
@@ -49,6 +79,68 @@ Result<void> writeGlyphInPlace(const std::filesystem::path& path, const LibraryH
         return makeError(ErrorKind::FileTooShort, msg::kInvalidSave);
     }
     return written;
+}
+
+Result<LibraryReader> LibraryReader::open(const std::filesystem::path& path) {
+    auto header = readGlyphLibraryHeader(path);
+    if (!header) {
+        return header.error();
+    }
+    return open(path, *header);
+}
+
+Result<LibraryReader> LibraryReader::open(const std::filesystem::path& path, const LibraryHeader& header) {
+    auto length = quillet::fileLength(path);
+    if (!length) {
+        return length.error();
+    }
+    auto reader = FileReader::open(path);
+    if (!reader) {
+        return reader.error();
+    }
+    return LibraryReader(header, *length, std::move(reader).value());
+}
+
+Result<GlyphBitmap> LibraryReader::glyph(std::uint16_t code) {
+    const GlyphParams& p = m_header.params;
+    GlyphBitmap glyph(p.width, p.height);
+    if (auto read = readRecords(code, glyph.bytes()); !read) {
+        return read.error();
+    }
+    return glyph;
+}
+
+Result<void> LibraryReader::readRecords(std::uint16_t first, std::span<std::uint8_t> out) {
+    auto read = m_reader.readAt(glyphOffset(first, m_header.params.glyphSize), out);
+    if (!read) {
+        return read.error();
+    }
+    return {};
+}
+
+Result<void> LibraryReader::forEach(const std::vector<std::uint16_t>& codes,
+                                    const std::function<void(std::uint16_t, const GlyphBitmap&)>& visit) {
+    const GlyphParams& p = m_header.params;
+    const std::size_t size = p.glyphSize;
+    const std::size_t perChunk = size == 0 ? kGlyphCount : std::max<std::size_t>(1, kChunkBytes / size);
+    std::vector<std::uint8_t> chunk;
+    GlyphBitmap glyph(p.width, p.height);
+    for (std::size_t i = 0; i < codes.size();) {
+        // One read covers the codes from codes[i] up to perChunk records further on.
+        const std::uint32_t first = codes[i];
+        const std::uint32_t end =
+            std::min<std::uint32_t>(kGlyphCount, first + static_cast<std::uint32_t>(perChunk));
+        chunk.assign((end - first) * size, 0);
+        if (auto read = readRecords(static_cast<std::uint16_t>(first), chunk); !read) {
+            return read.error();
+        }
+        for (; i < codes.size() && codes[i] < end; ++i) {
+            const std::size_t at = (codes[i] - first) * size;
+            std::copy_n(chunk.begin() + static_cast<std::ptrdiff_t>(at), size, glyph.bytes().begin());
+            visit(codes[i], glyph);
+        }
+    }
+    return {};
 }
 
 } // namespace quillet

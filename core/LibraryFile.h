@@ -1,15 +1,20 @@
 #pragma once
 
-// A standard font library on disk, addressed by path: nothing stays open between calls. Every reader in
-// the program accepts a library through readLibraryHeader, so the rule for which files we trust lives
-// here and nowhere else.
+// A standard font library on disk, addressed by path: nothing stays open between commands. Every reader
+// in the program accepts a library through readLibraryHeader, and every one that needs glyphs through
+// readGlyphLibraryHeader or LibraryReader, so the rules for which files we trust and which we can draw
+// from live here and nowhere else. Records are read here and only here: one glyph (readGlyph), a run of
+// consecutive records, or any codes in ascending order (LibraryReader).
 
 #include "FileIo.h"
 #include "GlyphBitmap.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace quillet {
 
@@ -20,6 +25,12 @@ namespace quillet {
 
 // True when the header's stored sizes agree with its width and height (the geometry check above).
 bool hasTrustedGeometry(const LibraryHeader& header);
+
+// Refuses a library whose glyphs have no dots (width or height 0): there is nothing to draw, edit,
+// show or export. ErrorKind::NotALibrary, with a message giving the size.
+[[nodiscard]] Result<void> requireGlyphs(const LibraryHeader& header);
+// readLibraryHeader, then requireGlyphs: the header of a library whose glyphs will be used.
+[[nodiscard]] Result<LibraryHeader> readGlyphLibraryHeader(const std::filesystem::path& path);
 
 // A glyph record read from a library. Bytes beyond the end of a truncated file are 0; complete says
 // whether the file held the whole record.
@@ -35,5 +46,39 @@ struct GlyphRecord {
 // shorter than 140 + (code + 1) × glyphSize; the file is never created, truncated or extended.
 [[nodiscard]] Result<void> writeGlyphInPlace(const std::filesystem::path& path, const LibraryHeader& header,
                                              std::uint16_t code, std::span<const std::uint8_t> record);
+
+// A library opened for reading many records in one operation (an extraction, an export, a sheet, a
+// comparison, the editor's block picture). Records beyond the end of a short file read as blank, as they
+// do everywhere else, and complete() tells whether the file held them all.
+class LibraryReader {
+public:
+    // Reads and checks the header (readGlyphLibraryHeader) and opens the file.
+    [[nodiscard]] static Result<LibraryReader> open(const std::filesystem::path& path);
+    // The same for a header already read and accepted by readGlyphLibraryHeader.
+    [[nodiscard]] static Result<LibraryReader> open(const std::filesystem::path& path,
+                                                    const LibraryHeader& header);
+
+    const LibraryHeader& header() const { return m_header; }
+    const GlyphParams& params() const { return m_header.params; }
+    std::uint64_t fileLength() const { return m_length; }
+    // The file holds every one of the 65536 records.
+    bool complete() const { return m_length >= libraryFileSize(m_header.params.glyphSize); }
+
+    [[nodiscard]] Result<GlyphBitmap> glyph(std::uint16_t code);
+    // The records of first, first + 1, … one after the other into out, which holds a whole number of
+    // records that do not run past code 0xFFFF.
+    [[nodiscard]] Result<void> readRecords(std::uint16_t first, std::span<std::uint8_t> out);
+    // Calls visit for each code of codes (ascending) with its glyph, reading the file in large pieces.
+    [[nodiscard]] Result<void> forEach(const std::vector<std::uint16_t>& codes,
+                                       const std::function<void(std::uint16_t, const GlyphBitmap&)>& visit);
+
+private:
+    LibraryReader(LibraryHeader header, std::uint64_t length, FileReader reader)
+        : m_header(header), m_length(length), m_reader(std::move(reader)) {}
+
+    LibraryHeader m_header;
+    std::uint64_t m_length = 0;
+    FileReader m_reader;
+};
 
 } // namespace quillet

@@ -62,11 +62,10 @@ public:
             // A negative pitch means the rows are stored bottom-up.
             const unsigned char* source =
                 bitmap.buffer + (bitmap.pitch >= 0 ? sourceRow : bitmap.rows - 1 - sourceRow) * pitch;
-            std::uint8_t* target = m_glyph.bytes().data() + y * m_glyph.bytesPerRow();
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-                copyMonoRow(source, originX, x0, x1, target);
+                copyMonoRow(source, originX, x0, x1, m_glyph.bytes().data() + y * m_glyph.bytesPerRow());
             } else {
-                copyGreyRow(bitmap.pixel_mode, source, originX, x0, x1, target);
+                copyGreyRow(bitmap.pixel_mode, source, originX, x0, x1, y);
             }
         }
     }
@@ -122,8 +121,8 @@ private:
     }
 
     // Embedded bitmaps may carry grey levels or colour; a dot is ink when it is at least half covered.
-    static void copyGreyRow(unsigned char mode, const unsigned char* source, std::int64_t originX,
-                            std::int64_t x0, std::int64_t x1, std::uint8_t* target) {
+    void copyGreyRow(unsigned char mode, const unsigned char* source, std::int64_t originX, std::int64_t x0,
+                     std::int64_t x1, std::int64_t y) {
         for (std::int64_t x = x0; x < x1; ++x) {
             const std::int64_t sx = x - originX;
             bool ink = false;
@@ -133,7 +132,7 @@ private:
                 ink = source[sx * 4 + 3] >= 128;
             }
             if (ink) {
-                target[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+                m_glyph.setDot(static_cast<int>(x), static_cast<int>(y), true);
             }
         }
     }

@@ -6,8 +6,6 @@
 #include "Rasteriser.h"
 #include "Utf.h"
 
-#include <algorithm>
-
 namespace quillet::editor {
 
 namespace {
@@ -24,21 +22,16 @@ Error noLibraryError() {
 GlyphDocument::GlyphDocument() = default;
 
 Result<void> GlyphDocument::openLibrary(const std::filesystem::path& path) {
-    auto header = readLibraryHeader(path);
+    // A zero side leaves no grid to draw and no cell size to derive: readGlyphLibraryHeader refuses it.
+    auto header = readGlyphLibraryHeader(path);
     if (!header) {
         m_libraryOpen = false;
         return header.error();
     }
-    // A zero side leaves no grid to draw and no cell size to derive; such a file is refused like any
-    // other library we cannot work with.
-    if (header->params.width == 0 || header->params.height == 0) {
-        m_libraryOpen = false;
-        return makeError(ErrorKind::NotALibrary, msg::kNotALibrary);
-    }
     m_libraryPath = path;
     m_header = *header;
     m_libraryOpen = true;
-    clearDots();
+    m_glyph = GlyphBitmap(width(), height());
     startHistory();
     return {};
 }
@@ -57,13 +50,7 @@ Result<LoadedGlyph> GlyphDocument::loadGlyph(std::uint16_t code) {
     if (!record) {
         return record.error();
     }
-    clearDots();
-    const int stride = rowStride();
-    for (int r = 0; r < height(); ++r) {
-        for (int c = 0; c < stride; ++c) {
-            m_dots[static_cast<std::size_t>(r * stride + c)] = record->glyph.dot(c, r) ? 1 : 0;
-        }
-    }
+    m_glyph = std::move(record->glyph);
     startHistory();
     return LoadedGlyph{true, record->complete};
 }
@@ -76,11 +63,11 @@ Result<std::string> GlyphDocument::saveGlyphAt(std::uint16_t code) {
     if (!m_libraryOpen) {
         return noLibraryError();
     }
-    auto written = writeGlyphInPlace(m_libraryPath, m_header, code, packDots());
+    auto written = writeGlyphInPlace(m_libraryPath, m_header, code, m_glyph.bytes());
     if (!written) {
         return written.error();
     }
-    m_clean = glyphDots();
+    m_clean = m_glyph;
     return std::string(msg::kSaveSucceeded);
 }
 
@@ -90,7 +77,7 @@ ShiftOutcome GlyphDocument::shift(ShiftAxis axis, int step) {
     }
     if (auto direction = shiftDirection(axis, step)) {
         bool moved = false;
-        editStep([&] { moved = shiftDots(m_dots, rowStride(), height(), *direction); });
+        editStep([&] { moved = m_glyph.shift(*direction); });
         if (!moved) {
             // Refused: no repaint, and the step control stays where the press left it.
             return {};
@@ -103,34 +90,29 @@ bool GlyphDocument::transform(GlyphTransform transform) {
     if (!m_libraryOpen) {
         return false;
     }
-    const std::span<std::uint8_t> dots(m_dots);
     return editStep([&] {
         switch (transform) {
         case GlyphTransform::FlipHorizontally:
-            flipHorizontally(dots, width(), height(), rowStride());
+            m_glyph.flipHorizontally();
             break;
         case GlyphTransform::FlipVertically:
-            flipVertically(dots, width(), height(), rowStride());
+            m_glyph.flipVertically();
             break;
         case GlyphTransform::Invert:
-            invertDots(dots, width(), height(), rowStride());
+            m_glyph.invert();
             break;
         case GlyphTransform::Clear:
-            clearDots();
+            m_glyph.clear();
             break;
         }
     });
 }
 
-DotImage GlyphDocument::glyphImage() const {
-    return DotImage{width(), height(), rowStride(), glyphDots()};
-}
-
-bool GlyphDocument::paste(const DotImage& image) {
+bool GlyphDocument::paste(const GlyphBitmap& glyph) {
     if (!m_libraryOpen) {
         return false;
     }
-    return editStep([&] { placeTopLeft(m_dots, width(), height(), rowStride(), image); });
+    return editStep([&] { m_glyph.placeTopLeft(glyph); });
 }
 
 Result<bool> GlyphDocument::copyFromFont(Rasteriser& rasteriser, std::uint16_t code) {
@@ -141,19 +123,12 @@ Result<bool> GlyphDocument::copyFromFont(Rasteriser& rasteriser, std::uint16_t c
         return selected.error();
     }
     const GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), m_header.params);
-    DotImage image{width(), height(), rowStride(), {}};
-    image.dots.resize(static_cast<std::size_t>(height() * rowStride()));
-    for (int r = 0; r < height(); ++r) {
-        for (int c = 0; c < rowStride(); ++c) {
-            image.dots[static_cast<std::size_t>(r * rowStride() + c)] = glyph.dot(c, r) ? 1 : 0;
-        }
-    }
-    return editStep([&] { placeTopLeft(m_dots, width(), height(), rowStride(), image); });
+    return editStep([&] { m_glyph.placeTopLeft(glyph); });
 }
 
 void GlyphDocument::beginStroke() {
     if (!m_strokeStart) {
-        m_strokeStart = glyphDots();
+        m_strokeStart = m_glyph;
     }
 }
 
@@ -161,9 +136,9 @@ bool GlyphDocument::endStroke() {
     if (!m_strokeStart) {
         return false;
     }
-    std::vector<std::uint8_t> before = std::move(*m_strokeStart);
+    GlyphBitmap before = std::move(*m_strokeStart);
     m_strokeStart.reset();
-    if (before == glyphDots()) {
+    if (before == m_glyph) {
         return false;
     }
     if (m_undo.size() == kHistoryDepth) {
@@ -179,8 +154,8 @@ bool GlyphDocument::undo() {
     if (!m_libraryOpen || m_undo.empty()) {
         return false;
     }
-    m_redo.push_back(glyphDots());
-    restore(m_undo.back());
+    m_redo.push_back(m_glyph);
+    m_glyph = std::move(m_undo.back());
     m_undo.pop_back();
     return true;
 }
@@ -190,30 +165,21 @@ bool GlyphDocument::redo() {
     if (!m_libraryOpen || m_redo.empty()) {
         return false;
     }
-    m_undo.push_back(glyphDots());
-    restore(m_redo.back());
+    m_undo.push_back(m_glyph);
+    m_glyph = std::move(m_redo.back());
     m_redo.pop_back();
     return true;
 }
 
 bool GlyphDocument::modified() const {
-    return m_libraryOpen && glyphDots() != m_clean;
-}
-
-std::vector<std::uint8_t> GlyphDocument::glyphDots() const {
-    const auto count = static_cast<std::size_t>(height() * rowStride());
-    return std::vector<std::uint8_t>(m_dots.begin(), m_dots.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
-void GlyphDocument::restore(const std::vector<std::uint8_t>& glyph) {
-    std::copy(glyph.begin(), glyph.end(), m_dots.begin());
+    return m_libraryOpen && m_glyph != m_clean;
 }
 
 void GlyphDocument::startHistory() {
     m_undo.clear();
     m_redo.clear();
     m_strokeStart.reset();
-    m_clean = glyphDots();
+    m_clean = m_glyph;
 }
 
 template <typename Edit> bool GlyphDocument::editStep(Edit&& edit) {
@@ -221,34 +187,6 @@ template <typename Edit> bool GlyphDocument::editStep(Edit&& edit) {
     beginStroke();
     edit();
     return endStroke();
-}
-
-bool GlyphDocument::dot(int row, int column) const {
-    if (row < 0 || column < 0 || row >= height() || column >= rowStride()) {
-        return false;
-    }
-    return m_dots[static_cast<std::size_t>(row * rowStride() + column)] != 0;
-}
-
-void GlyphDocument::setDot(int row, int column, bool ink) {
-    if (row < 0 || column < 0 || row >= height() || column >= rowStride()) {
-        return;
-    }
-    m_dots[static_cast<std::size_t>(row * rowStride() + column)] = ink ? 1 : 0;
-}
-
-std::vector<std::uint8_t> GlyphDocument::packDots() const {
-    std::vector<std::uint8_t> bytes(m_header.params.glyphSize, 0);
-    for (std::size_t i = 0; i < bytes.size() * 8; ++i) {
-        if (m_dots[i] != 0) {
-            bytes[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
-        }
-    }
-    return bytes;
-}
-
-void GlyphDocument::clearDots() {
-    m_dots.fill(0);
 }
 
 } // namespace quillet::editor

@@ -1,21 +1,15 @@
 #pragma once
 
-// Moving a whole glyph by one dot. A shift works on every stored column, the padding beyond the glyph's
-// width included, and is all or nothing: when ink would be pushed off the stored rows or columns it is
-// refused and nothing moves.
+// The step controls that move a whole glyph by one dot (the move itself is GlyphBitmap::shift).
 
-#include <cstdint>
+#include "GlyphBitmap.h"
+
 #include <optional>
-#include <span>
 #include <string_view>
 
 namespace quillet::editor {
 
-enum class ShiftDirection { Left, Right, Up, Down };
-
-// dots holds height rows of rowStride entries (1 = ink). Returns false, with dots untouched, when the
-// row or column that would be pushed out holds ink.
-bool shiftDots(std::span<std::uint8_t> dots, int rowStride, int height, ShiftDirection direction);
+using quillet::ShiftDirection;
 
 // Which step control a shift came from: X moves left (-1) and right (+1), Y down (-1) and up (+1).
 enum class ShiftAxis { X, Y };

@@ -166,6 +166,50 @@ std::optional<DotChange> GridController::setDotAt(GridPoint point, DotColour col
     return paintDot(*position, colour != DotColour::White);
 }
 
+template <typename CellFill> std::vector<GridRect> GridController::inkCells(CellFill cellFill) const {
+    std::vector<GridRect> cells;
+    const GlyphBitmap& glyph = m_document.glyph();
+    for (int row = 0; row < glyph.height(); ++row) {
+        for (int column = 0; column < glyph.rowStride(); ++column) {
+            if (glyph.dot(column, row)) {
+                cells.push_back(cellFill({row, column}));
+            }
+        }
+    }
+    return cells;
+}
+
+GridPicture GridController::zoomedPicture() const {
+    GridPicture picture;
+    const GridPoint extent = zoomedExtent();
+    const int cell = static_cast<int>(zoomedCellSize());
+    const int columns = m_grid.gridCols();
+    const int rows = m_grid.gridRows();
+    picture.interior = {0, 0, extent.x, extent.y};
+    picture.grid = {0, 0, columns * cell + 1, rows * cell + 1};
+    for (int r = 0; r < rows; ++r) {
+        picture.lines.push_back({{0, r * cell}, {columns * cell, r * cell}});
+    }
+    for (int c = 0; c < columns; ++c) {
+        picture.lines.push_back({{c * cell, 0}, {c * cell, rows * cell}});
+    }
+    picture.inkCells = inkCells([this](DotPosition dot) { return zoomedCellFill(dot); });
+    if (m_cursorShown && m_document.libraryOpen()) {
+        picture.cursor = zoomedCellFill(m_cursor);
+    }
+    return picture;
+}
+
+std::optional<DotChange> GridController::pressZoomed(GridPoint point) {
+    const std::optional<DotPosition> dot = zoomedDotAt(point);
+    return dot ? pressDot(*dot) : std::nullopt;
+}
+
+std::optional<DotChange> GridController::dragZoomed(GridPoint point) {
+    const std::optional<DotPosition> dot = zoomedDotAt(point);
+    return dot ? dragDot(*dot) : std::nullopt;
+}
+
 GridPicture GridController::picture() const {
     GridPicture picture;
     picture.interior = m_grid.interior();
@@ -176,12 +220,8 @@ GridPicture GridController::picture() const {
     picture.grid = m_grid.gridRect();
     picture.lines = m_grid.gridLines();
     // Ink in the padding columns is painted too, to the right of the grid.
-    const int stride = m_document.rowStride();
-    const std::span<const std::uint8_t> dots = m_document.dots();
-    for (int i = 0; !picture.zoomed && i < m_document.height() * stride; ++i) {
-        if (dots[static_cast<std::size_t>(i)] != 0) {
-            picture.inkCells.push_back(m_grid.cellFill({i / stride, i % stride}));
-        }
+    if (!picture.zoomed) {
+        picture.inkCells = inkCells([this](DotPosition dot) { return m_grid.cellFill(dot); });
     }
     picture.clickedSwatchMarks = m_clickedSwatchMarks;
     if (m_grid.eraseTool()) {

@@ -35,7 +35,8 @@ struct PressOutcome {
 enum class Swatch { Grey, Black };
 
 // Everything a paint request draws, in order: the interior, the grid (black outline, white inside),
-// its lines, the ink cells, the marks the last click on a swatch drew, the frame of the selected swatch.
+// its lines, the ink cells, the keyboard's cell, the marks the last click on a swatch drew, the frame of
+// the selected swatch. The page's picture and the enlarged grid's are both of this form.
 struct GridPicture {
     GridRect interior;
     GridRect grid;
@@ -99,21 +100,29 @@ public:
     GridPoint zoomedExtent() const;
     std::optional<DotPosition> zoomedDotAt(GridPoint p) const;
     GridRect zoomedCellFill(DotPosition dot) const;
-    // The mouse on the enlarged grid: the same strokes as press, drag and release, by dot.
+    // The mouse on the enlarged grid: the same strokes as press, drag and release, by dot, or by a point
+    // in the enlarged grid's coordinates.
     std::optional<DotChange> pressDot(DotPosition dot);
     std::optional<DotChange> dragDot(DotPosition dot);
+    std::optional<DotChange> pressZoomed(GridPoint point);
+    std::optional<DotChange> dragZoomed(GridPoint point);
 
     // A paint request frames only the selected swatch, so the other one keeps the frame a click gave it
     // until the page is hidden, which forgets it: the page paints afresh when shown again.
     void forgetSwatchClicks() { m_clickedSwatchMarks.clear(); }
 
     GridPicture picture() const;
+    // The enlarged grid in its own coordinates: its interior is the whole zoomedExtent(), the grid and
+    // its lines are drawn at the zoomed cell size, and there are no swatch marks (they stay on the page).
+    GridPicture zoomedPicture() const;
 
     const DotGrid& grid() const { return m_grid; }
     const GlyphDocument& document() const { return m_document; }
 
 private:
     std::optional<DotChange> paintDot(DotPosition dot, bool ink);
+    // The cells of every ink dot, padding columns included.
+    template <typename CellFill> std::vector<GridRect> inkCells(CellFill cellFill) const;
 
     GlyphDocument& m_document;
     DotGrid m_grid;

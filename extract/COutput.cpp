@@ -3,6 +3,7 @@
 #include "ExtractMessages.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "GlyphBitmap.h"
 #include "Utf.h"
 
 #include <array>
@@ -86,14 +87,10 @@ std::string layoutComment(const ExtractionResult& result) {
 }
 
 void appendDrawing(std::string& out, std::span<const std::uint8_t> record, const GlyphGeometry& g) {
-    for (std::int32_t y = 0; y < g.height; ++y) {
+    const GlyphBitmap glyph(g.width, g.height, record);
+    for (int y = 0; y < glyph.height(); ++y) {
         out += "       ";
-        for (std::int32_t x = 0; x < g.width; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * g.bytesPerRow + static_cast<std::size_t>(x) / 8;
-            const bool ink = at < record.size() && (record[at] & (0x80u >> (x % 8))) != 0;
-            out.push_back(ink ? '#' : '.');
-        }
+        out += drawingRow(glyph, y);
         out.push_back('\n');
     }
 }

@@ -3,7 +3,6 @@
 #include "CodePage936.h"
 #include "ExtractMessages.h"
 #include "ExtractionOutput.h"
-#include "FileIo.h"
 #include "LargeBuffer.h"
 #include "LibraryFile.h"
 
@@ -49,7 +48,7 @@ Error outOfMemory() {
 } // namespace
 
 Result<void> selectLibrary(SelectedLibrary& library, const std::filesystem::path& path) {
-    auto header = readLibraryHeader(path);
+    auto header = readGlyphLibraryHeader(path);
     if (!header) {
         library = SelectedLibrary{};
         return header.error();
@@ -124,7 +123,7 @@ Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16s
     if (text.empty()) {
         return makeError(ErrorKind::Refused, msg::kEnterCharacters);
     }
-    auto reader = FileReader::open(library.path);
+    auto reader = LibraryReader::open(library.path, library.header);
     if (!reader) {
         return reader.error();
     }
@@ -155,8 +154,8 @@ Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16s
                     progress(static_cast<int>(i * 100 / count));
                 }
             }
-            auto read = reader->readAt(glyphOffset(result.codes[first], result.geometry.glyphSize),
-                                       glyphs.subspan(first * glyphSize, (end - first) * glyphSize));
+            auto read = reader->readRecords(result.codes[first],
+                                            glyphs.subspan(first * glyphSize, (end - first) * glyphSize));
             if (!read) {
                 return read.error();
             }

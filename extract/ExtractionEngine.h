@@ -37,7 +37,8 @@ struct SelectedLibrary {
 };
 
 // Accepts the file as the selected library, or leaves none selected and returns why: the file error, or
-// "字库文件读取失败，请检查是否本软件生成的标准字库!" for a file that is not a library we can read.
+// "字库文件读取失败，请检查是否本软件生成的标准字库!" for a file that is not a library we can read, or the
+// refusal of a library whose glyphs have no dots (requireGlyphs).
 [[nodiscard]] Result<void> selectLibrary(SelectedLibrary& library, const std::filesystem::path& path);
 
 // The label that names a selected library: "UNICODE:宋体 [宽高:16X16]".

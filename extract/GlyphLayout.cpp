@@ -1,5 +1,7 @@
 #include "GlyphLayout.h"
 
+#include "GlyphBitmap.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -27,7 +29,7 @@ constexpr auto kSpread = [] {
     std::array<std::uint64_t, 256> table{};
     for (unsigned b = 0; b < 256; ++b) {
         for (unsigned k = 0; k < 8; ++k) {
-            if (b & (0x80u >> k)) {
+            if (b & GlyphBitmap::columnBit(static_cast<int>(k))) {
                 table[b] |= std::uint64_t{1} << (8 * k);
             }
         }
@@ -110,7 +112,7 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
             for (std::size_t b = 0; b < rowBytes; ++b) {
                 const std::size_t at = y * rowBytes + b;
                 const std::size_t pixels = std::min<std::size_t>(8, w - b * 8);
-                const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00u >> pixels);
+                const std::uint8_t mask = GlyphBitmap::leadingColumns(static_cast<int>(pixels));
                 std::uint8_t byte = at < record.size() ? record[at] : 0;
                 byte = static_cast<std::uint8_t>((inkIsOne ? byte : ~byte) & mask);
                 out[at] = layout.bitOrder == BitOrder::Msb ? byte : kReversed[byte];
@@ -125,7 +127,7 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
     for (std::size_t band = 0; band * 8 < h; ++band) {
         for (std::size_t b = 0; b < rowBytes; ++b) {
             const std::size_t pixels = std::min<std::size_t>(8, w - b * 8);
-            const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00u >> pixels);
+            const std::uint8_t mask = GlyphBitmap::leadingColumns(static_cast<int>(pixels));
             std::uint64_t columns = 0;
             for (std::size_t r = 0; r < 8 && band * 8 + r < h; ++r) {
                 const std::size_t at = (band * 8 + r) * rowBytes + b;

@@ -100,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SelectedLibrary library;
     auto selected = selectLibrary(library, libraryPath);
-    auto header = readLibraryHeader(libraryPath);
+    auto header = readGlyphLibraryHeader(libraryPath);
     FUZZ_CHECK(selected.ok() == header.ok());
     FUZZ_CHECK(library.selected == selected.ok());
     if (!selected) {
-        FUZZ_CHECK(selected.error().message == msg::kNotALibrary);
+        FUZZ_CHECK(selected.error().message == header.error().message);
         FUZZ_CHECK(library.path.empty());
     }
 

@@ -1,13 +1,13 @@
 // The '#'/'.' text form of a glyph that `quillet put` reads, the code argument of `show` and `put`, and
 // the code ranges of `export`, `sheet` and `diff`.
 // A drawing of any size as the editor page pastes it from the clipboard is read too.
-// Input: the glyph's width and height, a byte choosing the row stride, then the text.
+// Input: the glyph's width and height, a byte choosing the size range, then the text.
 
 #include "CodeText.h"
 #include "FuzzSupport.h"
+#include "GlyphBitmap.h"
+#include "GlyphClipboard.h"
 #include "GlyphDrawing.h"
-#include "GlyphTransform.h"
-#include "LibraryHeader.h"
 #include "Utf.h"
 
 namespace {
@@ -15,12 +15,10 @@ namespace {
 using namespace quillet;
 using namespace quillet::editor;
 
-// The editor never has a glyph 0 dots wide; the stride is what a record gives (whole bytes) or, to try
-// the reader's rule on its own, anything from the width up.
+// The editor never has a glyph 0 dots wide; the padding is what a record gives (whole bytes).
 struct Geometry {
     int width;
     int height;
-    int rowStride;
 };
 
 // Glyphs beyond a library's 64 × 64 (the editor pastes drawings up to 255 × 255) come when the mode's
@@ -32,18 +30,17 @@ Geometry geometryFrom(fuzz::ByteReader& input) {
     const bool large = (mode & 0xC0) == 0xC0;
     const int width = 1 + widthByte % (large ? 255 : 64);
     const int height = large ? heightByte : heightByte % 65;
-    const int rowStride = (mode & 1) != 0 ? width + (mode >> 1) % 9 : calcBytesPerRow(width) * 8;
-    return {width, height, rowStride};
+    return {width, height};
 }
 
-// A drawing written out reads back as the same dots, with or without the code line above it.
-void checkRoundTrip(const std::vector<std::uint8_t>& dots, const Geometry& g, std::uint16_t code) {
-    const std::string drawing = formatDrawing(dots, g.width, g.height, g.rowStride);
-    auto again = parseDrawing(drawing, g.width, g.height, g.rowStride);
-    FUZZ_CHECK(again.ok() && *again == dots);
+// A drawing written out reads back as the same glyph, with or without the code line above it.
+void checkRoundTrip(const GlyphBitmap& glyph, std::uint16_t code) {
+    const std::string drawing = formatDrawing(glyph);
+    auto again = parseDrawing(drawing, glyph.width(), glyph.height());
+    FUZZ_CHECK(again.ok() && *again == glyph);
     auto withCodeLine =
-        parseDrawing(formatCodeLine(code) + "\r\n" + drawing + "\n\n", g.width, g.height, g.rowStride);
-    FUZZ_CHECK(withCodeLine.ok() && *withCodeLine == dots);
+        parseDrawing(formatCodeLine(code) + "\r\n" + drawing + "\n\n", glyph.width(), glyph.height());
+    FUZZ_CHECK(withCodeLine.ok() && *withCodeLine == glyph);
 }
 
 void checkCode(std::string_view text) {
@@ -84,27 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> textBytes = input.rest();
     const std::string text = fuzz::textFromBytes(textBytes);
 
-    auto parsed = parseDrawing(text, g.width, g.height, g.rowStride);
+    auto parsed = parseDrawing(text, g.width, g.height);
     if (parsed) {
-        FUZZ_CHECK(parsed->size() ==
-                   static_cast<std::size_t>(g.height) * static_cast<std::size_t>(g.rowStride));
-        for (std::uint8_t dot : *parsed) {
-            FUZZ_CHECK(dot == 0 || dot == 1);
-        }
-        checkRoundTrip(*parsed, g, 0x41);
+        FUZZ_CHECK(parsed->width() == g.width && parsed->height() == g.height);
+        checkRoundTrip(*parsed, 0x41);
     } else {
         FUZZ_CHECK(parsed.error().kind == ErrorKind::Invalid);
         // Every refusal names the line.
         FUZZ_CHECK(parsed.error().message.starts_with("第 "));
     }
 
-    // Any dots at all, taken bit by bit from the text, survive the round trip.
-    std::vector<std::uint8_t> dots(static_cast<std::size_t>(g.height) *
-                                   static_cast<std::size_t>(g.rowStride));
-    for (std::size_t i = 0; i < dots.size() && !textBytes.empty(); ++i) {
-        dots[i] = (textBytes[(i / 8) % textBytes.size()] >> (i % 8)) & 1;
+    // Any bytes at all, padding bits included, survive the round trip.
+    GlyphBitmap glyph(g.width, g.height);
+    const std::span<std::uint8_t> bytes = glyph.bytes();
+    for (std::size_t i = 0; i < bytes.size() && !textBytes.empty(); ++i) {
+        bytes[i] = textBytes[i % textBytes.size()];
     }
-    checkRoundTrip(dots, g, static_cast<std::uint16_t>(textBytes.empty() ? 0 : textBytes[0] * 257));
+    checkRoundTrip(glyph, static_cast<std::uint16_t>(textBytes.empty() ? 0 : textBytes[0] * 257));
 
     checkCode(text);
     checkRanges(text);
@@ -112,14 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Pasted: either a glyph whose clipboard text reads back as itself, or a refusal that says why.
     auto pasted = readClipboardDrawing(text);
     if (pasted) {
-        FUZZ_CHECK(pasted->width >= 1 && pasted->width <= 255 && pasted->height >= 1 &&
-                   pasted->height <= 255);
-        FUZZ_CHECK(pasted->dots.size() ==
-                   static_cast<std::size_t>(pasted->height) * static_cast<std::size_t>(pasted->rowStride));
+        FUZZ_CHECK(pasted->width() >= 1 && pasted->width() <= 255 && pasted->height() >= 1 &&
+                   pasted->height() <= 255);
         auto again = readClipboardDrawing(clipboardText(*pasted, 0x41));
         FUZZ_CHECK(again.ok() && *again == *pasted);
-        std::vector<std::uint8_t> glyph(dots.size(), 1);
-        placeTopLeft(glyph, g.width, g.height, g.rowStride, *pasted);
+        glyph.placeTopLeft(*pasted);
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.rowStride(); ++x) {
+                const bool covered =
+                    y < pasted->height() &&
+                    x < (pasted->width() == glyph.width() ? pasted->rowStride()
+                                                          : std::min(glyph.width(), pasted->width()));
+                FUZZ_CHECK(glyph.dot(x, y) == (covered && pasted->dot(x, y)));
+            }
+        }
     } else {
         FUZZ_CHECK(pasted.error().kind == ErrorKind::Invalid && pasted.error().message.starts_with("剪贴板"));
     }

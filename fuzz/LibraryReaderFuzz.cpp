@@ -1,6 +1,7 @@
 // The library readers over arbitrary file contents: the header decoder and the library check, the record
-// reader, and the editor's glyph document and grid controller that open, load, paint, shift and save in
-// place, with the `info` and `show` commands on top. The fuzzer's input is the file.
+// readers (one glyph, and many in one pass), and the editor's glyph document and grid controller that open,
+// load, paint, shift and save in place, with the `info` and `show` commands on top. The fuzzer's input is the
+// file.
 
 #include "Commands.h"
 #include "FuzzSupport.h"
@@ -63,6 +64,24 @@ void checkRecords(const std::filesystem::path& path, std::span<const std::uint8_
             FUZZ_CHECK(bytes[i] == expected);
         }
     }
+    // The reader of many records refuses what has no dots and otherwise gives the same glyphs in one
+    // pass over the codes in order.
+    auto reader = LibraryReader::open(path);
+    FUZZ_CHECK(reader.ok() == requireGlyphs(header).ok());
+    if (!reader) {
+        FUZZ_CHECK(reader.error().kind == ErrorKind::NotALibrary);
+        return;
+    }
+    std::vector<std::uint16_t> codes = codesToTry(file, p.glyphSize);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    std::size_t visited = 0;
+    auto read = reader->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
+        FUZZ_CHECK(code == codes[visited++]);
+        auto one = readGlyph(path, header, code);
+        FUZZ_CHECK(one.ok() && one->glyph == glyph);
+    });
+    FUZZ_CHECK(read.ok() && visited == codes.size());
 }
 
 // Opens the file in the editor, loads, paints and shifts, then saves each glyph back where it came from:
@@ -81,8 +100,7 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
     FUZZ_CHECK(acceptedAsLibrary);
     const GlyphParams& p = document.header().params;
     FUZZ_CHECK(p.width > 0 && p.height > 0);
-    FUZZ_CHECK(static_cast<std::size_t>(p.height) * static_cast<std::size_t>(document.rowStride()) <=
-               editor::kDotCount);
+    FUZZ_CHECK(document.glyph().bytes().size() == p.glyphSize);
 
     // The reserved bytes of the header, which nothing reads, say where the mouse goes.
     const HeaderBytes headerBytes = document.header().encode();
@@ -103,18 +121,17 @@ void exerciseEditor(const std::filesystem::path& path, std::span<const std::uint
         const Result<editor::LoadedGlyph> loaded = document.loadGlyph(code);
         FUZZ_CHECK(loaded.ok() && loaded->loaded);
         FUZZ_CHECK(loaded->complete == recordIsWhole(file, code, p.glyphSize));
-        const std::vector<std::uint8_t> record = document.packDots();
-        FUZZ_CHECK(record.size() == p.glyphSize);
+        FUZZ_CHECK(document.glyph().bytes().size() == p.glyphSize);
 
         (void)document.shift(editor::ShiftAxis::X, (code & 1) ? 1 : -1);
         (void)document.shift(editor::ShiftAxis::Y, (code & 2) ? 1 : -1);
 
-        const std::vector<std::uint8_t> shifted = document.packDots();
+        const GlyphBitmap shifted = document.glyph();
         const Result<std::string> saved = document.saveGlyphAt(code);
         FUZZ_CHECK(saved.ok() == recordIsWhole(file, code, p.glyphSize));
         if (saved.ok()) {
             FUZZ_CHECK(document.loadGlyph(code)->complete);
-            FUZZ_CHECK(document.packDots() == shifted);
+            FUZZ_CHECK(document.glyph() == shifted);
         }
     }
     const editor::GridPicture picture = grid.picture();

@@ -106,7 +106,6 @@ std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<B
     const std::string dwidth = "DWIDTH " + std::to_string(width) + " 0\n";
     const std::string bbx = "BBX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
                             std::to_string(-descent) + "\n";
-    const auto lastMask = static_cast<std::uint8_t>(width % 8 == 0 ? 0xFF : 0xFF00 >> (width % 8));
     static constexpr char kHex[] = "0123456789ABCDEF";
     char name[32];
     for (const BdfGlyph& g : glyphs) {
@@ -121,8 +120,9 @@ std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<B
             const auto row = g.glyph.row(y);
             for (std::size_t b = 0; b < bytesPerRow; ++b) {
                 std::uint8_t byte = b < row.size() ? row[b] : 0;
+                // The padding bits stay out of the font: its glyphs are exactly the width wide.
                 if (b + 1 == bytesPerRow) {
-                    byte &= lastMask;
+                    byte &= g.glyph.lastByteMask();
                 }
                 out += kHex[byte >> 4];
                 out += kHex[byte & 0x0F];

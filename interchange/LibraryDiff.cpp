@@ -21,7 +21,7 @@ bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b, int width, int height)
 
 } // namespace
 
-std::vector<HeaderDifference> compareHeaders(const LibraryGlyphs& a, const LibraryGlyphs& b) {
+std::vector<HeaderDifference> compareHeaders(const LibraryReader& a, const LibraryReader& b) {
     std::vector<HeaderDifference> out;
     const auto add = [&out](const char* field, const std::string& x, const std::string& y) {
         if (x != y) {
@@ -55,7 +55,7 @@ std::vector<HeaderDifference> compareHeaders(const LibraryGlyphs& a, const Libra
     return out;
 }
 
-Result<LibraryDifferences> compareLibraries(LibraryGlyphs& a, LibraryGlyphs& b,
+Result<LibraryDifferences> compareLibraries(LibraryReader& a, LibraryReader& b,
                                             const std::vector<std::uint16_t>& codes) {
     LibraryDifferences result;
     result.header = compareHeaders(a, b);
@@ -100,13 +100,9 @@ std::string drawSideBySide(const GlyphBitmap& a, const GlyphBitmap& b) {
     std::string out;
     const int rows = std::max(a.height(), b.height());
     for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            out += y < a.height() ? (a.dot(x, y) ? '#' : '.') : ' ';
-        }
+        out += y < a.height() ? drawingRow(a, y) : std::string(static_cast<std::size_t>(a.width()), ' ');
         out += "   ";
-        for (int x = 0; x < b.width(); ++x) {
-            out += y < b.height() ? (b.dot(x, y) ? '#' : '.') : ' ';
-        }
+        out += y < b.height() ? drawingRow(b, y) : std::string(static_cast<std::size_t>(b.width()), ' ');
         while (!out.empty() && out.back() == ' ') {
             out.pop_back();
         }

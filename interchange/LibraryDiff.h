@@ -6,7 +6,7 @@
 // min(width) × min(height) dots), and the result says so.
 
 #include "CodeText.h"
-#include "LibraryGlyphs.h"
+#include "LibraryFile.h"
 #include "Result.h"
 
 #include <string>
@@ -29,10 +29,10 @@ struct LibraryDifferences {
     bool empty() const { return header.empty() && codes.empty(); }
 };
 
-std::vector<HeaderDifference> compareHeaders(const LibraryGlyphs& a, const LibraryGlyphs& b);
+std::vector<HeaderDifference> compareHeaders(const LibraryReader& a, const LibraryReader& b);
 
 // Compares the records of every code of codes (ascending).
-[[nodiscard]] Result<LibraryDifferences> compareLibraries(LibraryGlyphs& a, LibraryGlyphs& b,
+[[nodiscard]] Result<LibraryDifferences> compareLibraries(LibraryReader& a, LibraryReader& b,
                                                           const std::vector<std::uint16_t>& codes);
 
 // Two glyphs' drawings next to each other, '#' for ink and '.' for none, a's width columns, three

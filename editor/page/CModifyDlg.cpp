@@ -1,35 +1,25 @@
 #include "CModifyDlg.h"
 
+#include "BlockPicture.h"
 #include "CColorLabel.h"
 #include "CHoverButton.h"
-#include "ContactSheet.h"
 #include "DialogBuilder.h"
 #include "DotGridView.h"
 #include "EditorMessages.h"
-#include "EtchedGroupBox.h"
-#include "LibraryGlyphs.h"
-#include "LineBreakKeys.h"
+#include "GridZoomFrame.h"
 #include "Messages.h"
 #include "Prompter.h"
-#include "Rasteriser.h"
 #include "ResourceIds.h"
 #include "Skin.h"
 #include "UpDownControl.h"
 
-#include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QWheelEvent>
 
@@ -38,19 +28,6 @@ namespace quillet {
 using namespace modify_ids;
 
 namespace {
-
-editor::GridRect toGridRect(const QRect& r) {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-editor::GridPoint toGridPoint(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    return {p.x(), p.y()};
-}
-
-// The clipboard format of a copied glyph: its drawing text, like the plain text beside it, but safe from
-// whatever another program puts into the plain text.
-const QString kGlyphMimeType = QStringLiteral("application/x-quillet-glyph");
 
 const char* const kAskToSave = "字形已修改，是否保存?";
 
@@ -66,240 +43,83 @@ std::u16string walkText(const QPlainTextEdit& box) {
     return toU16(text);
 }
 
-// The grid frame's size at the dialog font's own units, the size the grid was laid out for.
-QSize designFrameSize(const res::DialogTemplate& dialog, const BuiltDialog& built) {
-    for (const res::ControlTemplate& c : dialog.controls) {
-        if (c.id == kIdGridFrame) {
-            return built.designUnits.toPixels(c.x, c.y, c.width, c.height).size();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     : QWidget(parent), m_prompter(prompter) {
     const res::DialogTemplate& dialog = *res::findDialogTemplate(res::kModifyDialog);
     const BuiltDialog built = buildDialog(
-        dialog, this, [this](const res::ControlTemplate& c, QWidget*) { return makeControl(c); }, fillSize);
-    bindControls();
+        dialog, this,
+        [this](const res::ControlTemplate& c, QWidget*) { return ModifyControls::make(c, this); }, fillSize);
+    m_ui = ModifyControls::bind(this);
 
-    // The grid is anchored in the group box and the swatches are hit-tested by the page, so the
-    // controller needs their places once the controls stand where they will stay. The grid keeps its
-    // size when the page is stretched; it moves to the middle of what its box gained.
-    const QRect frame = findControl(this, kIdGridFrame)->geometry();
-    const QSize designFrame = designFrameSize(dialog, built);
-    const editor::GridPoint inset{std::max(0, (frame.width() - designFrame.width()) / 2),
-                                  std::max(0, (frame.height() - designFrame.height()) / 2)};
-    m_grid.setLayout(toGridRect(frame), toGridRect(findControl(this, kIdGreySwatch)->geometry()),
-                     toGridRect(findControl(this, kIdBlackSwatch)->geometry()), inset);
+    // The controller needs the grid's and the swatches' places once the controls stand where they
+    // will stay.
+    const ModifyControls::GridPlaces places = ModifyControls::gridPlaces(this, dialog, built);
+    m_grid.setLayout(places.groupBox, places.greySwatch, places.blackSwatch, places.inset);
     // Under every control, as the page's own background would be.
-    m_gridView = new DotGridView(m_grid, this);
+    m_gridView = new DotGridView(m_grid, DotGridView::Scale::Page, this);
     m_gridView->setGeometry(rect());
     m_gridView->lower();
 
     // Every handler is bound before initialisation, which runs the code fields' and buddies' handlers
     // as it fills them.
-    connect(m_btnOpen, &QPushButton::clicked, this, &CModifyDlg::OnOpenLibrary);
-    connect(m_btnSavePicture, &QPushButton::clicked, this, &CModifyDlg::OnSaveBlockPicture);
-    connect(m_unicodeMode, &QRadioButton::clicked, this, &CModifyDlg::OnUnicodeMode);
-    connect(m_gb2312Mode, &QRadioButton::clicked, this, &CModifyDlg::OnGb2312Mode);
-    connect(m_unicodeField, &QLineEdit::textChanged, this, &CModifyDlg::OnUnicodeCodeChange);
-    connect(m_gb2312Field, &QLineEdit::textChanged, this, &CModifyDlg::OnGb2312CodeChange);
-    connect(m_btnPrev, &QPushButton::clicked, this, &CModifyDlg::OnPrevChar);
-    connect(m_btnNext, &QPushButton::clicked, this, &CModifyDlg::OnNextChar);
-    connect(m_shiftXBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftXChange);
-    connect(m_shiftYBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftYChange);
-    connect(m_btnSave, &QPushButton::clicked, this, &CModifyDlg::OnSaveGlyph);
+    connect(m_ui.btnOpen, &QPushButton::clicked, this, &CModifyDlg::OnOpenLibrary);
+    connect(m_ui.btnSavePicture, &QPushButton::clicked, this, &CModifyDlg::OnSaveBlockPicture);
+    connect(m_ui.unicodeMode, &QRadioButton::clicked, this, &CModifyDlg::OnUnicodeMode);
+    connect(m_ui.gb2312Mode, &QRadioButton::clicked, this, &CModifyDlg::OnGb2312Mode);
+    connect(m_ui.unicodeField, &QLineEdit::textChanged, this, &CModifyDlg::OnUnicodeCodeChange);
+    connect(m_ui.gb2312Field, &QLineEdit::textChanged, this, &CModifyDlg::OnGb2312CodeChange);
+    connect(m_ui.btnPrev, &QPushButton::clicked, this, &CModifyDlg::OnPrevChar);
+    connect(m_ui.btnNext, &QPushButton::clicked, this, &CModifyDlg::OnNextChar);
+    connect(m_ui.shiftXBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftXChange);
+    connect(m_ui.shiftYBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftYChange);
+    connect(m_ui.btnSave, &QPushButton::clicked, this, &CModifyDlg::OnSaveGlyph);
 
     // Beyond the template: the grid takes the keyboard focus when clicked, has its own menu, and can
     // be enlarged inside its frame. Every change of the dots shows in the save button's caption.
     setFocusPolicy(Qt::ClickFocus);
-    m_saveCaption = m_btnSave->text();
-    connect(m_gridView, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
-    buildGridMenu();
-    buildZoomArea();
+    m_saveCaption = m_ui.btnSave->text();
+    m_gridMenu = new GridMenu(m_document, this);
+    connect(m_gridMenu, &GridMenu::commandTriggered, this, &CModifyDlg::runCommand);
+    m_zoomFrame = new GridZoomFrame(m_grid, *m_gridView, this);
+    for (DotGridView* view : {m_gridView, m_zoomFrame->view()}) {
+        connect(view, &DotGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+        connect(view, &DotGridView::dotsChanged, this, &CModifyDlg::showModifiedMark);
+    }
+    connect(m_gridView, &DotGridView::refused, this,
+            [this](const Error& error) { m_prompter.report(this, error); });
+    DotGridView* zoomed = m_zoomFrame->view();
+    connect(zoomed, &QWidget::customContextMenuRequested, this,
+            [this, zoomed](const QPoint& at) { m_gridMenu->popup(zoomed->mapToGlobal(at)); });
 
     OnInitDialog();
 }
 
 CModifyDlg::~CModifyDlg() = default;
 
-void CModifyDlg::buildGridMenu() {
-    m_gridMenu = new QMenu(this);
-    const auto add = [this](const char* objectName, const char* text, QList<QKeySequence> keys,
-                            auto handler) {
-        QAction* action = m_gridMenu->addAction(QString::fromUtf8(text));
-        action->setObjectName(QString::fromLatin1(objectName));
-        // Shown in the menu; the page itself answers the keys (keyPressEvent), so that a text field
-        // keeps its own undo, copy and paste.
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    m_undoAction = add("undo", "撤销(&U)", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CModifyDlg::undoGlyph);
-    m_redoAction = add("redo", "重做(&R)",
-                       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-                       &CModifyDlg::redoGlyph);
-    m_gridMenu->addSeparator();
-    m_glyphActions << add("copy", "复制字形(&C)", {QKeySequence(Qt::CTRL | Qt::Key_C)},
-                          &CModifyDlg::copyGlyph);
-    m_glyphActions << add("paste", "粘贴字形(&P)", {QKeySequence(Qt::CTRL | Qt::Key_V)},
-                          &CModifyDlg::pasteGlyph);
-    m_gridMenu->addSeparator();
-    const struct {
-        const char* name;
-        const char* text;
-        editor::GlyphTransform transform;
-    } transforms[] = {
-        {"flipHorizontally", "水平翻转(&H)", editor::GlyphTransform::FlipHorizontally},
-        {"flipVertically", "垂直翻转(&V)", editor::GlyphTransform::FlipVertically},
-        {"invert", "反色(&I)", editor::GlyphTransform::Invert},
-        {"clear", "清空(&L)", editor::GlyphTransform::Clear},
-    };
-    for (const auto& t : transforms) {
-        const editor::GlyphTransform transform = t.transform;
-        m_glyphActions << add(t.name, t.text, {}, [this, transform] { transformGlyph(transform); });
-    }
-    m_gridMenu->addSeparator();
-    m_glyphActions << add("copyFromFont", "从字体重新生成(&F)", {}, &CModifyDlg::copyFromFont);
-    connect(m_gridMenu, &QMenu::aboutToShow, this, [this] {
-        m_undoAction->setEnabled(m_document.canUndo());
-        m_redoAction->setEnabled(m_document.canRedo());
-        for (QAction* action : m_glyphActions) {
-            action->setEnabled(m_document.libraryOpen());
-        }
-    });
-}
-
-void CModifyDlg::buildZoomArea() {
-    const editor::GridRect interior = m_grid.grid().interior();
-    m_zoomArea = new QScrollArea(this);
-    m_zoomArea->setGeometry(interior.left, interior.top, interior.width(), interior.height());
-    m_zoomArea->setFrameShape(QFrame::NoFrame);
-    m_zoomArea->setFocusPolicy(Qt::NoFocus);
-    m_zoomArea->setWidgetResizable(false);
-    // Enlarged, the grid always outgrows its frame.
-    m_zoomArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_zoomArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette palette = m_zoomArea->palette();
-    palette.setColor(QPalette::Window, QColor(editor::kInteriorBlue.red, editor::kInteriorBlue.green,
-                                              editor::kInteriorBlue.blue));
-    m_zoomArea->setPalette(palette);
-    m_zoomArea->viewport()->setAutoFillBackground(true);
-    m_zoomView = new ZoomedGridView(m_grid, m_zoomArea);
-    m_zoomView->setFocusPolicy(Qt::ClickFocus);
-    m_zoomView->setFocusProxy(this);
-    m_zoomArea->setWidget(m_zoomView);
-    m_zoomArea->viewport()->installEventFilter(this);
-    m_zoomArea->hide();
-    connect(m_zoomView, &ZoomedGridView::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
-    connect(m_zoomView, &ZoomedGridView::dotsChanged, this, [this] {
-        m_zoomView->update();
-        showModifiedMark();
-    });
-    connect(m_zoomView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_gridMenu->popup(m_zoomView->mapToGlobal(at)); });
-}
-
-QWidget* CModifyDlg::makeControl(const res::ControlTemplate& c) {
-    if (c.kind == res::ControlKind::GroupBox) {
-        return new EtchedGroupBox(this);
-    }
-    switch (c.id) {
-    case kIdOpen:
-    case kIdSave:
-    case kIdSavePicture:
-    case kIdPrev:
-    case kIdNext: {
-        auto* button = new CHoverButton(this);
-        button->setText(QString::fromUtf8(c.text));
-        return button;
-    }
-    case kIdInputPrompt:
-    case kIdInfoLabel:
-    case kIdShiftXCaption:
-    case kIdShiftYCaption1:
-    case kIdShiftYCaption2:
-    case kIdShiftYCaption3: {
-        auto* label = new CColorLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        const bool centred = (c.style & res::Style::Centered) != 0;
-        label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        label->setText(QString::fromUtf8(c.text));
-        return label;
-    }
-    default:
-        return nullptr;
-    }
-}
-
-void CModifyDlg::bindControls() {
-    m_textBox = findControl<QPlainTextEdit>(this, kIdTextBox);
-    treatShiftEnterAsEnter(m_textBox);
-    m_unicodeField = findControl<QLineEdit>(this, kIdCodeUnicode);
-    m_gb2312Field = findControl<QLineEdit>(this, kIdCodeGb2312);
-    m_characterBox = findControl<QLineEdit>(this, kIdCharacterBox);
-    m_shiftX = findControl<UpDownControl>(this, kIdShiftX);
-    m_shiftY = findControl<UpDownControl>(this, kIdShiftY);
-    m_btnPrev = findControl<CHoverButton>(this, kIdPrev);
-    m_btnNext = findControl<CHoverButton>(this, kIdNext);
-    m_btnOpen = findControl<CHoverButton>(this, kIdOpen);
-    m_btnSave = findControl<CHoverButton>(this, kIdSave);
-    m_btnSavePicture = findControl<CHoverButton>(this, kIdSavePicture);
-    m_shiftXBuddy = findControl<QLineEdit>(this, kIdShiftXBuddy);
-    m_shiftYBuddy = findControl<QLineEdit>(this, kIdShiftYBuddy);
-    m_unicodeMode = findControl<QRadioButton>(this, kIdUnicodeMode);
-    m_gb2312Mode = findControl<QRadioButton>(this, kIdGb2312Mode);
-    m_inputPrompt = findControl<CColorLabel>(this, kIdInputPrompt);
-    m_infoLabel = findControl<CColorLabel>(this, kIdInfoLabel);
+QScrollArea* CModifyDlg::zoomArea() const {
+    return m_zoomFrame;
 }
 
 void CModifyDlg::OnInitDialog() {
-    // The document starts with no library, empty dots and the 24 × 24 grid of 10-pixel cells.
-    const struct {
-        CHoverButton* button;
-        skin::ButtonColors colors;
-        const char* tip;
-    } buttons[] = {
-        {m_btnOpen, skin::kOpenLibraryButton, skin::kOpenLibraryTip},
-        {m_btnSave, skin::kButton, "保存对该字符点阵信息的修改!"},
-        {m_btnPrev, skin::kButton, "取上一个字符!"},
-        {m_btnNext, skin::kButton, "取下一个字符!!"},
-        {m_btnSavePicture, skin::kButton, "把当前字符所在的256个字符保存为PNG图片!"},
-    };
-    for (const auto& b : buttons) {
-        b.button->SetStateColor(CHoverButton::NormalFace, b.colors.face, true);
-        b.button->SetStateColor(CHoverButton::FocusFace, b.colors.focusFace, true);
-        b.button->EnableFlatLook(false, true);
-        b.button->SetHoverTip(QString::fromUtf8(b.tip), true);
-    }
-
-    m_shiftXBuddy->setText(QStringLiteral("0"));
-    m_shiftYBuddy->setText(QStringLiteral("0"));
-    m_shiftX->SetBuddy(m_shiftXBuddy);
-    m_shiftX->SetRange(-1, 1);
-    m_shiftX->SetPos(0);
-    m_shiftY->SetBuddy(m_shiftYBuddy);
-    m_shiftY->SetRange(-1, 1);
-    m_shiftY->SetPos(0);
+    // The document starts with no library, an empty glyph and the 24 × 24 grid of 10-pixel cells.
+    m_ui.shiftXBuddy->setText(QStringLiteral("0"));
+    m_ui.shiftYBuddy->setText(QStringLiteral("0"));
+    m_ui.shiftX->SetBuddy(m_ui.shiftXBuddy);
+    m_ui.shiftX->SetRange(-1, 1);
+    m_ui.shiftX->SetPos(0);
+    m_ui.shiftY->SetBuddy(m_ui.shiftYBuddy);
+    m_ui.shiftY->SetRange(-1, 1);
+    m_ui.shiftY->SetPos(0);
 
     // Both run their handlers: the character box ends up empty and, with no library, nothing loads.
-    m_unicodeField->setText(QStringLiteral("0000"));
-    m_gb2312Field->setText(QStringLiteral("0000"));
+    m_ui.unicodeField->setText(QStringLiteral("0000"));
+    m_ui.gb2312Field->setText(QStringLiteral("0000"));
 
     // Checking the button does not click it, so both code fields stay enabled until the user picks a
     // mode.
-    m_unicodeMode->setChecked(true);
-
-    m_inputPrompt->SetForeColor(skin::kCaptionText);
-    m_infoLabel->SetForeColor(skin::kLibraryLabelText);
-    for (int id : {kIdShiftYCaption1, kIdShiftYCaption2, kIdShiftYCaption3, kIdShiftXCaption}) {
-        findControl<CColorLabel>(this, id)->SetForeColor(skin::kCaptionText);
-    }
+    m_ui.unicodeMode->setChecked(true);
 }
 
 void CModifyDlg::OnOpenLibrary() {
@@ -312,32 +132,32 @@ void CModifyDlg::OnOpenLibrary() {
         m_document.openLibrary(std::filesystem::path(QFile::encodeName(*chosen).toStdString()));
     if (!opened) {
         // The document has no library open any more; the label names none.
-        m_infoLabel->clear();
+        m_ui.infoLabel->clear();
         m_prompter.report(this, opened.error());
         return;
     }
     m_grid.fitToGlyph();
-    applyZoom();
+    m_zoomFrame->applyZoom();
     m_gridView->showGlyph();
-    m_infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
+    m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
 }
 
 void CModifyDlg::OnUnicodeMode() {
-    m_gb2312Field->setEnabled(false);
-    m_unicodeField->setEnabled(true);
+    m_ui.gb2312Field->setEnabled(false);
+    m_ui.unicodeField->setEnabled(true);
 }
 
 void CModifyDlg::OnGb2312Mode() {
-    m_gb2312Field->setEnabled(true);
-    m_unicodeField->setEnabled(false);
+    m_ui.gb2312Field->setEnabled(true);
+    m_ui.unicodeField->setEnabled(false);
 }
 
 void CModifyDlg::OnUnicodeCodeChange() {
-    showCodeField(editor::unicodeCodeChange(toU16(m_unicodeField->text())));
+    showCodeField(editor::unicodeCodeChange(toU16(m_ui.unicodeField->text())));
 }
 
 void CModifyDlg::OnGb2312CodeChange() {
-    showCodeField(editor::gb2312CodeChange(toU16(m_gb2312Field->text())));
+    showCodeField(editor::gb2312CodeChange(toU16(m_ui.gb2312Field->text())));
 }
 
 void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
@@ -345,20 +165,20 @@ void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
         m_prompter.report(this, field.error());
         return;
     }
-    m_characterBox->setText(QString::fromStdU16String(field->characterBox));
+    m_ui.characterBox->setText(QString::fromStdU16String(field->characterBox));
     loadGlyph(field->code);
 }
 
 void CModifyDlg::OnPrevChar() {
-    const std::size_t caret = static_cast<std::size_t>(m_textBox->textCursor().position());
-    m_textBox->setFocus();
-    showWalkStep(editor::previousCharacter(walkText(*m_textBox), caret));
+    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
+    m_ui.textBox->setFocus();
+    showWalkStep(editor::previousCharacter(walkText(*m_ui.textBox), caret));
 }
 
 void CModifyDlg::OnNextChar() {
-    const std::size_t caret = static_cast<std::size_t>(m_textBox->textCursor().position());
-    const std::u16string text = walkText(*m_textBox);
-    m_textBox->setFocus();
+    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
+    const std::u16string text = walkText(*m_ui.textBox);
+    m_ui.textBox->setFocus();
     showWalkStep(editor::nextCharacter(text, caret));
 }
 
@@ -366,28 +186,28 @@ void CModifyDlg::showWalkStep(const std::optional<editor::WalkStep>& step) {
     if (!step) {
         return;
     }
-    QTextCursor cursor = m_textBox->textCursor();
+    QTextCursor cursor = m_ui.textBox->textCursor();
     cursor.setPosition(static_cast<int>(step->anchor));
     cursor.setPosition(static_cast<int>(step->caret), QTextCursor::KeepAnchor);
-    m_textBox->setTextCursor(cursor);
-    m_textBox->ensureCursorVisible();
+    m_ui.textBox->setTextCursor(cursor);
+    m_ui.textBox->ensureCursorVisible();
 
-    m_characterBox->setText(QString(QChar(step->character)));
+    m_ui.characterBox->setText(QString(QChar(step->character)));
     loadGlyph(step->character);
 
     // A walk always addresses by Unicode, whichever mode button is checked. Setting the field runs its
     // handler, which loads the same glyph once more.
-    m_gb2312Field->setEnabled(false);
-    m_unicodeField->setEnabled(true);
-    m_unicodeField->setText(QString::fromStdU16String(step->unicodeFieldText));
+    m_ui.gb2312Field->setEnabled(false);
+    m_ui.unicodeField->setEnabled(true);
+    m_ui.unicodeField->setText(QString::fromStdU16String(step->unicodeFieldText));
 }
 
 void CModifyDlg::OnShiftXChange() {
-    shiftBy(editor::ShiftAxis::X, m_shiftXBuddy);
+    shiftBy(editor::ShiftAxis::X, m_ui.shiftXBuddy);
 }
 
 void CModifyDlg::OnShiftYChange() {
-    shiftBy(editor::ShiftAxis::Y, m_shiftYBuddy);
+    shiftBy(editor::ShiftAxis::Y, m_ui.shiftYBuddy);
 }
 
 void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
@@ -398,8 +218,8 @@ void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
     if (outcome.resetSteppers) {
         // Each reset that changes a buddy's text runs its handler once more with a step of 0, which
         // only repaints. A refused shift skips this, so its control stays at the end of its range.
-        m_shiftX->SetPos(0);
-        m_shiftY->SetPos(0);
+        m_ui.shiftX->SetPos(0);
+        m_ui.shiftY->SetPos(0);
     }
 }
 
@@ -408,7 +228,7 @@ void CModifyDlg::OnSaveGlyph() {
 }
 
 bool CModifyDlg::saveGlyph() {
-    const Result<std::string> saved = m_document.saveGlyph(toU16(m_characterBox->text()));
+    const Result<std::string> saved = m_document.saveGlyph(toU16(m_ui.characterBox->text()));
     if (!saved) {
         m_prompter.report(this, saved.error());
         return false;
@@ -434,125 +254,24 @@ bool CModifyDlg::confirmClose() {
 }
 
 std::uint16_t CModifyDlg::currentCode() const {
-    const QString text = m_characterBox->text();
+    const QString text = m_ui.characterBox->text();
     return text.isEmpty() ? 0 : text.front().unicode();
 }
 
 void CModifyDlg::refreshGlyph() {
     m_gridView->showGlyph();
-    m_zoomView->update();
+    m_zoomFrame->view()->update();
 }
 
 void CModifyDlg::showModifiedMark() {
-    m_btnSave->setText(m_document.modified() ? m_saveCaption + QStringLiteral(" *") : m_saveCaption);
+    m_ui.btnSave->setText(m_document.modified() ? m_saveCaption + QStringLiteral(" *") : m_saveCaption);
 }
 
-void CModifyDlg::undoGlyph() {
-    if (m_document.undo()) {
+void CModifyDlg::runCommand(GridMenu::Command command) {
+    if (command == GridMenu::Command::Save) {
+        saveGlyph();
+    } else if (m_commands.run(command, currentCode())) {
         refreshGlyph();
-    }
-}
-
-void CModifyDlg::redoGlyph() {
-    if (m_document.redo()) {
-        refreshGlyph();
-    }
-}
-
-void CModifyDlg::copyGlyph() {
-    if (!m_document.libraryOpen()) {
-        m_prompter.report(this, editor::noLibraryError());
-        return;
-    }
-    const std::string text = editor::clipboardText(m_document.glyphImage(), currentCode());
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromStdString(text));
-    mime->setData(kGlyphMimeType, QByteArray::fromStdString(text));
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void CModifyDlg::pasteGlyph() {
-    if (!m_document.libraryOpen()) {
-        m_prompter.report(this, editor::noLibraryError());
-        return;
-    }
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    QByteArray text;
-    if (mime != nullptr) {
-        text = mime->hasFormat(kGlyphMimeType) ? mime->data(kGlyphMimeType) : mime->text().toUtf8();
-    }
-    const Result<editor::DotImage> image = editor::readClipboardDrawing(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    if (!image) {
-        m_prompter.report(this, image.error());
-        return;
-    }
-    if (m_document.paste(*image)) {
-        refreshGlyph();
-    }
-}
-
-void CModifyDlg::transformGlyph(editor::GlyphTransform transform) {
-    if (m_document.transform(transform)) {
-        refreshGlyph();
-    }
-}
-
-void CModifyDlg::copyFromFont() {
-    if (!m_rasteriser) {
-        m_rasteriser = std::make_unique<Rasteriser>();
-    }
-    const Result<bool> copied = m_document.copyFromFont(*m_rasteriser, currentCode());
-    if (!copied) {
-        m_prompter.report(this, copied.error());
-        return;
-    }
-    if (*copied) {
-        refreshGlyph();
-    }
-}
-
-void CModifyDlg::walkByKey(bool forward) {
-    if (forward) {
-        OnNextChar();
-    } else {
-        OnPrevChar();
-    }
-    // The walk gives the text box the focus; from the keyboard the grid keeps it.
-    setFocus(Qt::OtherFocusReason);
-}
-
-void CModifyDlg::moveCursor(int rows, int columns) {
-    m_grid.moveCursor(rows, columns);
-    showCursorChange();
-}
-
-void CModifyDlg::showCursorChange() {
-    m_gridView->update();
-    m_zoomView->update();
-    if (m_grid.zoom() > 1) {
-        const editor::GridRect cell = m_grid.zoomedCellFill(m_grid.cursor());
-        const int cellSize = static_cast<int>(m_grid.zoomedCellSize());
-        m_zoomArea->ensureVisible(cell.left + cellSize / 2, cell.top + cellSize / 2, cellSize, cellSize);
-    }
-}
-
-void CModifyDlg::zoomBy(int steps) {
-    if (!m_document.libraryOpen()) {
-        return;
-    }
-    if (m_grid.setZoom(m_grid.zoom() + steps)) {
-        applyZoom();
-    }
-}
-
-void CModifyDlg::applyZoom() {
-    const bool zoomed = m_grid.zoom() > 1;
-    m_zoomView->fit();
-    m_zoomArea->setVisible(zoomed);
-    m_gridView->update();
-    if (zoomed) {
-        showCursorChange();
     }
 }
 
@@ -573,41 +292,7 @@ void CModifyDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CModifyDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(event);
-    } else {
-        QWidget::mousePressEvent(event);
-    }
-}
-
-void CModifyDlg::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event);
-}
-
-void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonUp(event);
-    } else {
-        QWidget::mouseReleaseEvent(event);
-    }
-}
-
-void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
-    const editor::PressOutcome outcome = m_grid.press(toGridPoint(event));
-    if (outcome.captureMouse) {
-        setFocus(Qt::MouseFocusReason);
-        m_gridView->update();
-    }
-    if (!outcome.swatchMarks.empty()) {
-        m_gridView->update();
-    }
-    if (outcome.error) {
-        m_prompter.report(this, *outcome.error);
-    }
-    if (outcome.dot) {
-        m_gridView->showDotChange(*outcome.dot);
-    }
-    if (outcome.captureMouse || !outcome.passOn) {
+    if (event->button() == Qt::LeftButton && m_gridView->mapPress(event->position().toPoint())) {
         // Accepting the press makes the page the receiver of every move until the release, inside the
         // grid or not: the capture.
         event->accept();
@@ -616,87 +301,65 @@ void CModifyDlg::OnLButtonDown(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void CModifyDlg::OnMouseMove(QMouseEvent* event) {
-    if (const std::optional<editor::DotChange> change = m_grid.drag(toGridPoint(event))) {
-        m_gridView->showDotChange(*change);
-    }
+void CModifyDlg::mouseMoveEvent(QMouseEvent* event) {
+    m_gridView->mapDrag(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
 }
 
-void CModifyDlg::OnLButtonUp(QMouseEvent* event) {
-    m_grid.release();
+void CModifyDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_gridView->mapRelease();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
 void CModifyDlg::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    // Keys a focused field does not take come here too: Ctrl+S saves from anywhere on the page.
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-        if (key == Qt::Key_Z) {
-            shift ? redoGlyph() : undoGlyph();
-            return;
-        }
-        if (!shift) {
-            switch (key) {
-            case Qt::Key_Y:
-                redoGlyph();
-                return;
-            case Qt::Key_C:
-                copyGlyph();
-                return;
-            case Qt::Key_V:
-                pasteGlyph();
-                return;
-            case Qt::Key_S:
-                saveGlyph();
-                return;
-            default:
-                break;
-            }
-        }
+    // Keys a focused field does not take come here too: the shortcuts work from anywhere on the page.
+    if (const auto command = GridMenu::shortcut(QKeyCombination(modifiers, Qt::Key(event->key())))) {
+        runCommand(*command);
+        return;
     }
     // The rest only while the grid has the focus.
-    if (hasFocus() && modifiers == Qt::NoModifier) {
-        switch (key) {
-        case Qt::Key_Left:
-            moveCursor(0, -1);
-            return;
-        case Qt::Key_Right:
-            moveCursor(0, 1);
-            return;
-        case Qt::Key_Up:
-            moveCursor(-1, 0);
-            return;
-        case Qt::Key_Down:
-            moveCursor(1, 0);
-            return;
-        case Qt::Key_Space:
-            if (const std::optional<editor::DotChange> change = m_grid.toggleAtCursor()) {
-                m_gridView->showDotChange(*change);
-                m_zoomView->update();
-            }
-            return;
-        case Qt::Key_PageUp:
-            walkByKey(false);
-            return;
-        case Qt::Key_PageDown:
-            walkByKey(true);
-            return;
-        default:
-            break;
-        }
+    if (!hasFocus() || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
     }
-    QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return moveCursor(0, -1);
+    case Qt::Key_Right:
+        return moveCursor(0, 1);
+    case Qt::Key_Up:
+        return moveCursor(-1, 0);
+    case Qt::Key_Down:
+        return moveCursor(1, 0);
+    case Qt::Key_Space:
+        if (const std::optional<editor::DotChange> change = m_grid.toggleAtCursor()) {
+            m_gridView->showDotChange(*change);
+            m_zoomFrame->view()->update();
+        }
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        event->key() == Qt::Key_PageDown ? OnNextChar() : OnPrevChar();
+        // The walk gives the text box the focus; from the keyboard the grid keeps it.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CModifyDlg::moveCursor(int rows, int columns) {
+    m_grid.moveCursor(rows, columns);
+    m_zoomFrame->showCursor();
 }
 
 void CModifyDlg::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint p = event->pos();
     // Over the grid's frame (and the grid, wherever it reaches); elsewhere the window's own menu.
-    const editor::GridRect interior = m_grid.grid().interior();
-    const editor::GridRect grid = m_grid.grid().gridRect();
-    if (interior.containsStrictly({p.x(), p.y()}) || grid.containsStrictly({p.x(), p.y()})) {
+    const editor::GridPoint p{event->pos().x(), event->pos().y()};
+    if (m_grid.grid().interior().containsStrictly(p) || m_grid.grid().gridRect().containsStrictly(p)) {
         m_gridMenu->popup(event->globalPos());
         event->accept();
         return;
@@ -706,38 +369,24 @@ void CModifyDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CModifyDlg::wheelEvent(QWheelEvent* event) {
     const QPoint p = event->position().toPoint();
-    const editor::GridRect interior = m_grid.grid().interior();
-    if (event->modifiers().testFlag(Qt::ControlModifier) && interior.containsStrictly({p.x(), p.y()}) &&
-        event->angleDelta().y() != 0) {
-        zoomBy(event->angleDelta().y() > 0 ? 1 : -1);
+    if (event->modifiers().testFlag(Qt::ControlModifier) &&
+        m_grid.grid().interior().containsStrictly({p.x(), p.y()}) && event->angleDelta().y() != 0) {
+        m_zoomFrame->zoomBy(event->angleDelta().y() > 0 ? 1 : -1);
         event->accept();
         return;
     }
     QWidget::wheelEvent(event);
 }
 
-bool CModifyDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_zoomArea->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
-            if (wheel->angleDelta().y() != 0) {
-                zoomBy(wheel->angleDelta().y() > 0 ? 1 : -1);
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void CModifyDlg::focusInEvent(QFocusEvent* event) {
     m_grid.setCursorShown(true);
-    showCursorChange();
+    m_zoomFrame->showCursor();
     QWidget::focusInEvent(event);
 }
 
 void CModifyDlg::focusOutEvent(QFocusEvent* event) {
     m_grid.setCursorShown(false);
-    showCursorChange();
+    m_zoomFrame->showCursor();
     QWidget::focusOutEvent(event);
 }
 
@@ -747,47 +396,21 @@ void CModifyDlg::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// The 256 codes around the current glyph (U+4E00-U+4EFF for 一) as a picture: the library's glyphs four
-// times their size, sixteen to a row, each with its code; the current glyph as the grid shows it, saved
-// or not.
+// The picture of the current glyph's block (see saveBlockPicture).
 void CModifyDlg::OnSaveBlockPicture() {
     if (!m_document.libraryOpen()) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kChooseLibrary), MessageForm::TitleWarning);
         return;
     }
-    const QString box = m_characterBox->text();
-    const std::uint16_t current = box.isEmpty() ? 0 : box.at(0).unicode();
-    const auto first = static_cast<std::uint16_t>(current & 0xFF00);
-    const std::optional<QString> fileName = m_prompter.getSaveFileName(
-        this, QString::asprintf("%04X-%04X.png", unsigned(first), unsigned(first + 0xFF)),
-        QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||"));
+    const std::uint16_t current = currentCode();
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QString::fromStdString(editor::blockPictureName(current)),
+                                   QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||"));
     if (!fileName) {
         return;
     }
-    auto library = interchange::LibraryGlyphs::open(m_document.libraryPath());
-    if (!library) {
-        m_prompter.report(this, library.error());
-        return;
-    }
-    std::vector<std::uint16_t> codes(256);
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        codes[i] = static_cast<std::uint16_t>(first + i);
-    }
-    std::vector<interchange::SheetCell> cells;
-    auto read = library->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        cells.push_back({code, code == current ? GlyphBitmap(m_document.width(), m_document.height(),
-                                                             m_document.packDots())
-                                               : glyph});
-    });
-    if (!read) {
-        m_prompter.report(this, read.error());
-        return;
-    }
-    const GlyphParams& params = library->params();
-    if (auto written =
-            interchange::saveSheetPng(std::filesystem::path(QFile::encodeName(*fileName).toStdString()),
-                                      cells, params.width, params.height, 4, 16);
-        !written) {
+    const std::filesystem::path target(QFile::encodeName(*fileName).toStdString());
+    if (auto written = editor::saveBlockPicture(m_document, current, target); !written) {
         m_prompter.report(this, written.error());
         return;
     }

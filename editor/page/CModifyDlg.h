@@ -1,38 +1,30 @@
 #pragma once
 
 // The glyph editor page: the tab " 字库修改 " of the main window, built on template 130. The page holds
-// no editing state of its own: the GlyphDocument keeps the library and the dots, the GridController the
-// grid and the mouse tool, and the DotGridView paints them. The page maps each input onto a document or
-// controller call, reports the error it returns and tells the view what to repaint.
+// no editing state of its own: the GlyphDocument keeps the library and the glyph, the GridController the
+// grid and the mouse tool, and the DotGridViews paint them (on the page, and enlarged in the
+// GridZoomFrame). The page maps each input onto a document or controller call, reports the error it
+// returns and tells the views what to repaint.
 
 #include "CodeFields.h"
+#include "GlyphCommands.h"
 #include "GlyphDocument.h"
 #include "GridController.h"
+#include "GridMenu.h"
+#include "ModifyControls.h"
 
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
-class QAction;
 class QLineEdit;
-class QMenu;
 class QScrollArea;
-class QPlainTextEdit;
-class QRadioButton;
 
 namespace quillet {
 
-class CColorLabel;
-class Rasteriser;
-class ZoomedGridView;
-class CHoverButton;
 class DotGridView;
+class GridZoomFrame;
 class Prompter;
-class UpDownControl;
-namespace res {
-struct ControlTemplate;
-}
 
 class CModifyDlg : public QWidget {
     Q_OBJECT
@@ -47,7 +39,7 @@ public:
     DotGridView* gridView() const { return m_gridView; }
     // The grid's context menu, and the scrolled frame the grid is drawn in when enlarged.
     QMenu* gridMenu() const { return m_gridMenu; }
-    QScrollArea* zoomArea() const { return m_zoomArea; }
+    QScrollArea* zoomArea() const;
 
     // The glyph on the grid differs from the one in the library.
     bool hasUnsavedChanges() const { return m_document.modified(); }
@@ -66,11 +58,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* makeControl(const res::ControlTemplate& control);
-    void bindControls();
     void OnInitDialog();
 
     void OnOpenLibrary();
@@ -85,24 +74,9 @@ private:
     void OnSaveGlyph();
     void OnSaveBlockPicture();
 
-    void OnLButtonDown(QMouseEvent* event);
-    void OnMouseMove(QMouseEvent* event);
-    void OnLButtonUp(QMouseEvent* event);
-
-    void buildGridMenu();
-    void buildZoomArea();
     bool saveGlyph();
-    void undoGlyph();
-    void redoGlyph();
-    void copyGlyph();
-    void pasteGlyph();
-    void transformGlyph(editor::GlyphTransform transform);
-    void copyFromFont();
-    void walkByKey(bool forward);
+    void runCommand(GridMenu::Command command);
     void moveCursor(int rows, int columns);
-    void zoomBy(int steps);
-    void applyZoom();
-    void showCursorChange();
     // The dots changed as a whole: repaint both views and the unsaved mark.
     void refreshGlyph();
     void showModifiedMark();
@@ -117,32 +91,12 @@ private:
     editor::GlyphDocument m_document;
     editor::GridController m_grid{m_document};
     DotGridView* m_gridView = nullptr;
-    QScrollArea* m_zoomArea = nullptr;
-    ZoomedGridView* m_zoomView = nullptr;
-    QMenu* m_gridMenu = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
-    QList<QAction*> m_glyphActions; // everything but undo and redo: need an open library
+    GridZoomFrame* m_zoomFrame = nullptr;
+    GridMenu* m_gridMenu = nullptr;
     QString m_saveCaption;
-    std::unique_ptr<Rasteriser> m_rasteriser; // for "copy from the font", made on first use
+    GlyphCommands m_commands{m_document, m_prompter, *this};
 
-    QPlainTextEdit* m_textBox = nullptr;
-    QLineEdit* m_unicodeField = nullptr;
-    QLineEdit* m_gb2312Field = nullptr;
-    QLineEdit* m_characterBox = nullptr;
-    QLineEdit* m_shiftXBuddy = nullptr;
-    QLineEdit* m_shiftYBuddy = nullptr;
-    UpDownControl* m_shiftX = nullptr;
-    UpDownControl* m_shiftY = nullptr;
-    QRadioButton* m_unicodeMode = nullptr;
-    QRadioButton* m_gb2312Mode = nullptr;
-    CHoverButton* m_btnPrev = nullptr;
-    CHoverButton* m_btnNext = nullptr;
-    CHoverButton* m_btnOpen = nullptr;
-    CHoverButton* m_btnSave = nullptr;
-    CHoverButton* m_btnSavePicture = nullptr;
-    CColorLabel* m_inputPrompt = nullptr;
-    CColorLabel* m_infoLabel = nullptr;
+    ModifyControls m_ui;
 };
 
 } // namespace quillet

@@ -35,19 +35,30 @@ void paintSwatchMark(QPainter& painter, const editor::SwatchMark& mark) {
 
 } // namespace
 
-DotGridView::DotGridView(const editor::GridController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+DotGridView::DotGridView(editor::GridController& controller, Scale scale, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_scale(scale) {
     setFocusPolicy(Qt::NoFocus);
+    if (scale == Scale::Page) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        fit();
+    }
 }
 
 QSize DotGridView::sizeHint() const {
-    const editor::GridPoint extent = m_controller.picture().extent();
+    const editor::GridPoint extent = picture().extent();
     return QSize(extent.x, extent.y);
 }
 
 void DotGridView::showDotChange(const editor::DotChange& change) {
-    update(toQRect(change.cell));
+    // Enlarged, the change is in the zoomed grid's own cells.
+    if (m_scale == Scale::Page) {
+        update(toQRect(change.cell));
+    } else {
+        update(toQRect(m_controller.zoomedCellFill(change.dot)));
+    }
     emit dotsChanged();
 }
 
@@ -56,116 +67,106 @@ void DotGridView::showGlyph() {
     emit dotsChanged();
 }
 
-void DotGridView::paintEvent(QPaintEvent*) {
-    const editor::GridPicture picture = m_controller.picture();
-    QPainter painter(this);
-    painter.fillRect(toQRect(picture.interior), toQColor(editor::kInteriorBlue));
-    if (picture.zoomed) {
-        // The enlarged grid has its own scrolled frame over the interior.
-        for (const editor::SwatchMark& mark : picture.clickedSwatchMarks) {
-            paintSwatchMark(painter, mark);
-        }
-        paintSwatchMark(painter, picture.swatchMark);
-        return;
-    }
-    // A black outline one pixel wide around a white inside; the right and bottom edges stay black, the
-    // top and left ones are drawn over by the first grid lines.
-    const QRect grid = toQRect(picture.grid);
-    painter.fillRect(grid, Qt::black);
-    painter.fillRect(grid.adjusted(1, 1, -1, -1), Qt::white);
-    // The lines run along one axis and stop one pixel short of their end point.
-    const QColor green = toQColor(editor::kLineGreen);
-    for (const editor::GridLine& line : picture.lines) {
-        if (line.from.y == line.to.y) {
-            painter.fillRect(QRect(line.from.x, line.from.y, line.to.x - line.from.x, 1), green);
-        } else {
-            painter.fillRect(QRect(line.from.x, line.from.y, 1, line.to.y - line.from.y), green);
-        }
-    }
-    const QColor ink = toQColor(editor::kBlack);
-    for (const editor::GridRect& cell : picture.inkCells) {
-        painter.fillRect(toQRect(cell), ink);
-    }
-    if (picture.cursor) {
-        paintCursor(painter, toQRect(*picture.cursor));
-    }
-    for (const editor::SwatchMark& mark : picture.clickedSwatchMarks) {
-        paintSwatchMark(painter, mark);
-    }
-    paintSwatchMark(painter, picture.swatchMark);
-}
-
-ZoomedGridView::ZoomedGridView(editor::GridController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    fit();
-}
-
-void ZoomedGridView::fit() {
+void DotGridView::fit() {
     const editor::GridPoint extent = m_controller.zoomedExtent();
     resize(extent.x, extent.y);
     update();
 }
 
-void ZoomedGridView::paintEvent(QPaintEvent* event) {
-    const editor::GlyphDocument& document = m_controller.document();
-    const int cell = static_cast<int>(m_controller.zoomedCellSize());
-    const int cols = m_controller.grid().gridCols();
-    const int rows = m_controller.grid().gridRows();
+editor::GridPicture DotGridView::picture() const {
+    return m_scale == Scale::Page ? m_controller.picture() : m_controller.zoomedPicture();
+}
+
+void DotGridView::paintEvent(QPaintEvent*) {
+    const editor::GridPicture picture = this->picture();
     QPainter painter(this);
-    painter.fillRect(event->rect(), toQColor(editor::kInteriorBlue));
-    painter.fillRect(QRect(0, 0, cols * cell + 1, rows * cell + 1), Qt::black);
-    painter.fillRect(QRect(1, 1, cols * cell - 1, rows * cell - 1), Qt::white);
-    const QColor green = toQColor(editor::kLineGreen);
-    for (int r = 0; r < rows; ++r) {
-        painter.fillRect(QRect(0, r * cell, cols * cell, 1), green);
-    }
-    for (int c = 0; c < cols; ++c) {
-        painter.fillRect(QRect(c * cell, 0, 1, rows * cell), green);
-    }
-    for (int r = 0; r < document.height(); ++r) {
-        for (int c = 0; c < document.rowStride(); ++c) {
-            if (document.dot(r, c)) {
-                painter.fillRect(toQRect(m_controller.zoomedCellFill({r, c})), Qt::black);
+    painter.fillRect(toQRect(picture.interior), toQColor(editor::kInteriorBlue));
+    if (!picture.zoomed) {
+        // A black outline one pixel wide around a white inside; the right and bottom edges stay black,
+        // the top and left ones are drawn over by the first grid lines.
+        const QRect grid = toQRect(picture.grid);
+        painter.fillRect(grid, Qt::black);
+        painter.fillRect(grid.adjusted(1, 1, -1, -1), Qt::white);
+        // The lines run along one axis and stop one pixel short of their end point.
+        const QColor green = toQColor(editor::kLineGreen);
+        for (const editor::GridLine& line : picture.lines) {
+            if (line.from.y == line.to.y) {
+                painter.fillRect(QRect(line.from.x, line.from.y, line.to.x - line.from.x, 1), green);
+            } else {
+                painter.fillRect(QRect(line.from.x, line.from.y, 1, line.to.y - line.from.y), green);
             }
         }
+        const QColor ink = toQColor(editor::kBlack);
+        for (const editor::GridRect& cell : picture.inkCells) {
+            painter.fillRect(toQRect(cell), ink);
+        }
+        if (picture.cursor) {
+            paintCursor(painter, toQRect(*picture.cursor));
+        }
     }
-    if (m_controller.cursorShown() && document.libraryOpen()) {
-        paintCursor(painter, toQRect(m_controller.zoomedCellFill(m_controller.cursor())));
+    // Enlarged, the grid has its own scrolled view over the interior; the swatches stay on the page.
+    for (const editor::SwatchMark& mark : picture.clickedSwatchMarks) {
+        paintSwatchMark(painter, mark);
+    }
+    if (m_scale == Scale::Page) {
+        paintSwatchMark(painter, picture.swatchMark);
     }
 }
 
-void ZoomedGridView::mousePressEvent(QMouseEvent* event) {
+bool DotGridView::mapPress(QPoint point) {
+    const editor::GridPoint p{point.x(), point.y()};
+    if (m_scale == Scale::Zoomed) {
+        emit pressed();
+        if (const std::optional<editor::DotChange> change = m_controller.pressZoomed(p)) {
+            showDotChange(*change);
+        }
+        return true;
+    }
+    const editor::PressOutcome outcome = m_controller.press(p);
+    if (outcome.captureMouse) {
+        emit pressed();
+    }
+    if (outcome.captureMouse || !outcome.swatchMarks.empty()) {
+        update();
+    }
+    if (outcome.error) {
+        emit refused(*outcome.error);
+    }
+    if (outcome.dot) {
+        showDotChange(*outcome.dot);
+    }
+    return outcome.captureMouse || !outcome.passOn;
+}
+
+void DotGridView::mapDrag(QPoint point) {
+    const editor::GridPoint p{point.x(), point.y()};
+    const std::optional<editor::DotChange> change =
+        m_scale == Scale::Zoomed ? m_controller.dragZoomed(p) : m_controller.drag(p);
+    if (change) {
+        showDotChange(*change);
+    }
+}
+
+void DotGridView::mapRelease() {
+    m_controller.release();
+}
+
+void DotGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    emit pressed();
-    if (const auto dot = dotAt(event)) {
-        if (m_controller.pressDot(*dot)) {
-            emit dotsChanged();
-        }
-    }
+    mapPress(event->position().toPoint());
 }
 
-void ZoomedGridView::mouseMoveEvent(QMouseEvent* event) {
-    if (const auto dot = dotAt(event)) {
-        if (m_controller.dragDot(*dot)) {
-            emit dotsChanged();
-        }
-    }
+void DotGridView::mouseMoveEvent(QMouseEvent* event) {
+    mapDrag(event->position().toPoint());
 }
 
-void ZoomedGridView::mouseReleaseEvent(QMouseEvent* event) {
+void DotGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        m_controller.release();
+        mapRelease();
     }
-}
-
-std::optional<editor::DotPosition> ZoomedGridView::dotAt(const QMouseEvent* event) const {
-    const QPoint p = event->position().toPoint();
-    return m_controller.zoomedDotAt({p.x(), p.y()});
 }
 
 } // namespace quillet

@@ -1,15 +1,18 @@
 #pragma once
 
-// The enlarged dot grid on screen: paints the grid controller's picture and nothing else. Ink in the
-// padding columns lies right of the grid's group box and a tall glyph's rows run below it, so the view
-// covers the whole page, under every control. It lets the mouse through to the page, which maps each
-// press, drag and release onto the controller and tells the view what to repaint.
+// The dot grid on screen, at any zoom: paints one of the grid controller's pictures and nothing else.
+//
+// On the page (Scale::Page) the view covers the whole page, under every control, because ink in the
+// padding columns lies right of the grid's group box and a tall glyph's rows run below it; it lets the
+// mouse through to the page, which hands each press, drag and release back to the view to map. Enlarged
+// (Scale::Zoomed) it sits in a scroll area over the grid's frame, paints the controller's enlarged
+// picture and takes the mouse itself. Either way a point goes through the controller, which says what
+// changed; the view repaints that.
 
 #include "GridController.h"
+#include "Result.h"
 
 #include <QWidget>
-
-#include <optional>
 
 class QMouseEvent;
 
@@ -18,7 +21,9 @@ namespace quillet {
 class DotGridView : public QWidget {
     Q_OBJECT
 public:
-    DotGridView(const editor::GridController& controller, QWidget* parent);
+    enum class Scale { Page, Zoomed };
+
+    DotGridView(editor::GridController& controller, Scale scale, QWidget* parent);
 
     // Reaches the right and bottom edges of everything the picture draws.
     QSize sizeHint() const override;
@@ -27,30 +32,21 @@ public:
     void showDotChange(const editor::DotChange& change);
     // The glyph changed as a whole (loaded, shifted) or the grid was fitted to a new one.
     void showGlyph();
-
-signals:
-    // The dots shown changed, by the mouse or by a command.
-    void dotsChanged();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const editor::GridController& m_controller;
-};
-
-// The grid enlarged by the controller's zoom, inside a scroll area over the grid's frame: paints the
-// glyph, its padding columns and the keyboard's cell, and maps the mouse onto the controller by dot.
-class ZoomedGridView : public QWidget {
-    Q_OBJECT
-public:
-    ZoomedGridView(editor::GridController& controller, QWidget* parent);
-
-    // Takes the size of the grid at the controller's zoom.
+    // Enlarged: takes the size of the grid at the controller's zoom.
     void fit();
 
+    // The left button at a point of the view: pressed, dragged, released. A press returns whether it
+    // was taken (the page then keeps the mouse until the release).
+    bool mapPress(QPoint point);
+    void mapDrag(QPoint point);
+    void mapRelease();
+
 signals:
+    // A press on the grid that takes the keyboard's focus to it.
     void pressed();
+    // A press the controller refused (on the grid's columns without a library).
+    void refused(const Error& error);
+    // The dots shown changed, by the mouse or by a command.
     void dotsChanged();
 
 protected:
@@ -60,9 +56,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    std::optional<editor::DotPosition> dotAt(const QMouseEvent* event) const;
+    editor::GridPicture picture() const;
 
     editor::GridController& m_controller;
+    Scale m_scale;
 };
 
 } // namespace quillet

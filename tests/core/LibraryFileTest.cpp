@@ -131,17 +131,74 @@ TEST(WriteGlyphInPlaceTest, RefusedAtTheLengthBoundaryAcceptedOneByteLater) {
     EXPECT_EQ(readBytes(dir / "lib.bin"), expected);
 }
 
-TEST(GlyphBitmapTest, LeftmostDotIsTheHighBitAndPaddingTravels) {
-    GlyphBitmap g(17, 2);
-    EXPECT_EQ(g.bytesPerRow(), 3);
-    g.setDot(16, 1, true);
-    EXPECT_EQ(g.bytes()[5], 0x80);
-    g.setDot(23, 0, true); // a padding column
-    EXPECT_EQ(g.bytes()[2], 0x01);
-    EXPECT_TRUE(g.dot(23, 0));
-    EXPECT_FALSE(g.dot(24, 0));
-    g.setDot(16, 1, false);
-    EXPECT_EQ(g.bytes()[5], 0x00);
+TEST(RequireGlyphsTest, ALibraryOfNoDotsIsRefusedByEveryGlyphReader) {
+    TempDir dir;
+    const struct {
+        int width;
+        int height;
+        const char* message;
+    } cases[] = {
+        {0, 16, "字库的字形尺寸为 0 × 16, 没有可用的点阵"},
+        {16, 0, "字库的字形尺寸为 16 × 0, 没有可用的点阵"},
+        {0, 0, "字库的字形尺寸为 0 × 0, 没有可用的点阵"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        writeBytes(dir / "lib.bin", libraryBytes(c.width, c.height, 2));
+        // The header itself is a library's: info still reads it.
+        ASSERT_TRUE(readLibraryHeader(dir / "lib.bin").ok());
+        auto header = readGlyphLibraryHeader(dir / "lib.bin");
+        ASSERT_FALSE(header.ok());
+        EXPECT_EQ(header.error().kind, ErrorKind::NotALibrary);
+        EXPECT_EQ(header.error().message, c.message);
+        auto reader = LibraryReader::open(dir / "lib.bin");
+        ASSERT_FALSE(reader.ok());
+        EXPECT_EQ(reader.error().message, c.message);
+    }
+    writeBytes(dir / "lib.bin", libraryBytes(1, 1, 0));
+    EXPECT_TRUE(readGlyphLibraryHeader(dir / "lib.bin").ok());
+}
+
+TEST(LibraryReaderTest, ReadsOneGlyphARunOrAnyCodesInOrder) {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = libraryBytes(12, 3, 5);
+    bytes.pop_back(); // the fifth record loses its last byte
+    writeBytes(dir / "lib.bin", bytes);
+    auto reader = LibraryReader::open(dir / "lib.bin");
+    ASSERT_TRUE(reader.ok()) << reader.error().message;
+    EXPECT_EQ(reader->params().glyphSize, 6u);
+    EXPECT_EQ(reader->fileLength(), bytes.size());
+    EXPECT_FALSE(reader->complete());
+    const auto recordOf = [&bytes](std::uint16_t code) {
+        std::vector<std::uint8_t> record(6, 0);
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const std::size_t at = 140 + code * 6 + i;
+            record[i] = at < bytes.size() ? bytes[at] : 0;
+        }
+        return GlyphBitmap(12, 3, record);
+    };
+
+    auto one = reader->glyph(2);
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(*one, recordOf(2));
+
+    std::vector<std::uint8_t> run(3 * 6);
+    ASSERT_TRUE(reader->readRecords(2, run).ok());
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(GlyphBitmap(12, 3, std::span(run).subspan(i * 6u, 6)),
+                  recordOf(static_cast<std::uint16_t>(2 + i)));
+    }
+
+    // Codes far apart, the last beyond the end of the file: blank, as everywhere.
+    const std::vector<std::uint16_t> codes{0, 1, 4, 0x8000, 0xFFFF};
+    std::vector<std::uint16_t> visited;
+    auto read = reader->forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
+        visited.push_back(code);
+        EXPECT_EQ(glyph, recordOf(code)) << code;
+    });
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(visited, codes);
+    EXPECT_TRUE(recordOf(0xFFFF).isBlank());
 }
 
 } // namespace

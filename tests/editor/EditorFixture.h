@@ -25,6 +25,17 @@ inline constexpr GridRect kGreySwatch{409, 289, 444, 318};
 
 inline const Error kChooseLibrary{ErrorKind::Refused, msg::kChooseLibrary};
 inline const Error kNotALibrary{ErrorKind::NotALibrary, msg::kNotALibrary};
+// A library whose glyphs have no dots, as requireGlyphs refuses it.
+inline Error noDots(int width, int height) {
+    return Error{ErrorKind::NotALibrary, "字库的字形尺寸为 " + std::to_string(width) + " × " +
+                                             std::to_string(height) + ", 没有可用的点阵"};
+}
+
+// The glyph's record bytes.
+inline std::vector<std::uint8_t> recordOf(const GlyphDocument& document) {
+    const auto bytes = document.glyph().bytes();
+    return {bytes.begin(), bytes.end()};
+}
 
 // Nothing when the command succeeded, else its error.
 template <typename T> std::optional<Error> errorOf(const Result<T>& result) {

@@ -26,7 +26,7 @@ TEST_F(GlyphDocumentTest, OpenTakesTheHeaderAndClearsTheGlyph) {
     EXPECT_EQ(grid.grid().gridCols(), 16);
     EXPECT_EQ(grid.grid().cellSize(), 16u);
     EXPECT_EQ(grid.grid().gridRect(), (GridRect{354, 23, 610, 279}));
-    EXPECT_TRUE(std::all_of(doc.dots().begin(), doc.dots().end(), [](std::uint8_t d) { return d == 0; }));
+    EXPECT_EQ(doc.glyph(), GlyphBitmap(16, 16));
 }
 
 TEST_F(GlyphDocumentTest, RefusedOpenClosesTheLibraryButKeepsWhatIsShown) {
@@ -41,8 +41,8 @@ TEST_F(GlyphDocumentTest, RefusedOpenClosesTheLibraryButKeepsWhatIsShown) {
         {"empty", {}, kNotALibrary},
         {"one byte", {'U'}, kNotALibrary},
         {"not UN", {'X', 'N', 0, 0}, kNotALibrary},
-        {"width 0", makeLibrary(0, 16, 1), kNotALibrary},
-        {"height 0", makeLibrary(16, 0, 1), kNotALibrary},
+        {"width 0", makeLibrary(0, 16, 1), noDots(0, 16)},
+        {"height 0", makeLibrary(16, 0, 1), noDots(16, 0)},
         {"geometry", badGeometry, kNotALibrary},
     };
     auto good = library(12, 12, std::vector<std::uint8_t>(24, 0x80));
@@ -84,15 +84,11 @@ TEST_F(GlyphDocumentTest, LoadUnpacksRowsWithTheirPaddingColumns) {
     ASSERT_TRUE(open(library(12, 12, record)).ok());
     EXPECT_FALSE(errorOf(doc.loadGlyph('A')));
     EXPECT_EQ(doc.rowStride(), 16);
-    int inked = 0;
-    for (std::uint8_t d : doc.dots()) {
-        inked += d;
-    }
-    EXPECT_EQ(inked, 3);
+    EXPECT_EQ(doc.glyph().inkCount(), 3);
     EXPECT_TRUE(doc.dot(0, 0));
     EXPECT_TRUE(doc.dot(1, 15));
     EXPECT_TRUE(doc.dot(11, 11));
-    EXPECT_EQ(doc.packDots(), record);
+    EXPECT_EQ(recordOf(doc), record);
 }
 
 TEST_F(GlyphDocumentTest, LoadFromATruncatedLibraryFillsWithEmptyDots) {
@@ -106,9 +102,9 @@ TEST_F(GlyphDocumentTest, LoadFromATruncatedLibraryFillsWithEmptyDots) {
     ASSERT_TRUE(outcome.ok());
     EXPECT_TRUE(outcome->loaded);
     EXPECT_FALSE(outcome->complete);
-    EXPECT_EQ(doc.packDots(), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(recordOf(doc), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(doc.loadGlyph(0xFFFF)->loaded);
-    EXPECT_EQ(doc.packDots(), std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(recordOf(doc), std::vector<std::uint8_t>(8, 0));
 }
 
 TEST_F(GlyphDocumentTest, LoadFromARemovedLibraryKeepsTheDots) {
@@ -196,7 +192,7 @@ TEST_F(GlyphDocumentTest, ShiftsAcrossPaddingAndThenRefuses) {
     EXPECT_FALSE(refused.resetSteppers);
     EXPECT_TRUE(doc.dot(0, 15));
     // The padding ink is saved into the padding bits.
-    EXPECT_EQ(doc.packDots()[1], 0x01);
+    EXPECT_EQ(recordOf(doc)[1], 0x01);
 }
 
 TEST_F(GlyphDocumentTest, RefusedShiftLeavesTheStepperUntilTheOppositeArrow) {

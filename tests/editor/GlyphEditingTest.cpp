@@ -2,7 +2,7 @@
 // text form, copying from the font, the keyboard's cursor and the enlarged grid.
 
 #include "EditorFixture.h"
-#include "GlyphTransform.h"
+#include "GlyphClipboard.h"
 #include "Rasteriser.h"
 
 // Copying from the font goes through fontconfig, which allocates a few bytes when it initialises and
@@ -18,11 +18,11 @@ using GlyphEditingTest = EditorFixture;
 
 // The glyph's rows as a drawing, for readable comparisons.
 std::string drawingOf(const GlyphDocument& doc) {
-    const DotImage image = doc.glyphImage();
+    const GlyphBitmap& glyph = doc.glyph();
     std::string text;
-    for (int r = 0; r < image.height; ++r) {
-        for (int c = 0; c < image.rowStride; ++c) {
-            text += image.dots[static_cast<std::size_t>(r * image.rowStride + c)] != 0 ? '#' : '.';
+    for (int r = 0; r < glyph.height(); ++r) {
+        for (int c = 0; c < glyph.rowStride(); ++c) {
+            text += glyph.dot(c, r) ? '#' : '.';
         }
         text += '\n';
     }
@@ -123,7 +123,7 @@ TEST_F(GlyphEditingTest, NothingChangesWithoutALibrary) {
                              GlyphTransform::Invert, GlyphTransform::Clear}) {
         EXPECT_FALSE(doc.transform(t));
     }
-    EXPECT_FALSE(doc.paste(DotImage{1, 1, 8, std::vector<std::uint8_t>(8, 1)}));
+    EXPECT_FALSE(doc.paste(GlyphBitmap(1, 1, std::vector<std::uint8_t>{0xFF})));
     EXPECT_FALSE(grid.toggleAtCursor());
     EXPECT_FALSE(doc.modified());
     EXPECT_FALSE(doc.canUndo());
@@ -201,11 +201,11 @@ TEST_F(GlyphEditingTest, ClipboardTextRoundTripsWithPadding) {
     recordA[3] = 0x01; // row 1, column 15: padding
     ASSERT_TRUE(open(library(12, 3, recordA)).ok());
     ASSERT_TRUE(doc.loadGlyph('A').ok());
-    const std::string text = clipboardText(doc.glyphImage(), 'A');
+    const std::string text = clipboardText(doc.glyph(), 'A');
     EXPECT_EQ(text, "U+0041 A\n#...........|....\n............|...#\n............|....\n");
     auto image = readClipboardDrawing(text);
     ASSERT_TRUE(image.ok());
-    EXPECT_EQ(*image, doc.glyphImage());
+    EXPECT_EQ(*image, doc.glyph());
     // Pasted over a cleared glyph it brings the padding back.
     ASSERT_TRUE(doc.transform(GlyphTransform::Clear));
     ASSERT_TRUE(doc.paste(*image));
@@ -244,7 +244,7 @@ TEST_F(GlyphEditingTest, CopyFromTheFontRendersWithTheHeadersParameters) {
     const GlyphBitmap expected = generation.renderGlyph(u'字', doc.header().params);
     ASSERT_FALSE(expected.isBlank());
     const std::vector<std::uint8_t> record(expected.bytes().begin(), expected.bytes().end());
-    EXPECT_EQ(doc.packDots(), record);
+    EXPECT_EQ(recordOf(doc), record);
     EXPECT_TRUE(doc.modified());
     ASSERT_TRUE(doc.undo());
     EXPECT_FALSE(doc.modified());
@@ -315,6 +315,26 @@ TEST_F(GlyphEditingTest, ZoomKeepsTheGridArithmeticAndMapsTheEnlargedGrid) {
     grid.release();
     EXPECT_FALSE(grid.dragDot({3, 5}));
     EXPECT_TRUE(doc.dot(3, 3) && doc.dot(3, 4));
+    // The enlarged grid's picture: the outline, a line per row and column, the ink in enlarged cells.
+    const GridPicture zoomed = grid.zoomedPicture();
+    EXPECT_FALSE(zoomed.zoomed);
+    EXPECT_EQ(zoomed.interior, (GridRect{0, 0, 64 * 16 + 1, 64 * 16 + 1}));
+    EXPECT_EQ(zoomed.grid, (GridRect{0, 0, 64 * 16 + 1, 64 * 16 + 1}));
+    ASSERT_EQ(zoomed.lines.size(), 128U);
+    EXPECT_EQ(zoomed.lines[1], (GridLine{{0, 16}, {1024, 16}}));
+    EXPECT_EQ(zoomed.lines[64 + 1], (GridLine{{16, 0}, {16, 1024}}));
+    EXPECT_EQ(zoomed.inkCells,
+              (std::vector<GridRect>{grid.zoomedCellFill({3, 3}), grid.zoomedCellFill({3, 4})}));
+    EXPECT_FALSE(zoomed.cursor);
+    grid.setCursorShown(true);
+    EXPECT_EQ(grid.zoomedPicture().cursor, grid.zoomedCellFill(grid.cursor()));
+    grid.setCursorShown(false);
+    // By point on the enlarged grid, as the view hands the mouse on.
+    ASSERT_TRUE(grid.pressZoomed({5 * 16 + 8, 5 * 16 + 8}));
+    EXPECT_FALSE(grid.dragZoomed({0, 5}));
+    grid.release();
+    EXPECT_TRUE(doc.dot(5, 5));
+    ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.undo());
     EXPECT_FALSE(doc.dot(3, 3) || doc.dot(3, 4));
 

@@ -208,7 +208,13 @@ TEST_F(COutputTest, RefusesWhatCannotBeWritten) {
     EXPECT_FALSE(writeCFiles(dir / "a.h", result, {"a"}).ok());
     EXPECT_FALSE(writeCFiles(dir / "a\".c", result, {"a"}).ok());
     EXPECT_FALSE(writeCFiles(dir / "a.c", result, {"1a"}).ok());
-    ExtractionResult blank = extract(0, 8, u"A");
+    // A library of no dots is refused before any extraction; a result of no dots is refused all the same.
+    test::TestLibrary(0, 8).write(dir / "blank.bin");
+    SelectedLibrary blankLibrary;
+    EXPECT_FALSE(selectLibrary(blankLibrary, dir / "blank.bin").ok());
+    ExtractionResult blank;
+    blank.codes = {u'A'};
+    blank.geometry = GlyphGeometry{0, 8, 0, 0};
     EXPECT_FALSE(writeCFiles(dir / "a.c", blank, {"a"}).ok());
     EXPECT_FALSE(std::filesystem::exists(dir / "a.c"));
 }

@@ -178,7 +178,9 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
              Case{{"export", lib, "--bdf", out, "--range", "4E00-41"}, 2, "无效的字符码范围 4E00-41 (应为"},
              Case{{"export", lib, "--bdf", out, "--range", "12345"}, 2, "无效的字符码范围"},
              Case{{"export", lib, "--bdf", out, "--ascent", "9"}, 2, "--ascent 应为 0-8"},
-             Case{{"export", (dir / "empty.bin").string(), "--bdf", out}, 1, "没有可导出的点阵"},
+             Case{{"export", (dir / "empty.bin").string(), "--bdf", out},
+                  1,
+                  "字库的字形尺寸为 0 × 0, 没有可用的点阵"},
          }) {
         const cli::RunResult r = cli::run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back();

@@ -8,9 +8,9 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "FileIoTesting.h"
+#include "GlyphClipboard.h"
 #include "GlyphDocument.h"
 #include "GlyphFit.h"
-#include "GlyphTransform.h"
 #include "Rasteriser.h"
 #include "Reliability.h"
 #include "StandardStreams.h"
@@ -304,6 +304,17 @@ const BadInput kCases[] = {
     {"zero-size-library-in-editor",
      [](const fs::path& dir) {
          return editorOpen(libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(0, 0); }));
+     }},
+    {"zero-size-library-sheet",
+     [](const fs::path& dir) {
+         const std::string library = libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(0, 0); });
+         const std::string said = told(cli::run({"sheet", library, "-o", path(dir, "sheet.png")}));
+         return fs::exists(dir / "sheet.png") ? std::string("sheet.png written") : said;
+     }},
+    {"zero-size-library-extract",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", libraryWithHeader(dir, [](GlyphParams& p) { p.setSize(0, 0); }),
+                               "--text", "A", "--txt", path(dir, "a.txt")}));
      }},
     {"missing-library",
      [](const fs::path& dir) {

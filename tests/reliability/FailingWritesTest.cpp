@@ -203,7 +203,7 @@ TEST(RemovedBetweenCommandsTest, EditorLibrary) {
     editor::GlyphDocument document;
     ASSERT_TRUE(document.openLibrary(library).ok());
     ASSERT_TRUE(document.loadGlyph(0x41)->loaded);
-    const Bytes shown = document.packDots();
+    const GlyphBitmap shown = document.glyph();
     fs::remove(library);
 
     const std::string expected = fileErrorText(FileAction::Open, library, ENOENT);
@@ -211,7 +211,7 @@ TEST(RemovedBetweenCommandsTest, EditorLibrary) {
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().message, expected);
     EXPECT_EQ(loaded.error().kind, ErrorKind::FileError);
-    EXPECT_EQ(document.packDots(), shown);
+    EXPECT_EQ(document.glyph(), shown);
 
     const Result<std::string> saved = document.saveGlyphAt(0x41);
     ASSERT_FALSE(saved.ok());

@@ -1,149 +1,19 @@
-// The editing commands of the editor page beyond painting, through the real page: undo and redo, the
-// clipboard, the grid's context menu, the keyboard on the focused grid, the unsaved mark and the zoom.
-// With QUILLET_SCREENSHOT_DIR set, the menu and the enlarged 64 × 64 grid are saved there as pictures.
+// The editing commands of the editor page, through the real page: shifts, undo and redo, the clipboard,
+// the grid's context menu and its transforms, copying from the font, and the keyboard on the focused
+// grid. With QUILLET_SCREENSHOT_DIR set, the menu is saved there as a picture.
 
-#include "CHoverButton.h"
-#include "CModifyDlg.h"
-#include "DialogBuilder.h"
-#include "DotGridView.h"
-#include "FakePrompter.h"
-#include "Rasteriser.h"
-#include "ResourceIds.h"
-#include "TestFiles.h"
-#include "TestLibrary.h"
-#include "UiTestMain.h"
-
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDir>
-#include <QImage>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTest>
-#include <QWheelEvent>
-
-#include <memory>
+#include "EditorPageFixture.h"
 
 using namespace quillet;
 using namespace quillet::modify_ids;
+using namespace quillet::test::page;
 using quillet::test::FakePrompter;
 using quillet::test::TempDir;
 
-namespace {
-
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kRed(255, 0, 0);
-
-// A shown, active page with a library of width × height open and the glyph of 'A' loaded.
-struct EditingPage {
-    TempDir dir;
-    std::filesystem::path path;
-    std::vector<std::uint8_t> bytes;
-    FakePrompter prompter;
-    std::unique_ptr<CModifyDlg> page = std::make_unique<CModifyDlg>(prompter);
-
-    explicit EditingPage(int width = 16, int height = 16) {
-        bytes = test::makeLibrary(width, height);
-        path = dir / "lib.bin";
-        test::writeBytes(path, bytes);
-        page->show();
-        page->activateWindow();
-        if (!QTest::qWaitForWindowActive(page.get())) {
-            qFatal("the page did not become active");
-        }
-        prompter.openAnswers.enqueue(QString::fromStdString(path.string()));
-        findControl<QPushButton>(page.get(), kIdOpen)->click();
-        QLineEdit* code = findControl<QLineEdit>(page.get(), kIdCodeUnicode);
-        code->clear();
-        QTest::keyClicks(code, QStringLiteral("41"));
-        prompter.clear();
-    }
-
-    const editor::GlyphDocument& doc() const { return page->document(); }
-    const editor::DotGrid& grid() const { return page->gridController().grid(); }
-    QWindow* window() const { return page->windowHandle(); }
-    QString saveCaption() const { return findControl<QPushButton>(page.get(), kIdSave)->text(); }
-
-    QPoint cellCentre(int row, int column) const {
-        const editor::GridRect g = grid().gridRect();
-        const int cell = static_cast<int>(grid().cellSize());
-        return QPoint(g.left + column * cell + cell / 2, g.top + row * cell + cell / 2);
-    }
-    // A click on the grid: paints with the ink tool and gives the grid the focus.
-    void clickCell(int row, int column) const {
-        QTest::mouseClick(window(), Qt::LeftButton, {}, cellCentre(row, column));
-    }
-    void key(int key, Qt::KeyboardModifiers modifiers = {}) const {
-        QTest::keyClick(page.get(), static_cast<Qt::Key>(key), modifiers);
-    }
-    // Opens the grid's context menu at a point of the page and triggers one of its actions.
-    QMenu* openMenuAt(QPoint at) const {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
-        QApplication::sendEvent(page.get(), &event);
-        return page->gridMenu()->isVisible() ? page->gridMenu() : nullptr;
-    }
-    QAction* menuAction(const char* name) const {
-        return page->gridMenu()->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    bool triggerFromMenu(const char* name) const {
-        QMenu* menu = openMenuAt(cellCentre(1, 1));
-        QAction* action = menuAction(name);
-        if (menu == nullptr || action == nullptr || !action->isEnabled()) {
-            if (menu != nullptr) {
-                menu->close();
-            }
-            return false;
-        }
-        action->trigger();
-        menu->close();
-        return true;
-    }
-    std::string drawing() const {
-        const editor::DotImage image = doc().glyphImage();
-        std::string text;
-        for (int r = 0; r < image.height; ++r) {
-            for (int c = 0; c < image.width; ++c) {
-                text += image.dots[static_cast<std::size_t>(r * image.rowStride + c)] != 0 ? '#' : '.';
-            }
-            text += '\n';
-        }
-        return text;
-    }
-    int inkCount() const {
-        int count = 0;
-        for (std::uint8_t dot : doc().dots()) {
-            count += dot;
-        }
-        return count;
-    }
-    QImage grab() const { return page->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-};
-
-void sendCtrlWheel(QWidget* to, QPoint at, int delta) {
-    QWheelEvent event(at, to->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(to, &event);
-}
-
-void saveScreenshot(const QImage& image, const char* name) {
-    const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QVERIFY(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name))));
-    }
-}
-
-} // namespace
-
-class GlyphEditingPageTest : public QObject {
+class EditorPageCommandsTest : public QObject {
     Q_OBJECT
 private slots:
+    void shiftIntoThePaddingAndRefusedShifts();
     void undoAndRedoByKeysAndMenu();
     void fieldsKeepTheirOwnUndoAndClipboard();
     void copyAndPaste();
@@ -152,10 +22,68 @@ private slots:
     void copyFromTheFont();
     void keyboardOnTheFocusedGrid();
     void menuOnlyOverTheGrid();
-    void zoomEnlargesTheGridInItsFrame();
 };
 
-void GlyphEditingPageTest::undoAndRedoByKeysAndMenu() {
+void EditorPageCommandsTest::shiftIntoThePaddingAndRefusedShifts() {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = test::makeLibrary(12, 12);
+    test::putRecord(bytes, 12, 12, 0x41, recordWith(12, 12, {{8, 11}}));
+    test::putRecord(bytes, 12, 12, 0x42, recordWith(12, 12, {{0, 0}}));
+    PageUnderTest t;
+    t.open(writeLibrary(dir, "lib.bin", bytes));
+    QCOMPARE(t.grid().cellSize(), 21u);
+    QCOMPARE(int(t.grid().gridMargin()), 2);
+    t.typeUnicode(QStringLiteral("41"));
+    auto* shiftX = t.control<UpDownControl>(kIdShiftX);
+    auto* shiftY = t.control<UpDownControl>(kIdShiftY);
+    QLineEdit* buddyX = t.edit(kIdShiftXBuddy);
+    QLineEdit* buddyY = t.edit(kIdShiftYBuddy);
+    const auto& doc = t.page->document();
+
+    // Four steps right move the ink through the padding to the last stored column, painted beside
+    // the grid; every accepted step puts the control back to 0.
+    for (int i = 0; i < 4; ++i) {
+        shiftX->increaseButton()->click();
+        QCOMPARE(buddyX->text(), QStringLiteral("0"));
+    }
+    QVERIFY(doc.dot(8, 15));
+    QCOMPARE(t.inkCount(), 1);
+
+    // The fifth is refused and leaves the control at 1; the same arrow then does nothing until the
+    // other arrow has brought it back to 0, which only repaints.
+    shiftX->increaseButton()->click();
+    QCOMPARE(buddyX->text(), QStringLiteral("1"));
+    QCOMPARE(shiftX->GetPos(), 1);
+    shiftX->increaseButton()->click();
+    QCOMPARE(buddyX->text(), QStringLiteral("1"));
+    shiftX->decreaseButton()->click();
+    QCOMPARE(buddyX->text(), QStringLiteral("0"));
+    QVERIFY(doc.dot(8, 15));
+    shiftX->increaseButton()->click();
+    QCOMPARE(buddyX->text(), QStringLiteral("1"));
+    QVERIFY(doc.dot(8, 15));
+    shiftX->decreaseButton()->click();
+    shiftX->decreaseButton()->click();
+    QVERIFY(doc.dot(8, 14));
+    QCOMPARE(buddyX->text(), QStringLiteral("0"));
+
+    // Up with ink in row 0 is refused; down once only brings the control back, down again moves.
+    t.typeUnicode(QStringLiteral("42"));
+    shiftY->increaseButton()->click();
+    QCOMPARE(buddyY->text(), QStringLiteral("1"));
+    QVERIFY(doc.dot(0, 0));
+    shiftY->decreaseButton()->click();
+    QCOMPARE(buddyY->text(), QStringLiteral("0"));
+    QVERIFY(doc.dot(0, 0));
+    shiftY->decreaseButton()->click();
+    QCOMPARE(buddyY->text(), QStringLiteral("0"));
+    QVERIFY(doc.dot(1, 0));
+    QCOMPARE(t.inkCount(), 1);
+    QCOMPARE(pixel(t.grab(), t.cellCentre(1, 0)), kBlack);
+    QVERIFY(t.prompter.messages().isEmpty());
+}
+
+void EditorPageCommandsTest::undoAndRedoByKeysAndMenu() {
     EditingPage t;
     QCOMPARE(t.saveCaption(), QStringLiteral("保存"));
     // One drag over three cells, then a single click: two steps.
@@ -208,7 +136,7 @@ void GlyphEditingPageTest::undoAndRedoByKeysAndMenu() {
     QVERIFY(!t.doc().canUndo());
 }
 
-void GlyphEditingPageTest::fieldsKeepTheirOwnUndoAndClipboard() {
+void EditorPageCommandsTest::fieldsKeepTheirOwnUndoAndClipboard() {
     EditingPage t;
     t.clickCell(1, 1);
     auto* box = findControl<QPlainTextEdit>(t.page.get(), kIdTextBox);
@@ -222,7 +150,7 @@ void GlyphEditingPageTest::fieldsKeepTheirOwnUndoAndClipboard() {
     QCOMPARE(t.prompter.messages(), QStringList{QStringLiteral("保存成功!")});
 }
 
-void GlyphEditingPageTest::copyAndPaste() {
+void EditorPageCommandsTest::copyAndPaste() {
     EditingPage t;
     t.clickCell(0, 0);
     t.clickCell(1, 15);
@@ -267,7 +195,7 @@ void GlyphEditingPageTest::copyAndPaste() {
     QVERIFY(t.doc().dot(0, 0));
 }
 
-void GlyphEditingPageTest::transformsFromTheMenu_data() {
+void EditorPageCommandsTest::transformsFromTheMenu_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("after"); // the first two rows of the 16 × 16 glyph
     QTest::addColumn<bool>("marked");   // differs from the record (loaded empty)
@@ -285,7 +213,7 @@ void GlyphEditingPageTest::transformsFromTheMenu_data() {
                            << false;
 }
 
-void GlyphEditingPageTest::transformsFromTheMenu() {
+void EditorPageCommandsTest::transformsFromTheMenu() {
     QFETCH(QString, action);
     QFETCH(QString, after);
     QFETCH(bool, marked);
@@ -305,7 +233,7 @@ void GlyphEditingPageTest::transformsFromTheMenu() {
     QCOMPARE(t.drawing(), before);
 }
 
-void GlyphEditingPageTest::copyFromTheFont() {
+void EditorPageCommandsTest::copyFromTheFont() {
     EditingPage t(24, 24);
     QLineEdit* code = findControl<QLineEdit>(t.page.get(), kIdCodeUnicode);
     code->clear();
@@ -316,13 +244,12 @@ void GlyphEditingPageTest::copyFromTheFont() {
     Rasteriser generation;
     const GlyphBitmap expected = generation.renderGlyph(u'字', t.doc().header().params);
     QVERIFY(!expected.isBlank());
-    QVERIFY(t.doc().packDots() ==
-            std::vector<std::uint8_t>(expected.bytes().begin(), expected.bytes().end()));
+    QVERIFY(t.doc().glyph() == expected);
     t.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(t.inkCount(), 0);
 }
 
-void GlyphEditingPageTest::keyboardOnTheFocusedGrid() {
+void EditorPageCommandsTest::keyboardOnTheFocusedGrid() {
     EditingPage t;
     auto* box = findControl<QPlainTextEdit>(t.page.get(), kIdTextBox);
     box->setPlainText(QStringLiteral("BC"));
@@ -365,7 +292,7 @@ void GlyphEditingPageTest::keyboardOnTheFocusedGrid() {
     QCOMPARE(int(file[kHeaderSize + 0x43 * 32 + 4 * 2]), 0x08); // row 4, column 4
 }
 
-void GlyphEditingPageTest::menuOnlyOverTheGrid() {
+void EditorPageCommandsTest::menuOnlyOverTheGrid() {
     EditingPage t;
     const QPoint overTextBox = findControl(t.page.get(), kIdTextBox)->geometry().center();
     QVERIFY(t.openMenuAt(overTextBox) == nullptr);
@@ -395,60 +322,6 @@ void GlyphEditingPageTest::menuOnlyOverTheGrid() {
     saveScreenshot(shot, "editor-grid-menu.png");
 }
 
-void GlyphEditingPageTest::zoomEnlargesTheGridInItsFrame() {
-    EditingPage t(64, 64);
-    QScrollArea* area = t.page->zoomArea();
-    QCOMPARE(t.grid().cellSize(), 4u);
-    QVERIFY(!area->isVisible());
-    const editor::GridRect gridBefore = t.grid().gridRect();
+QUILLET_TEST_CLASS(EditorPageCommandsTest);
 
-    // Ctrl+wheel over the grid: twice larger, then 4 times; a wheel without Ctrl does not zoom.
-    QWheelEvent plain(t.cellCentre(5, 5), t.page->mapToGlobal(t.cellCentre(5, 5)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(t.page.get(), &plain);
-    QCOMPARE(t.page->gridController().zoom(), 1);
-    sendCtrlWheel(t.page.get(), t.cellCentre(5, 5), 120);
-    QCOMPARE(t.page->gridController().zoom(), 2);
-    QVERIFY(area->isVisible());
-    sendCtrlWheel(area->viewport(), QPoint(10, 10), 120);
-    QCOMPARE(t.page->gridController().zoom(), 3);
-    sendCtrlWheel(area->viewport(), QPoint(10, 10), 120);
-    QCOMPARE(t.page->gridController().zoom(), 4);
-    // The grid's own arithmetic stays as it was.
-    QCOMPARE(t.grid().cellSize(), 4u);
-    QVERIFY(t.grid().gridRect() == gridBefore);
-    QWidget* view = area->widget();
-    QCOMPARE(view->size(), QSize(64 * 16 + 1, 64 * 16 + 1));
-    QVERIFY(area->horizontalScrollBar()->maximum() > 0);
-    QVERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
-
-    // A click on the enlarged grid paints that dot and focuses the grid; its cell is 16 pixels.
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2 * 16 + 8, 3 * 16 + 8));
-    QVERIFY(t.doc().dot(3, 2));
-    QVERIFY(t.page->hasFocus());
-    for (auto [r, c] : {std::pair{4, 3}, {5, 4}, {6, 5}, {6, 6}, {5, 7}, {4, 8}, {3, 9}}) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(c * 16 + 8, r * 16 + 8));
-    }
-    const QImage zoomed = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(QColor(zoomed.pixel(2 * 16 + 8, 3 * 16 + 8)), kBlack);
-    QCOMPARE(QColor(zoomed.pixel(2 * 16 + 8, 2 * 16 + 8)), kWhite);
-    QCOMPARE(QColor(zoomed.pixel(2 * 16 + 8, 3 * 16)), QColor(87, 119, 39)); // a grid line
-    saveScreenshot(t.grab(), "editor-zoomed-64x64.png");
-    // The cursor follows the keyboard and scrolls into view.
-    for (int i = 0; i < 40; ++i) {
-        t.key(Qt::Key_Right);
-    }
-    QVERIFY(area->horizontalScrollBar()->value() > 0);
-
-    // Back to zoom 1: the page's grid again.
-    for (int i = 0; i < 3; ++i) {
-        sendCtrlWheel(area->viewport(), QPoint(10, 10), -120);
-    }
-    QCOMPARE(t.page->gridController().zoom(), 1);
-    QVERIFY(!area->isVisible());
-    QCOMPARE(QColor(t.grab().pixel(t.cellCentre(3, 2))), kBlack);
-}
-
-QUILLET_TEST_CLASS(GlyphEditingPageTest);
-
-#include "GlyphEditingPageTest.moc"
+#include "EditorPageCommandsTest.moc"
