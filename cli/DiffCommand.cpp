@@ -25,17 +25,6 @@ struct DiffOptions {
     bool drawAll = false;
 };
 
-bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b) {
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.dot(x, y) != b.dot(x, y)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 Result<DiffOptions> parseDiff(std::span<const std::string> args) {
     static constexpr OptionSpec kSpecs[] = {{"--range", OptionKind::Value}, {"--all", OptionKind::Flag}};
     auto parsed = parseArguments(args, kSpecs);
@@ -88,7 +77,7 @@ Result<void> drawDifferences(LibraryReader& a, LibraryReader& b, const LibraryDi
         }
         out << "\n" << editor::formatCodeLine(codes[i]) << "\n" << drawSideBySide(*glyphA, *glyphB);
         // Records of the same geometry are compared with their padding bits, which no drawing shows.
-        if (differences.sameGeometry && sameDots(*glyphA, *glyphB)) {
+        if (differences.sameGeometry && sameDots(*glyphA, *glyphB, glyphA->width(), glyphA->height())) {
             out << "(只有行末的填充位不同)\n";
         }
     }

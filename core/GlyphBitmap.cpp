@@ -216,6 +216,17 @@ void GlyphBitmap::placeTopLeft(const GlyphBitmap& source) {
     }
 }
 
+bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (a.dot(x, y) != b.dot(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string drawingRow(const GlyphBitmap& glyph, int y) {
     std::string text;
     text.reserve(static_cast<std::size_t>(glyph.width()));

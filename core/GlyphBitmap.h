@@ -78,6 +78,10 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// Whether two glyphs show the same dots in the columns and rows below width and height; padding bits
+// and anything beyond are not looked at.
+bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b, int width, int height);
+
 // The glyph columns of row y as text: '#' for ink and '.' for empty, width characters.
 std::string drawingRow(const GlyphBitmap& glyph, int y);
 

@@ -47,7 +47,9 @@ Result<void> saveBlockPicture(const GlyphDocument& document, std::uint16_t curre
         return read.error();
     }
     const GlyphParams& params = document.header().params;
-    return interchange::saveSheetPng(target, cells, params.width, params.height, kScale, kColumns);
+    // The library is named as an input, so that a picture saved over it is refused instead of destroying it.
+    const PlanInput inputs[] = {{document.libraryPath(), "字库文件"}};
+    return interchange::saveSheetPng(target, cells, params.width, params.height, kScale, kColumns, inputs);
 }
 
 } // namespace quillet::editor

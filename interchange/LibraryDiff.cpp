@@ -6,21 +6,6 @@
 
 namespace quillet::interchange {
 
-namespace {
-
-bool sameDots(const GlyphBitmap& a, const GlyphBitmap& b, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (a.dot(x, y) != b.dot(x, y)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 std::vector<HeaderDifference> compareHeaders(const LibraryReader& a, const LibraryReader& b) {
     std::vector<HeaderDifference> out;
     const auto add = [&out](const char* field, const std::string& x, const std::string& y) {

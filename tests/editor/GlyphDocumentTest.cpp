@@ -1,3 +1,4 @@
+#include "BlockPicture.h"
 #include "EditorFixture.h"
 
 namespace quillet::editor {
@@ -27,6 +28,18 @@ TEST_F(GlyphDocumentTest, OpenTakesTheHeaderAndClearsTheGlyph) {
     EXPECT_EQ(grid.grid().cellSize(), 16u);
     EXPECT_EQ(grid.grid().gridRect(), (GridRect{354, 23, 610, 279}));
     EXPECT_EQ(doc.glyph(), GlyphBitmap(16, 16));
+}
+
+// The block picture is written whole; named over the open library it would destroy it.
+TEST_F(GlyphDocumentTest, BlockPictureOverTheLibraryIsRefused) {
+    auto path = library(16, 16, std::vector<std::uint8_t>(32, 0xFF));
+    ASSERT_TRUE(open(path).ok());
+    const std::vector<std::uint8_t> before = readBytes(path);
+    auto saved = saveBlockPicture(doc, 'A', path);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().message.find("是同一个文件"), std::string::npos) << saved.error().message;
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_TRUE(saveBlockPicture(doc, 'A', dir / "block.png").ok());
 }
 
 TEST_F(GlyphDocumentTest, RefusedOpenClosesTheLibraryButKeepsWhatIsShown) {

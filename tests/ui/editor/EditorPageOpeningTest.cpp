@@ -90,7 +90,8 @@ void EditorPageOpeningTest::firstShowing() {
         QCOMPARE(button->hoverTip(), QString::fromUtf8(b.tip));
         QVERIFY(button->isHoverTipActive());
     }
-    for (int id : {1067, 1068, 1069, 1070, 1071}) {
+    for (int id :
+         {kIdInputPrompt, kIdShiftXCaption, kIdShiftYCaption1, kIdShiftYCaption2, kIdShiftYCaption3}) {
         QCOMPARE(t.control<CColorLabel>(id)->foreColor(), rgb(24, 45, 231));
     }
     QCOMPARE(t.control<CColorLabel>(kIdInfoLabel)->foreColor(), rgb(245, 48, 245));
