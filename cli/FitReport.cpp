@@ -38,19 +38,19 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
 
 } // namespace
 
-Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser& rasteriser,
-                                 std::ostream& warnings) {
+Result<PreparedFont> prepareFont(const GlyphParams& params, const std::optional<FitSettings>& fit,
+                                 Rasteriser& rasteriser, std::ostream& warnings) {
     if (auto known = mapFontStrictly(params.logFont); !known) {
         return known.error();
     }
-    PreparedFont prepared{params, {}, {}, {}};
+    PreparedFont prepared{params, {}, std::nullopt, {}};
     if (fit) {
-        auto found = fitGlyphs(params);
+        auto found = fitGlyphs(params, *fit);
         if (!found) {
             return found.error();
         }
-        prepared.fitReport = "适配: " + describeFit(*found) + "\n";
         prepared.params = applyFit(params, *found);
+        prepared.fit = *found;
     }
     auto font = rasteriser.selectFont(prepared.params.logFont);
     if (!font) {
@@ -63,17 +63,39 @@ Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser
     return prepared;
 }
 
-void reportClipping(const ClipCounts& counts, const GlyphParams& params, bool fitted, std::ostream& report) {
+std::string fitLine(const FitResult& fit, const GlyphParams& params, bool holds,
+                    std::optional<std::uint64_t> ideographsCut) {
+    if (holds && fit.fits) {
+        return "适配: " + describeFit(fit) + "\n";
+    }
+    const std::string cut = ideographsCut ? "表意文字 " + groupedNumber(*ideographsCut) + " 个被裁切"
+                                          : "检查的 " + groupedNumber(static_cast<std::uint64_t>(fit.checked)) +
+                                                " 个字形中 " + groupedNumber(static_cast<std::uint64_t>(fit.clipped)) +
+                                                " 个被裁切";
+    return "无法适配 " + std::to_string(params.width) + "x" + std::to_string(params.height) +
+           ": 最接近的是 " + describeFit(fit) + ", " + cut + "\n";
+}
+
+void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, const GlyphParams& params,
+                    bool fitted, std::ostream& report) {
     report << describeClipping(counts) << "\n";
-    if (counts.glyphs == 0 || fitted || params.width <= 0 || params.height <= 0) {
+    // The fit is made for the ideographs: a Latin descender it would still cut is no reason to point at
+    // it. Its search sample is enough to tell whether it does better, so the run stays one pass.
+    if (counts.ideographs == 0 || ideographsRendered == 0 || fitted || params.width <= 0 || params.height <= 0) {
         return;
     }
-    auto fit = fitGlyphs(params);
-    if (!fit) {
+    auto fit = fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0});
+    if (!fit || !fit->fits || fit->checked <= 0) {
         return;
     }
-    report << "使用 --fit 可避免: " << describeFit(*fit) << ", 检查的 " << groupedNumber(fit->checked)
-           << " 个字形中 " << groupedNumber(fit->clipped) << " 个被裁切\n";
+    // Shares compared without fractions: fit.clipped / fit.checked < counts.ideographs / rendered.
+    if (static_cast<std::uint64_t>(fit->clipped) * ideographsRendered >=
+        counts.ideographs * static_cast<std::uint64_t>(fit->checked)) {
+        return;
+    }
+    report << "使用 --fit 可避免: " << describeFit(*fit) << ", " << (fit->sampled ? "抽样的 " : "检查的 ")
+           << groupedNumber(static_cast<std::uint64_t>(fit->checked)) << " 个字形中 "
+           << groupedNumber(static_cast<std::uint64_t>(fit->clipped)) << " 个被裁切\n";
 }
 
 } // namespace quillet::cli

@@ -16,8 +16,8 @@ constexpr char32_t kReferenceIdeographs[] = {U'鬱', U'龍', U'贏', U'囗', U'�
 constexpr char32_t kReferenceLatin[] = {U'H', U'Å', U'É', U'Ç', U'g', U'j',
                                         U'p', U'q', U'y', U'|', U'[', U']'};
 
-constexpr char32_t kFirstIdeograph = 0x4E00;
-constexpr char32_t kLastIdeograph = 0x9FFF;
+constexpr char32_t kFirstIdeograph = kFirstCountedIdeograph;
+constexpr char32_t kLastIdeograph = kLastCountedIdeograph;
 // The size search looks at every eighth ideograph; the final check at all of them.
 constexpr char32_t kSampleStep = 8;
 // Share of the glyphs that may be cut: the goal is 0.1 % of all ideographs; the sample, an eighth of
@@ -58,16 +58,25 @@ struct Trial {
     AxisPlacement vertical;
     AxisPlacement horizontal;
     int glyphs = 0;
+    int cut = 0;       // glyphs cut on either axis, each counted once
+    int inkHeight = 0; // median ink rows
 
-    int clipped() const { return vertical.clipped + horizontal.clipped; }
+    int clipped() const { return cut; }
     bool acceptable(double budget) const {
         return glyphs > 0 && !vertical.referenceCut && !horizontal.referenceCut &&
                clipped() <= budget * glyphs;
     }
 };
 
-std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, int width,
-                                    int height) {
+// The room the fit places ink in: the cell less the gap, at least one dot.
+struct Room {
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, Room room) {
+    const int width = room.width;
+    const int height = room.height;
     const auto size = source.size(pixelsPerEm);
     if (!size) {
         return std::nullopt;
@@ -94,6 +103,20 @@ std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Co
     t.glyphs = static_cast<int>(top.size());
     t.vertical = placeAxis(top, bottom, references, height);
     t.horizontal = placeAxis(left, right, references, width);
+    std::vector<int> heights(top.size());
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        const int row = top[i] + t.vertical.position;
+        const int column = left[i] + t.horizontal.position;
+        const bool cut = row < 0 || bottom[i] + t.vertical.position > height || column < 0 ||
+                         right[i] + t.horizontal.position > width;
+        t.cut += cut ? 1 : 0;
+        heights[i] = bottom[i] - top[i];
+    }
+    if (!heights.empty()) {
+        std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                         heights.end());
+        t.inkHeight = heights[heights.size() / 2];
+    }
     return t;
 }
 
@@ -109,18 +132,18 @@ bool better(const Trial& a, const Trial& b, double budget) {
 
 // A scalable face: from the em box's size, grow while the sample fits, else shrink until it does.
 std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metrics, const Codes& sample,
-                                    const Codes& all, int width, int height, std::string& emBoxSource) {
+                                    const Codes* all, Room room, int maxPpem, std::string& emBoxSource) {
     const EmBox box = ideographicBox(metrics);
     emBoxSource = box.source;
-    int ppem = startPixelsPerEm(height, metrics.unitsPerEm, box);
-    auto chosen = tryPixelsPerEm(source, ppem, sample, width, height);
+    int ppem = std::min(startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
+    auto chosen = tryPixelsPerEm(source, ppem, sample, room);
     if (!chosen) {
         return std::nullopt;
     }
     const int floorPpem = std::max(1, ppem * 3 / 4);
     if (chosen->acceptable(kSampleBudget)) {
-        while (ppem < kMaxFitPixelsPerEm) {
-            const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, width, height);
+        while (ppem < maxPpem) {
+            const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, room);
             if (!bigger || !bigger->acceptable(kSampleBudget)) {
                 break;
             }
@@ -133,7 +156,7 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
         Trial best = *chosen;
         int bestPpem = ppem;
         while (ppem > floorPpem && !chosen->acceptable(kSampleBudget)) {
-            chosen = tryPixelsPerEm(source, --ppem, sample, width, height);
+            chosen = tryPixelsPerEm(source, --ppem, sample, room);
             if (!chosen) {
                 break;
             }
@@ -145,14 +168,17 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
         chosen = best;
         ppem = bestPpem;
     }
+    if (all == nullptr) {
+        return chosen;
+    }
     // The sample saw an eighth of the ideographs: all of them decide.
-    auto final = tryPixelsPerEm(source, ppem, all, width, height);
+    auto final = tryPixelsPerEm(source, ppem, *all, room);
     if (!final) {
         return std::nullopt;
     }
     Trial best = *final;
     for (int step = 0; step < kFinalSteps && !best.acceptable(kFinalBudget) && ppem > 1; ++step) {
-        final = tryPixelsPerEm(source, --ppem, all, width, height);
+        final = tryPixelsPerEm(source, --ppem, *all, room);
         if (!final) {
             break;
         }
@@ -165,14 +191,15 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
 
 // A face of strikes only: the largest strike no taller than the cell that fits, else the one that cuts
 // fewest; without any strike that small, the nearest.
-std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, int width, int height) {
+std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, Room room, int maxPpem) {
+    const int height = room.height;
     std::optional<Trial> best;
-    for (int ppem = height; ppem >= 1; --ppem) {
+    for (int ppem = std::min(height, maxPpem); ppem >= 1; --ppem) {
         const auto size = source.size(ppem);
         if (!size || size->pixelsPerEm != ppem) {
             continue;
         }
-        const auto t = tryPixelsPerEm(source, ppem, all, width, height);
+        const auto t = tryPixelsPerEm(source, ppem, all, room);
         if (t && (!best || better(*t, *best, kFinalBudget))) {
             best = t;
         }
@@ -185,7 +212,7 @@ std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, int widt
         if (!nearest) {
             return std::nullopt;
         }
-        best = tryPixelsPerEm(source, nearest->pixelsPerEm, all, width, height);
+        best = tryPixelsPerEm(source, nearest->pixelsPerEm, all, room);
     }
     return best;
 }
@@ -279,7 +306,7 @@ int startPixelsPerEm(int cellHeight, int unitsPerEm, const EmBox& box) {
     return static_cast<int>(std::clamp<std::int64_t>(ppem, 1, kMaxFitPixelsPerEm));
 }
 
-Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
+Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitSettings& settings) {
     if (width <= 0 || height <= 0) {
         return makeError(ErrorKind::Refused, "字形宽度和高度须大于 0 才能适配字形");
     }
@@ -288,14 +315,21 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
         return makeError(ErrorKind::FileError, "无法打开字体, 不能适配字形");
     }
     const Codes all = fitCodes(metrics->hasIdeographs, 1);
+    const Room room{std::max(1, width - std::max(0, settings.gap)), std::max(1, height - std::max(0, settings.gap))};
+    const int maxPpem = settings.maxPixelsPerEm > 0 ? std::min(settings.maxPixelsPerEm, kMaxFitPixelsPerEm)
+                                                    : kMaxFitPixelsPerEm;
     FitResult result;
+    result.gap = std::max(0, settings.gap);
     std::optional<Trial> trial;
     if (metrics->scalable) {
-        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, kSampleStep), all, width,
-                               height, result.emBoxSource);
+        const bool sampleOnly = settings.check == FitCheck::Sample && metrics->hasIdeographs;
+        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, kSampleStep),
+                               sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource);
+        result.sampled = sampleOnly;
+        result.sampleStep = sampleOnly ? static_cast<int>(kSampleStep) : 1;
     } else {
         result.emBoxSource = "strike";
-        trial = searchStrikes(source, all, width, height);
+        trial = searchStrikes(source, all, room, maxPpem);
     }
     if (!trial || trial->glyphs == 0) {
         return makeError(ErrorKind::FileError, "字体没有可用于适配的字形");
@@ -307,20 +341,29 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
     result.yOffset = trial->vertical.position - trial->size.ascent;
     result.checked = trial->glyphs;
     result.clipped = trial->clipped();
-    result.fits = trial->acceptable(kFinalBudget);
+    result.fits = trial->acceptable(result.sampled ? kSampleBudget : kFinalBudget);
+    result.inkHeight = trial->inkHeight;
     return result;
 }
 
-Result<FitResult> fitGlyphs(const GlyphParams& params) {
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FitSettings& settings) {
     Rasteriser rasteriser;
     RasteriserFitSource source(rasteriser, params.logFont, params.height);
-    return fitGlyphs(source, params.width, params.height);
+    return fitGlyphs(source, params.width, params.height, settings);
 }
 
-Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font) {
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font, const FitSettings& settings) {
     Rasteriser rasteriser;
     RasteriserFitSource source(rasteriser, params.logFont, params.height, font);
-    return fitGlyphs(source, params.width, params.height);
+    return fitGlyphs(source, params.width, params.height, settings);
+}
+
+std::uint64_t fitIdeographBudget() {
+    return static_cast<std::uint64_t>(kFinalBudget * (kLastIdeograph - kFirstIdeograph + 1));
+}
+
+bool fitHolds(const ClipCounts& counts) {
+    return counts.ideographs <= fitIdeographBudget();
 }
 
 GlyphParams applyFit(GlyphParams params, const FitResult& fit) {
@@ -379,8 +422,8 @@ ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {
     for (char16_t code = 0x21; code <= 0x7E; ++code) {
         look(code);
     }
-    for (char16_t code = 0x4E00; code <= 0x9FFF; code += kIdeographStep) {
-        look(code);
+    for (char32_t code = kFirstIdeograph; code <= kLastIdeograph; code += kIdeographStep) {
+        look(static_cast<char16_t>(code));
     }
     return sample;
 }
@@ -389,10 +432,16 @@ std::string describeClipSample(const ClipSample& sample) {
     return "抽样 " + groupedNumber(sample.glyphs) + " 个字形: " + describeClipping(sample.counts);
 }
 
+std::string fitOptions(const FitResult& fit) {
+    return "--font-height " + std::to_string(fit.lfHeight) + " --offset " + std::to_string(fit.xOffset) + "," +
+           std::to_string(fit.yOffset) + " --clip edges";
+}
+
 std::string describeFit(const FitResult& fit) {
-    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px (lfHeight " + std::to_string(fit.lfHeight) +
-           "), 偏移 " + std::to_string(fit.xOffset) + "," + std::to_string(fit.yOffset) +
-           (fit.strike ? ", 点阵字形" : "");
+    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px, 偏移 " + std::to_string(fit.xOffset) + "," +
+           std::to_string(fit.yOffset) + (fit.strike ? ", 点阵字形" : "") + ", 墨迹高度 " +
+           std::to_string(fit.inkHeight) + " 行" + (fit.gap > 0 ? ", 间隙 " + std::to_string(fit.gap) + " 点" : "") +
+           " (" + fitOptions(fit) + ")";
 }
 
 } // namespace quillet

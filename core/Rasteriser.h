@@ -60,6 +60,13 @@ enum ClipSide : unsigned {
     kClipRight = 8,
 };
 
+// The CJK ideographs U+4E00..U+9FFF: what the clipping count and the glyph fit count apart.
+inline constexpr char32_t kFirstCountedIdeograph = 0x4E00;
+inline constexpr char32_t kLastCountedIdeograph = 0x9FFF;
+constexpr bool isCountedIdeograph(char32_t code) {
+    return code >= kFirstCountedIdeograph && code <= kLastCountedIdeograph;
+}
+
 // How many glyphs lost ink, in all and on each side (a glyph cut on two sides counts on both), and how
 // many of them are CJK ideographs U+4E00..U+9FFF.
 struct ClipCounts {
@@ -71,7 +78,7 @@ struct ClipCounts {
     std::uint64_t ideographs = 0;
 
     void add(unsigned sides, char32_t code = 0) {
-        ideographs += sides != 0 && code >= 0x4E00 && code <= 0x9FFF ? 1 : 0;
+        ideographs += sides != 0 && isCountedIdeograph(code) ? 1 : 0;
         glyphs += sides != 0 ? 1 : 0;
         top += (sides & kClipTop) != 0 ? 1 : 0;
         bottom += (sides & kClipBottom) != 0 ? 1 : 0;
