@@ -84,7 +84,7 @@ void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, 
     if (counts.ideographs == 0 || ideographsRendered == 0 || fitted || params.width <= 0 || params.height <= 0) {
         return;
     }
-    auto fit = fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0});
+    auto fit = fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0, kQuickSampleStep});
     if (!fit || !fit->fits || fit->checked <= 0) {
         return;
     }

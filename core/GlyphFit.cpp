@@ -18,8 +18,7 @@ constexpr char32_t kReferenceLatin[] = {U'H', U'Å', U'É', U'Ç', U'g', U'j',
 
 constexpr char32_t kFirstIdeograph = kFirstCountedIdeograph;
 constexpr char32_t kLastIdeograph = kLastCountedIdeograph;
-// The size search looks at every eighth ideograph; the final check at all of them.
-constexpr char32_t kSampleStep = 8;
+// The size search looks at every eighth ideograph (FitSettings::sampleStep); the final check at all.
 // Share of the glyphs that may be cut: the goal is 0.1 % of all ideographs; the sample, an eighth of
 // them, gets half of that so that the size it picks usually passes the final check at once.
 constexpr double kSampleBudget = 0.0005;
@@ -132,10 +131,11 @@ bool better(const Trial& a, const Trial& b, double budget) {
 
 // A scalable face: from the em box's size, grow while the sample fits, else shrink until it does.
 std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metrics, const Codes& sample,
-                                    const Codes* all, Room room, int maxPpem, std::string& emBoxSource) {
+                                    const Codes* all, Room room, int maxPpem, std::string& emBoxSource,
+                                    int startPpem = 0) {
     const EmBox box = ideographicBox(metrics);
     emBoxSource = box.source;
-    int ppem = std::min(startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
+    int ppem = std::min(startPpem > 0 ? startPpem : startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
     auto chosen = tryPixelsPerEm(source, ppem, sample, room);
     if (!chosen) {
         return std::nullopt;
@@ -323,10 +323,20 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
     std::optional<Trial> trial;
     if (metrics->scalable) {
         const bool sampleOnly = settings.check == FitCheck::Sample && metrics->hasIdeographs;
-        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, kSampleStep),
-                               sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource);
+        const auto step = static_cast<char32_t>(std::max(1, settings.sampleStep));
+        // A quarter of the sample finds the size first, so that the whole sample mostly confirms it.
+        int start = 0;
+        if (metrics->hasIdeographs) {
+            std::string ignored;
+            if (const auto coarse = searchScalable(source, *metrics, fitCodes(true, step * 4), nullptr, room,
+                                                   maxPpem, ignored)) {
+                start = coarse->size.pixelsPerEm;
+            }
+        }
+        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, step),
+                               sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource, start);
         result.sampled = sampleOnly;
-        result.sampleStep = sampleOnly ? static_cast<int>(kSampleStep) : 1;
+        result.sampleStep = sampleOnly ? static_cast<int>(step) : 1;
     } else {
         result.emBoxSource = "strike";
         trial = searchStrikes(source, all, room, maxPpem);

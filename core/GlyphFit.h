@@ -82,7 +82,10 @@ struct FitSettings {
     int gap = 0;               // dots kept free on the right and at the bottom
     FitCheck check = FitCheck::All;
     int maxPixelsPerEm = 0;    // no size above this (0: no limit): a retry after a failed check
+    int sampleStep = 8;        // the search looks at every sampleStep-th ideograph
 };
+// A coarser sample for a quick estimate (what a plain run suggests): about 650 ideographs.
+inline constexpr int kQuickSampleStep = 32;
 
 // The fit of a cell of width × height for the source's face. Fails when the face gives no size.
 [[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitSettings& settings = {});
