@@ -33,7 +33,8 @@ int resolve(const char* face, const char* lfHeight) {
         return 1;
     }
     const quillet::FontSizing* sizing = rasteriser.currentSizing();
-    std::printf("%s\t%d\t%d\t%d\n", font->file.c_str(), font->faceIndex, sizing->pixelWidth, sizing->pixelHeight);
+    std::printf("%s\t%d\t%d\t%d\n", font->file.c_str(), font->faceIndex, sizing->pixelWidth,
+                sizing->pixelHeight);
     return 0;
 }
 
@@ -66,7 +67,8 @@ int renderAll(const char* file, int index, int pixelWidth, int pixelHeight, cons
         }
         const FT_Bitmap& bitmap = slot->bitmap;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
-            std::fwrite(bitmap.buffer + static_cast<long>(row) * bitmap.pitch, 1, (bitmap.width + 7) / 8, out);
+            std::fwrite(bitmap.buffer + static_cast<long>(row) * bitmap.pitch, 1, (bitmap.width + 7) / 8,
+                        out);
         }
         ++mapped;
     }
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     if (argc == 6) {
         return renderAll(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     }
-    std::fprintf(stderr, "usage: freetype_floor --resolve FACE LFHEIGHT | FILE INDEX PIXELWIDTH PIXELHEIGHT OUTPUT\n");
+    std::fprintf(
+        stderr, "usage: freetype_floor --resolve FACE LFHEIGHT | FILE INDEX PIXELWIDTH PIXELHEIGHT OUTPUT\n");
     return 2;
 }

@@ -68,10 +68,10 @@ std::string fitLine(const FitResult& fit, const GlyphParams& params, bool holds,
     if (holds && fit.fits) {
         return "适配: " + describeFit(fit) + "\n";
     }
-    const std::string cut = ideographsCut ? "表意文字 " + groupedNumber(*ideographsCut) + " 个被裁切"
-                                          : "检查的 " + groupedNumber(static_cast<std::uint64_t>(fit.checked)) +
-                                                " 个字形中 " + groupedNumber(static_cast<std::uint64_t>(fit.clipped)) +
-                                                " 个被裁切";
+    const std::string cut =
+        ideographsCut ? "表意文字 " + groupedNumber(*ideographsCut) + " 个被裁切"
+                      : "检查的 " + groupedNumber(static_cast<std::uint64_t>(fit.checked)) + " 个字形中 " +
+                            groupedNumber(static_cast<std::uint64_t>(fit.clipped)) + " 个被裁切";
     return "无法适配 " + std::to_string(params.width) + "x" + std::to_string(params.height) +
            ": 最接近的是 " + describeFit(fit) + ", " + cut + "\n";
 }
@@ -81,16 +81,12 @@ void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, 
     report << describeClipping(counts) << "\n";
     // The fit is made for the ideographs: a Latin descender it would still cut is no reason to point at
     // it. Its search sample is enough to tell whether it does better, so the run stays one pass.
-    if (counts.ideographs == 0 || ideographsRendered == 0 || fitted || params.width <= 0 || params.height <= 0) {
+    if (counts.ideographs == 0 || ideographsRendered == 0 || fitted || params.width <= 0 ||
+        params.height <= 0) {
         return;
     }
     auto fit = fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0, kQuickSampleStep});
-    if (!fit || !fit->fits || fit->checked <= 0) {
-        return;
-    }
-    // Shares compared without fractions: fit.clipped / fit.checked < counts.ideographs / rendered.
-    if (static_cast<std::uint64_t>(fit->clipped) * ideographsRendered >=
-        counts.ideographs * static_cast<std::uint64_t>(fit->checked)) {
+    if (!fit || !fitCutsFewer(*fit, counts.ideographs, ideographsRendered)) {
         return;
     }
     report << "使用 --fit 可避免: " << describeFit(*fit) << ", " << (fit->sampled ? "抽样的 " : "检查的 ")

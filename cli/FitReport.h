@@ -29,8 +29,9 @@ struct PreparedFont {
 };
 // The rasteriser is left on the chosen font; a warning about the strike goes to `warnings` at once.
 // `fit` given: the glyph fit with those settings is applied.
-[[nodiscard]] Result<PreparedFont> prepareFont(const GlyphParams& params, const std::optional<FitSettings>& fit,
-                                               Rasteriser& rasteriser, std::ostream& warnings);
+[[nodiscard]] Result<PreparedFont> prepareFont(const GlyphParams& params,
+                                               const std::optional<FitSettings>& fit, Rasteriser& rasteriser,
+                                               std::ostream& warnings);
 
 // The fit's line: "适配: …" when it met its goal (`holds`, and the fit itself found no reference glyph
 // cut), else "无法适配 W×H: 最接近的是 …" with what it cut: `ideographsCut` when the run counted them,

@@ -135,14 +135,16 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
                                     int startPpem = 0) {
     const EmBox box = ideographicBox(metrics);
     emBoxSource = box.source;
-    int ppem = std::min(startPpem > 0 ? startPpem : startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
+    int ppem =
+        std::min(startPpem > 0 ? startPpem : startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
     auto chosen = tryPixelsPerEm(source, ppem, sample, room);
     if (!chosen) {
         return std::nullopt;
     }
     const int floorPpem = std::max(1, ppem * 3 / 4);
     if (chosen->acceptable(kSampleBudget)) {
-        while (ppem < maxPpem) {
+        // From a size a subset of this sample already chose, growing is what that subset refused.
+        while (startPpem <= 0 && ppem < maxPpem) {
             const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, room);
             if (!bigger || !bigger->acceptable(kSampleBudget)) {
                 break;
@@ -315,7 +317,8 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
         return makeError(ErrorKind::FileError, "无法打开字体, 不能适配字形");
     }
     const Codes all = fitCodes(metrics->hasIdeographs, 1);
-    const Room room{std::max(1, width - std::max(0, settings.gap)), std::max(1, height - std::max(0, settings.gap))};
+    const Room room{std::max(1, width - std::max(0, settings.gap)),
+                    std::max(1, height - std::max(0, settings.gap))};
     const int maxPpem = settings.maxPixelsPerEm > 0 ? std::min(settings.maxPixelsPerEm, kMaxFitPixelsPerEm)
                                                     : kMaxFitPixelsPerEm;
     FitResult result;
@@ -370,6 +373,14 @@ Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font, c
 
 std::uint64_t fitIdeographBudget() {
     return static_cast<std::uint64_t>(kFinalBudget * (kLastIdeograph - kFirstIdeograph + 1));
+}
+
+bool fitCutsFewer(const FitResult& fit, std::uint64_t cut, std::uint64_t rendered) {
+    if (!fit.fits || fit.checked <= 0 || rendered == 0) {
+        return false;
+    }
+    // fit.clipped / fit.checked < cut / rendered, without fractions.
+    return static_cast<std::uint64_t>(fit.clipped) * rendered < cut * static_cast<std::uint64_t>(fit.checked);
 }
 
 bool fitHolds(const ClipCounts& counts) {
@@ -443,15 +454,15 @@ std::string describeClipSample(const ClipSample& sample) {
 }
 
 std::string fitOptions(const FitResult& fit) {
-    return "--font-height " + std::to_string(fit.lfHeight) + " --offset " + std::to_string(fit.xOffset) + "," +
-           std::to_string(fit.yOffset) + " --clip edges";
+    return "--font-height " + std::to_string(fit.lfHeight) + " --offset " + std::to_string(fit.xOffset) +
+           "," + std::to_string(fit.yOffset) + " --clip edges";
 }
 
 std::string describeFit(const FitResult& fit) {
     return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px, 偏移 " + std::to_string(fit.xOffset) + "," +
            std::to_string(fit.yOffset) + (fit.strike ? ", 点阵字形" : "") + ", 墨迹高度 " +
-           std::to_string(fit.inkHeight) + " 行" + (fit.gap > 0 ? ", 间隙 " + std::to_string(fit.gap) + " 点" : "") +
-           " (" + fitOptions(fit) + ")";
+           std::to_string(fit.inkHeight) + " 行" +
+           (fit.gap > 0 ? ", 间隙 " + std::to_string(fit.gap) + " 点" : "") + " (" + fitOptions(fit) + ")";
 }
 
 } // namespace quillet

@@ -63,13 +63,13 @@ struct FitResult {
     std::int32_t xOffset = 0;
     std::int32_t yOffset = 0;
     int pixelsPerEm = 0;
-    bool strike = false;     // drawn from a bitmap strike
-    int checked = 0;         // glyphs the final check looked at (the sample with FitCheck::Sample)
-    int clipped = 0;         // of those, glyphs cut by the cell (a glyph cut on two sides counts once)
-    bool sampled = false;    // checked only the sample: every sampleStep-th ideograph
+    bool strike = false;  // drawn from a bitmap strike
+    int checked = 0;      // glyphs the final check looked at (the sample with FitCheck::Sample)
+    int clipped = 0;      // of those, glyphs cut by the cell (a glyph cut on two sides counts once)
+    bool sampled = false; // checked only the sample: every sampleStep-th ideograph
     int sampleStep = 1;
-    bool fits = false;       // no reference glyph cut and at most 0.1 % of the checked ones
-    int inkHeight = 0;       // the median ideograph's ink rows (the Latin letters' for a face without)
+    bool fits = false; // no reference glyph cut and at most 0.1 % of the checked ones
+    int inkHeight = 0; // the median ideograph's ink rows (the Latin letters' for a face without)
     int gap = 0;
     std::string emBoxSource; // which metrics gave the starting size
 };
@@ -79,16 +79,17 @@ struct FitResult {
 enum class FitCheck { All, Sample };
 
 struct FitSettings {
-    int gap = 0;               // dots kept free on the right and at the bottom
+    int gap = 0; // dots kept free on the right and at the bottom
     FitCheck check = FitCheck::All;
-    int maxPixelsPerEm = 0;    // no size above this (0: no limit): a retry after a failed check
-    int sampleStep = 8;        // the search looks at every sampleStep-th ideograph
+    int maxPixelsPerEm = 0; // no size above this (0: no limit): a retry after a failed check
+    int sampleStep = 8;     // the search looks at every sampleStep-th ideograph
 };
 // A coarser sample for a quick estimate (what a plain run suggests): about 650 ideographs.
 inline constexpr int kQuickSampleStep = 32;
 
 // The fit of a cell of width × height for the source's face. Fails when the face gives no size.
-[[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitSettings& settings = {});
+[[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height,
+                                          const FitSettings& settings = {});
 // The same for params' font and cell, through a rasteriser of its own.
 [[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params, const FitSettings& settings = {});
 // The same with the font already chosen (a font file given directly).
@@ -99,6 +100,9 @@ inline constexpr int kQuickSampleStep = 32;
 bool fitHolds(const ClipCounts& counts);
 // The most ideographs a run may cut and still meet the goal.
 std::uint64_t fitIdeographBudget();
+// Whether the fit, which cut fit.clipped of the fit.checked glyphs it looked at and met its own goal,
+// cuts a smaller share than a run that cut `cut` of the `rendered` ideographs it drew.
+bool fitCutsFewer(const FitResult& fit, std::uint64_t cut, std::uint64_t rendered);
 
 // params with the fit's height, offsets and clipping rule.
 GlyphParams applyFit(GlyphParams params, const FitResult& fit);

@@ -127,6 +127,98 @@ TEST(GlyphFitTest, SizeAndPlacementOfSyntheticFonts) {
     EXPECT_FALSE(fitGlyphs(font, 0, 16).ok());
 }
 
+// What the fit reports about itself: a glyph cut on both axes counts once; a face that cannot fit the
+// cell says so with the best it found; a gap keeps the right and bottom free; the sample-only search
+// leaves what the sample cannot see to the run's own count.
+TEST(GlyphFitTest, FitReportsWhatItCuts) {
+    // One glyph wider and taller than the em at every size.
+    SyntheticFont both = notoLike();
+    both.special[0x4E00 + 8 * 5] = DesignBox{-600, -120, 1600, 1500};
+    const auto fit = fitGlyphs(both, 16, 16);
+    ASSERT_TRUE(fit.ok());
+    EXPECT_EQ(fit->clipped, 1);
+    EXPECT_TRUE(fit->fits);
+
+    // Strikes of 12, 13 and 16 px in a 10 × 10 cell: nothing fits; the nearest strike is the best.
+    SyntheticFont strikes;
+    strikes.metrics_.scalable = false;
+    strikes.metrics_.hasIdeographs = true;
+    strikes.strikes = {12, 13, 16};
+    strikes.strikeInk[12] = GlyphInk{0, -11, 12, 1, false};
+    strikes.strikeInk[13] = GlyphInk{0, -11, 13, 2, false};
+    strikes.strikeInk[16] = GlyphInk{0, -14, 16, 2, false};
+    const auto tooSmall = fitGlyphs(strikes, 10, 10);
+    ASSERT_TRUE(tooSmall.ok());
+    EXPECT_FALSE(tooSmall->fits);
+    EXPECT_EQ(tooSmall->pixelsPerEm, 12);
+    EXPECT_GT(tooSmall->clipped, 20000);
+
+    // A gap of 2 in 16 × 16: the glyphs fit 14 × 14 at the cell's top left.
+    SyntheticFont gapped = notoLike();
+    const auto withGap = fitGlyphs(gapped, 16, 16, FitSettings{2, FitCheck::All, 0});
+    ASSERT_TRUE(withGap.ok());
+    EXPECT_TRUE(withGap->fits);
+    EXPECT_EQ(withGap->lfHeight, -14);
+    EXPECT_EQ(withGap->gap, 2);
+    EXPECT_LE(withGap->inkHeight, 14);
+    ASSERT_TRUE(gapped.size(withGap->pixelsPerEm));
+    const GlyphInk dense = gapped.ink(U'國');
+    const int ascent = roundedPixels(gapped.metrics_.winAscent, withGap->pixelsPerEm, 1000);
+    EXPECT_GE(dense.top + ascent + withGap->yOffset, 0);
+    EXPECT_LE(dense.bottom + ascent + withGap->yOffset, 14);
+    EXPECT_LE(dense.right + withGap->xOffset, 14);
+
+    // Tall glyphs the sample never sees (國, a reference glyph, keeps its em box): the sample-only search
+    // keeps the size, the full check steps down, and so does a search capped below it.
+    SyntheticFont unseen = notoLike();
+    for (char32_t c = 0x4E03; c <= 0x9FFF; c += 8) {
+        if (c != U'國') {
+            unseen.special[c] = DesignBox{0, -120, 1000, 950};
+        }
+    }
+    SyntheticFont unseenAll = unseen;
+    const auto full = fitGlyphs(unseenAll, 16, 16);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(full->lfHeight, -15);
+    const auto sampled = fitGlyphs(unseen, 16, 16, FitSettings{0, FitCheck::Sample, 0});
+    ASSERT_TRUE(sampled.ok());
+    EXPECT_TRUE(sampled->sampled);
+    EXPECT_EQ(sampled->lfHeight, -16);
+    const auto capped = fitGlyphs(unseen, 16, 16, FitSettings{0, FitCheck::Sample, 15});
+    ASSERT_TRUE(capped.ok());
+    EXPECT_EQ(capped->lfHeight, -15);
+}
+
+// The run's exact count against the goal, and whether the fit would cut a smaller share.
+TEST(GlyphFitTest, RunCountsDecideTheGoalAndTheSuggestion) {
+    ClipCounts counts;
+    counts.ideographs = fitIdeographBudget();
+    EXPECT_EQ(fitIdeographBudget(), 20u);
+    EXPECT_TRUE(fitHolds(counts));
+    counts.ideographs += 1;
+    EXPECT_FALSE(fitHolds(counts));
+
+    struct Case {
+        int checked, clipped;
+        bool fits;
+        std::uint64_t cut, rendered;
+        bool fewer;
+    };
+    const Case cases[] = {
+        {650, 0, true, 1, 20992, true},   {650, 0, false, 1, 20992, false}, // the fit misses its own goal
+        {650, 1, true, 9, 20992, false},                                    // 1/650 is more than 9/20992
+        {650, 1, true, 100, 20992, true}, {650, 0, true, 0, 20992, false},  // nothing to avoid
+        {650, 0, true, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        FitResult fit;
+        fit.checked = c.checked;
+        fit.clipped = c.clipped;
+        fit.fits = c.fits;
+        EXPECT_EQ(fitCutsFewer(fit, c.cut, c.rendered), c.fewer) << c.clipped << " " << c.cut;
+    }
+}
+
 TEST(GlyphFitTest, PlaceAxisCentresAndCutsFewest) {
     struct Case {
         std::vector<int> lo, hi;
