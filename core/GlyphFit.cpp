@@ -1,6 +1,7 @@
 #include "GlyphFit.h"
 
 #include "GlyphDefaults.h"
+#include "Utf.h"
 
 #include <algorithm>
 #include <vector>
@@ -403,7 +404,24 @@ std::string groupedNumber(std::uint64_t value) {
     return digits;
 }
 
-std::string describeClipping(const ClipCounts& counts) {
+namespace {
+
+// "; ASCII 与标点 7 个: g j p q y （ ）", at most kNamedText of them named.
+std::string describeTextCut(const ClipCounts& counts) {
+    constexpr std::size_t kNamedText = 20;
+    if (counts.text.empty()) {
+        return "";
+    }
+    std::vector<char16_t> cut = counts.text;
+    std::sort(cut.begin(), cut.end());
+    std::string text = "; ASCII 与标点 " + groupedNumber(cut.size()) + " 个:";
+    for (std::size_t i = 0; i < cut.size() && i < kNamedText; ++i) {
+        text += " " + utf16ToUtf8(std::u16string(1, cut[i]));
+    }
+    return text + (counts.text.size() > kNamedText ? " …" : "");
+}
+
+std::string describeSides(const ClipCounts& counts) {
     if (counts.glyphs == 0) {
         return "没有字形被裁切";
     }
@@ -429,6 +447,12 @@ std::string describeClipping(const ClipCounts& counts) {
         first = false;
     }
     return text + ")" + ideographs;
+}
+
+} // namespace
+
+std::string describeClipping(const ClipCounts& counts) {
+    return describeSides(counts) + describeTextCut(counts);
 }
 
 ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {

@@ -264,9 +264,9 @@ TEST(GlyphFitTest, EmBoxAndStartingSize) {
 TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     const std::pair<ClipCounts, const char*> cases[] = {
         {{}, "没有字形被裁切"},
-        {{20915, 0, 20915, 0, 0, 20915}, "20,915 个字形底部被裁切"},
-        {{3, 1, 0, 0, 2, 0}, "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个"},
-        {{1234567, 0, 0, 1234567, 0, 1234}, "1,234,567 个字形左侧被裁切, 其中表意文字 1,234 个"},
+        {{20915, 0, 20915, 0, 0, 20915, {}}, "20,915 个字形底部被裁切"},
+        {{3, 1, 0, 0, 2, 0, {}}, "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个"},
+        {{1234567, 0, 0, 1234567, 0, 1234, {}}, "1,234,567 个字形左侧被裁切, 其中表意文字 1,234 个"},
     };
     for (const auto& [counts, text] : cases) {
         EXPECT_EQ(describeClipping(counts), text);
@@ -275,7 +275,22 @@ TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     counts.add(kClipTop | kClipRight, U'國');
     counts.add(0, U'字');
     counts.add(kClipRight, U'A');
-    EXPECT_EQ(counts, (ClipCounts{2, 1, 0, 0, 2, 1}));
+    EXPECT_EQ(counts, (ClipCounts{2, 1, 0, 0, 2, 1, {u'A'}}));
+    // The text characters cut are named, in code order, twenty at most.
+    ClipCounts text;
+    for (const char16_t c : std::u16string_view(u"（yjg）")) {
+        text.add(kClipBottom, c);
+    }
+    text.add(kClipBottom, U'字');
+    EXPECT_EQ(describeClipping(text),
+              "6 个字形底部被裁切, 其中表意文字 1 个; ASCII 与标点 5 个: g j y （ ）");
+    ClipCounts many;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        many.add(kClipTop, c);
+    }
+    EXPECT_EQ(describeClipping(many),
+              "26 个字形顶部被裁切, 其中表意文字 0 个; ASCII 与标点 26 个: a b c d e f g h i j k l "
+              "m n o p q r s t …");
 }
 
 // ---- The BASE reader on bytes made here.
