@@ -31,6 +31,9 @@ constexpr int kMaxFitPixelsPerEm = kMaxFontHeight;
 struct Codes {
     std::vector<char32_t> codes;
     std::size_t references = 0;
+    // The ASCII and punctuation mixed text shows beside the ideographs: kept whole where the placement
+    // can, never a reason to change the size.
+    std::vector<char32_t> text;
 };
 
 Codes fitCodes(bool ideographs, char32_t step) {
@@ -41,6 +44,11 @@ Codes fitCodes(bool ideographs, char32_t step) {
             c.codes.push_back(code);
         }
         c.references = std::size(kReferenceIdeographs);
+        for (char32_t code = 0x21; code <= 0xFFFF; ++code) {
+            if (isTextCharacter(code)) {
+                c.text.push_back(code);
+            }
+        }
     } else {
         c.codes.assign(std::begin(kReferenceLatin), std::end(kReferenceLatin));
         for (char32_t code = 0x21; code <= 0xFF; ++code) {
@@ -60,6 +68,7 @@ struct Trial {
     int glyphs = 0;
     int cut = 0;       // glyphs cut on either axis, each counted once
     int inkHeight = 0; // median ink rows
+    int textCut = 0;   // text characters cut
 
     int clipped() const { return cut; }
     bool acceptable(double budget) const {
@@ -67,6 +76,64 @@ struct Trial {
                clipped() <= budget * glyphs;
     }
 };
+
+// Twice the median ink centre along an axis, so that centring needs no fractions.
+int medianCentre2(std::span<const int> lo, std::span<const int> hi) {
+    std::vector<int> centres(lo.size());
+    for (std::size_t i = 0; i < lo.size(); ++i) {
+        centres[i] = lo[i] + hi[i];
+    }
+    std::nth_element(centres.begin(), centres.begin() + static_cast<std::ptrdiff_t>(centres.size() / 2),
+                     centres.end());
+    return centres[centres.size() / 2];
+}
+
+int cutCount(std::span<const int> lo, std::span<const int> hi, int position, int length,
+             std::size_t references, bool& referenceCut) {
+    int cut = 0;
+    for (std::size_t i = 0; i < lo.size(); ++i) {
+        if (lo[i] + position < 0 || hi[i] + position > length) {
+            ++cut;
+            referenceCut = referenceCut || i < references;
+        }
+    }
+    return cut;
+}
+
+// The chosen position moved where that cuts fewer text characters, as long as it cuts no reference glyph,
+// no more of the others, and stays within a row of the centre (or as near as the chosen one).
+AxisPlacement keepText(std::span<const int> lo, std::span<const int> hi, std::size_t references,
+                       std::span<const int> textLo, std::span<const int> textHi, int length,
+                       AxisPlacement chosen) {
+    if (lo.empty()) {
+        return chosen;
+    }
+    const int centre2 = medianCentre2(lo, hi);
+    const auto distance = [&](int position) { return std::abs(centre2 + 2 * position - length); };
+    const int reach = std::max(distance(chosen.position), 2);
+    bool ignored = false;
+    int bestText = cutCount(textLo, textHi, chosen.position, length, 0, ignored);
+    AxisPlacement best = chosen;
+    for (int position = chosen.position - reach; position <= chosen.position + reach; ++position) {
+        if (position == chosen.position || distance(position) > reach) {
+            continue;
+        }
+        bool referenceCut = false;
+        const int cut = cutCount(lo, hi, position, length, references, referenceCut);
+        if (referenceCut || cut > chosen.clipped) {
+            continue;
+        }
+        const int text = cutCount(textLo, textHi, position, length, 0, ignored);
+        const bool wins = text != bestText      ? text < bestText
+                          : cut != best.clipped ? cut < best.clipped
+                                                : distance(position) < distance(best.position);
+        if (wins) {
+            best = AxisPlacement{position, cut, false};
+            bestText = text;
+        }
+    }
+    return best;
+}
 
 // The room the fit places ink in: the cell less the gap, at least one dot.
 struct Room {
@@ -103,6 +170,28 @@ std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Co
     t.glyphs = static_cast<int>(top.size());
     t.vertical = placeAxis(top, bottom, references, height);
     t.horizontal = placeAxis(left, right, references, width);
+    std::vector<int> textTop, textBottom, textLeft, textRight;
+    for (const char32_t code : codes.text) {
+        const GlyphInk ink = source.ink(code);
+        if (!ink.empty) {
+            textTop.push_back(ink.top);
+            textBottom.push_back(ink.bottom);
+            textLeft.push_back(ink.left);
+            textRight.push_back(ink.right);
+        }
+    }
+    if (!textTop.empty()) {
+        t.vertical = keepText(top, bottom, references, textTop, textBottom, height, t.vertical);
+        t.horizontal = keepText(left, right, references, textLeft, textRight, width, t.horizontal);
+        for (std::size_t i = 0; i < textTop.size(); ++i) {
+            t.textCut += textTop[i] + t.vertical.position < 0 ||
+                                 textBottom[i] + t.vertical.position > height ||
+                                 textLeft[i] + t.horizontal.position < 0 ||
+                                 textRight[i] + t.horizontal.position > width
+                             ? 1
+                             : 0;
+        }
+    }
     std::vector<int> heights(top.size());
     for (std::size_t i = 0; i < top.size(); ++i) {
         const int row = top[i] + t.vertical.position;
@@ -357,6 +446,7 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
     result.clipped = trial->clipped();
     result.fits = trial->acceptable(result.sampled ? kSampleBudget : kFinalBudget);
     result.inkHeight = trial->inkHeight;
+    result.textClipped = trial->textCut;
     return result;
 }
 

@@ -15,6 +15,9 @@
 // every ideograph U+4E00..U+9FFF, here or, for a library, by the run that writes it (which counts every
 // glyph it cuts anyway: FitCheck::Sample leaves the check to it). A face of bitmap strikes only gets its
 // largest strike that fits. A gap keeps that many dots free of ink on the cell's right and bottom.
+// Beside a face's ideographs, the placement keeps its ASCII and common full-width punctuation whole where
+// a position within a row of the centre does that without cutting more ideographs; the size is the
+// ideographs' alone.
 
 #include "LibraryHeader.h"
 #include "Rasteriser.h"
@@ -68,8 +71,9 @@ struct FitResult {
     int clipped = 0;      // of those, glyphs cut by the cell (a glyph cut on two sides counts once)
     bool sampled = false; // checked only the sample: every sampleStep-th ideograph
     int sampleStep = 1;
-    bool fits = false; // no reference glyph cut and at most 0.1 % of the checked ones
-    int inkHeight = 0; // the median ideograph's ink rows (the Latin letters' for a face without)
+    bool fits = false;   // no reference glyph cut and at most 0.1 % of the checked ones
+    int inkHeight = 0;   // the median ideograph's ink rows (the Latin letters' for a face without)
+    int textClipped = 0; // ASCII and full-width punctuation (isTextCharacter) cut: what no placement keeps
     int gap = 0;
     std::string emBoxSource; // which metrics gave the starting size
 };

@@ -189,6 +189,31 @@ TEST(GlyphFitTest, FitReportsWhatItCuts) {
     EXPECT_EQ(capped->lfHeight, -15);
 }
 
+// Mixed text: with rows to spare, the placement moves by a row so that a deep descender keeps its ink;
+// without, the ideographs keep their place and the descender is reported cut.
+TEST(GlyphFitTest, PlacementKeepsTextWhereItCan) {
+    SyntheticFont plain = notoLike();
+    SyntheticFont deep = notoLike();
+    deep.special[U'g'] = DesignBox{0, -200, 500, 500};
+    // 14 px in 15 rows: a row to spare, above the ideographs when they are centred.
+    const FitSettings at14{0, FitCheck::All, 14};
+    const auto centred = fitGlyphs(plain, 15, 15, at14);
+    const auto moved = fitGlyphs(deep, 15, 15, at14);
+    ASSERT_TRUE(centred.ok() && moved.ok());
+    EXPECT_EQ(centred->textClipped, 0);
+    EXPECT_EQ(moved->textClipped, 0);
+    EXPECT_EQ(moved->lfHeight, -14);
+    EXPECT_EQ(moved->yOffset, centred->yOffset - 1);
+    EXPECT_EQ(moved->clipped, centred->clipped);
+    // 16 px fills the cell: the ideographs stay, g is cut.
+    SyntheticFont full = deep;
+    const auto kept = fitGlyphs(full, 16, 16);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept->lfHeight, -16);
+    EXPECT_EQ(kept->yOffset, -5);
+    EXPECT_EQ(kept->textClipped, 1);
+}
+
 // The run's exact count against the goal, and whether the fit would cut a smaller share.
 TEST(GlyphFitTest, RunCountsDecideTheGoalAndTheSuggestion) {
     ClipCounts counts;
