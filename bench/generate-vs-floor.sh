@@ -20,12 +20,18 @@ trap 'rm -rf "$scratch"' EXIT
 
 IFS=$'\t' read -r file index pw ph < <("$floor" --resolve "$face" "$height")
 echo "face $face, cell $size: $file (face $index), $pw x $ph px; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The fit draws at a size of its own: its floor is the same loop at that size.
+fitHeight=$("$quillet" generate --font "$face" --size "$size" --fit -o "$scratch/fit.bin" |
+    sed -n 's/.*(--font-height \(-[0-9]*\) .*/\1/p')
+IFS=$'\t' read -r _ _ fpw fph < <("$floor" --resolve "$face" "$fitHeight")
+echo "the fit: lfHeight $fitHeight, $fpw x $fph px"
 
 declare -A cpu wall
-cases=(floor plain plain-jobs1 plain-jobs2 fit)
+cases=(floor plain plain-jobs1 plain-jobs2 floor-fit fit)
 command_of() {
     case $1 in
     floor) cmd=("$floor" "$file" "$index" "$pw" "$ph" "$scratch/floor.bin") ;;
+    floor-fit) cmd=("$floor" "$file" "$index" "$fpw" "$fph" "$scratch/floor-fit.bin") ;;
     plain) cmd=("$quillet" generate --font "$face" --size "$size" -o "$scratch/plain.bin") ;;
     plain-jobs1) cmd=("$quillet" generate --font "$face" --size "$size" --jobs 1 -o "$scratch/j1.bin") ;;
     plain-jobs2) cmd=("$quillet" generate --font "$face" --size "$size" --jobs 2 -o "$scratch/j2.bin") ;;
@@ -46,6 +52,10 @@ fc=$(echo "${cpu[floor]}" | median)
 fw=$(echo "${wall[floor]}" | median)
 printf '%-12s %8s %8s %8s %8s\n' case cpu_s wall_s cpu/floor wall/floor
 for c in "${cases[@]}"; do
+    if [[ $c == fit ]]; then # against the floor at the fit's own size
+        fc=$(echo "${cpu[floor-fit]}" | median)
+        fw=$(echo "${wall[floor-fit]}" | median)
+    fi
     mc=$(echo "${cpu[$c]}" | median)
     mw=$(echo "${wall[$c]}" | median)
     printf '%-12s %8.2f %8.2f %8.2f %8.2f\n' "$c" "$mc" "$mw" "$(echo "$mc / $fc" | bc -l)" "$(echo "$mw / $fw" | bc -l)"
