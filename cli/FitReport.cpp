@@ -29,10 +29,18 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
         report << "点阵 " << sizing->pixelHeight << " px\n";
     }
     const auto metrics = rasteriser.faceMetrics(params.logFont);
-    const int wanted = requestedPixelsPerEm(params.logFont.lfHeight);
-    if (metrics && !metrics->scalable && wanted > 0 && std::abs(wanted - sizing->pixelHeight) > 1) {
-        warnings << "警告: 字体没有接近 " << wanted << " px 的点阵, 使用的是 " << sizing->pixelHeight
-                 << " px 的点阵\n";
+    if (!metrics || metrics->scalable) {
+        return;
+    }
+    // A character height asks for pixels per em; a cell height (the default path) for a strike about as
+    // tall as the cell, which a strike of less than three quarters of it leaves in a corner.
+    const int asked = requestedPixelsPerEm(params.logFont.lfHeight);
+    const int cell = params.logFont.lfHeight > 0 ? static_cast<int>(params.logFont.lfHeight) : 0;
+    const bool far = asked > 0 ? std::abs(asked - sizing->pixelHeight) > 1
+                               : cell > 0 && sizing->pixelHeight * 4 < cell * 3;
+    if (far) {
+        warnings << "警告: 字体没有接近 " << (asked > 0 ? asked : cell) << " px 的点阵, 使用的是最接近的 "
+                 << sizing->pixelHeight << " px 点阵; --fit 可按点阵适配字形\n";
     }
 }
 

@@ -9,6 +9,8 @@
 #include "FileIo.h"
 #include "FitReport.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +162,57 @@ TEST(FitCommandTest, SuggestsTheFitOnlyForCutIdeographs) {
     EXPECT_NE(latin.err.find("被裁切"), std::string::npos) << latin.err;
     EXPECT_EQ(latin.err.find("没有字形被裁切"), std::string::npos) << latin.err;
     EXPECT_EQ(latin.err.find("使用 --fit"), std::string::npos) << latin.err;
+}
+
+// Two glyphs, 'A' and a blank space: a face of one 8-pixel strike.
+constexpr const char* kStrikeFont =
+    "STARTFONT 2.1\n"
+    "FONT -test-tiny-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+    "SIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 8 8 0 -1\n"
+    "STARTPROPERTIES 4\n"
+    "FAMILY_NAME \"Tiny Test\"\n"
+    "PIXEL_SIZE 8\n"
+    "FONT_ASCENT 7\n"
+    "FONT_DESCENT 1\n"
+    "ENDPROPERTIES\n"
+    "CHARS 2\n"
+    "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+    "00\n00\n00\n00\n00\n00\n00\n00\nENDCHAR\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+    "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\n"
+    "ENDFONT\n";
+
+// A strike far from the cell is warned about on the default path (a cell height) as on the character
+// height's, with the nearest strike and the fit as the remedy; a strike close to the cell is not.
+TEST(FitCommandTest, StrikeFarFromTheCellIsWarnedAbout) {
+    test::TempDir dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    { std::ofstream("s.bdf") << kStrikeFont; }
+    struct Case {
+        std::vector<std::string> options;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{"--size", "24x24"}, true},
+        {{"--size", "20x20", "--font-height", "-20"}, true},
+        {{"--size", "24x24", "--font-height", "-24"}, false}, // the strike enlarged three times
+        {{"--size", "9x9"}, false},
+        {{"--size", "8x8", "--font-height", "-8"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"render", "--font", "./s.bdf"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("A");
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.err.find("警告: 字体没有接近") != std::string::npos, c.warned) << r.err;
+        if (c.warned) {
+            EXPECT_NE(r.err.find("最接近的 8 px 点阵; --fit"), std::string::npos) << r.err;
+        }
+    }
+    std::filesystem::current_path(start);
 }
 
 } // namespace
