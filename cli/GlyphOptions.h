@@ -9,6 +9,7 @@
 #include "Arguments.h"
 #include "GlyphDefaults.h"
 #include "LibraryHeader.h"
+#include "Rasteriser.h"
 #include "Result.h"
 #include "Utf.h"
 

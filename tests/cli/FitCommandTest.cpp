@@ -3,6 +3,7 @@
 #include "LibraryFile.h"
 #include "Rasteriser.h"
 #include "TestFiles.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -164,32 +165,13 @@ TEST(FitCommandTest, SuggestsTheFitOnlyForCutIdeographs) {
     EXPECT_EQ(latin.err.find("使用 --fit"), std::string::npos) << latin.err;
 }
 
-// Two glyphs, 'A' and a blank space: a face of one 8-pixel strike.
-constexpr const char* kStrikeFont =
-    "STARTFONT 2.1\n"
-    "FONT -test-tiny-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
-    "SIZE 8 75 75\n"
-    "FONTBOUNDINGBOX 8 8 0 -1\n"
-    "STARTPROPERTIES 4\n"
-    "FAMILY_NAME \"Tiny Test\"\n"
-    "PIXEL_SIZE 8\n"
-    "FONT_ASCENT 7\n"
-    "FONT_DESCENT 1\n"
-    "ENDPROPERTIES\n"
-    "CHARS 2\n"
-    "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
-    "00\n00\n00\n00\n00\n00\n00\n00\nENDCHAR\n"
-    "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
-    "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\n"
-    "ENDFONT\n";
-
 // A strike far from the cell is warned about on the default path (a cell height) as on the character
 // height's, with the nearest strike and the fit as the remedy; a strike close to the cell is not.
 TEST(FitCommandTest, StrikeFarFromTheCellIsWarnedAbout) {
     test::TempDir dir;
     const std::filesystem::path start = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    { std::ofstream("s.bdf") << kStrikeFont; }
+    { std::ofstream("s.bdf") << test::kTinyStrikeBdf; }
     struct Case {
         std::vector<std::string> options;
         bool warned;

@@ -73,6 +73,18 @@ SyntheticFont notoLike() {
     return font;
 }
 
+// A face of strikes only, 12, 13 and 16 px.
+SyntheticFont strikesOnly() {
+    SyntheticFont font;
+    font.metrics_.scalable = false;
+    font.metrics_.hasIdeographs = true;
+    font.strikes = {12, 13, 16};
+    font.strikeInk[12] = GlyphInk{0, -11, 12, 1, false};
+    font.strikeInk[13] = GlyphInk{0, -11, 13, 2, false};
+    font.strikeInk[16] = GlyphInk{0, -14, 16, 2, false};
+    return font;
+}
+
 TEST(GlyphFitTest, SizeAndPlacementOfSyntheticFonts) {
     struct Case {
         const char* name;
@@ -95,13 +107,7 @@ TEST(GlyphFitTest, SizeAndPlacementOfSyntheticFonts) {
         unseen.special[c] = DesignBox{0, -120, 1000, 950};
     }
     // A face of strikes only, 12/13/16 px: the largest strike that fits, centred in a bigger cell.
-    SyntheticFont strikes;
-    strikes.metrics_.scalable = false;
-    strikes.metrics_.hasIdeographs = true;
-    strikes.strikes = {12, 13, 16};
-    strikes.strikeInk[12] = GlyphInk{0, -11, 12, 1, false};
-    strikes.strikeInk[13] = GlyphInk{0, -11, 13, 2, false};
-    strikes.strikeInk[16] = GlyphInk{0, -14, 16, 2, false};
+    SyntheticFont strikes = strikesOnly();
 
     const Case cases[] = {
         {"plain 20", plain, 20, 20, -20, 0, 0, 0},
@@ -140,13 +146,7 @@ TEST(GlyphFitTest, FitReportsWhatItCuts) {
     EXPECT_TRUE(fit->fits);
 
     // Strikes of 12, 13 and 16 px in a 10 × 10 cell: nothing fits; the nearest strike is the best.
-    SyntheticFont strikes;
-    strikes.metrics_.scalable = false;
-    strikes.metrics_.hasIdeographs = true;
-    strikes.strikes = {12, 13, 16};
-    strikes.strikeInk[12] = GlyphInk{0, -11, 12, 1, false};
-    strikes.strikeInk[13] = GlyphInk{0, -11, 13, 2, false};
-    strikes.strikeInk[16] = GlyphInk{0, -14, 16, 2, false};
+    SyntheticFont strikes = strikesOnly();
     const auto tooSmall = fitGlyphs(strikes, 10, 10);
     ASSERT_TRUE(tooSmall.ok());
     EXPECT_FALSE(tooSmall->fits);
