@@ -496,7 +496,7 @@ std::string groupedNumber(std::uint64_t value) {
 
 namespace {
 
-// "; ASCII 与标点 7 个: g j p q y （ ）", at most kNamedText of them named.
+// "ASCII 与标点 7 个: g j p q y （ ）", at most kNamedText of them named.
 std::string describeTextCut(const ClipCounts& counts) {
     constexpr std::size_t kNamedText = 20;
     if (counts.text.empty()) {
@@ -504,14 +504,17 @@ std::string describeTextCut(const ClipCounts& counts) {
     }
     std::vector<char16_t> cut = counts.text;
     std::sort(cut.begin(), cut.end());
-    std::string text = "; ASCII 与标点 " + groupedNumber(cut.size()) + " 个:";
+    std::string text = "ASCII 与标点 " + groupedNumber(cut.size()) + " 个:";
     for (std::size_t i = 0; i < cut.size() && i < kNamedText; ++i) {
         text += " " + utf16ToUtf8(std::u16string(1, cut[i]));
     }
     return text + (counts.text.size() > kNamedText ? " …" : "");
 }
 
-std::string describeSides(const ClipCounts& counts) {
+} // namespace
+
+// The text characters go inside the brackets, so that the line still ends with the ideographs' count.
+std::string describeClipping(const ClipCounts& counts) {
     if (counts.glyphs == 0) {
         return "没有字形被裁切";
     }
@@ -525,7 +528,9 @@ std::string describeSides(const ClipCounts& counts) {
     if (cutSides == 1) {
         const auto side =
             std::find_if(std::begin(sides), std::end(sides), [](const auto& s) { return s.second != 0; });
-        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" + ideographs;
+        const std::string named = describeTextCut(counts);
+        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" +
+               (named.empty() ? "" : " (" + named + ")") + ideographs;
     }
     std::string text = groupedNumber(counts.glyphs) + " 个字形被裁切 (";
     bool first = true;
@@ -536,13 +541,8 @@ std::string describeSides(const ClipCounts& counts) {
         text += (first ? "" : ", ") + std::string(name) + " " + groupedNumber(count);
         first = false;
     }
-    return text + ")" + ideographs;
-}
-
-} // namespace
-
-std::string describeClipping(const ClipCounts& counts) {
-    return describeSides(counts) + describeTextCut(counts);
+    const std::string named = describeTextCut(counts);
+    return text + (named.empty() ? "" : "; " + named) + ")" + ideographs;
 }
 
 ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {

@@ -308,14 +308,17 @@ TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     }
     text.add(kClipBottom, U'字');
     EXPECT_EQ(describeClipping(text),
-              "6 个字形底部被裁切, 其中表意文字 1 个; ASCII 与标点 5 个: g j y （ ）");
+              "6 个字形底部被裁切 (ASCII 与标点 5 个: g j y （ ）), 其中表意文字 1 个");
     ClipCounts many;
     for (char16_t c = u'a'; c <= u'z'; ++c) {
         many.add(kClipTop, c);
     }
+    EXPECT_EQ(describeClipping(many), "26 个字形顶部被裁切 (ASCII 与标点 26 个: a b c d e f g h i j k l m n "
+                                      "o p q r s t …), 其中表意文字 0 个");
+    many.add(kClipBottom, U'國');
     EXPECT_EQ(describeClipping(many),
-              "26 个字形顶部被裁切, 其中表意文字 0 个; ASCII 与标点 26 个: a b c d e f g h i j k l "
-              "m n o p q r s t …");
+              "27 个字形被裁切 (顶部 26, 底部 1; ASCII 与标点 26 个: a b c d e f g h i j k l m n o p "
+              "q r s t …), 其中表意文字 1 个");
 }
 
 // ---- The BASE reader on bytes made here.
