@@ -153,6 +153,10 @@ void CMainDlg::OnInitDialog() {
     m_fitAction = new QAction(QString::fromUtf8(res::kFitMenuText), this);
     connect(m_fitAction, &QAction::triggered, this, &CMainDlg::OnFitGlyphs);
     insertAction(m_aboutAction, m_fitAction);
+    // The fit's --gap: one dot of space kept on the right and at the bottom, so characters do not touch.
+    m_fitGapAction = new QAction(QStringLiteral("适配时右侧和底部留 1 点空白(&G)"), this);
+    m_fitGapAction->setCheckable(true);
+    insertAction(m_aboutAction, m_fitGapAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(m_hIcon);
     // A region that covers the whole window cuts nothing away (the skin bitmap has no key colour), and
@@ -325,7 +329,7 @@ void CMainDlg::OnChooseFont() {
 void CMainDlg::OnFitGlyphs() {
     Result<FitResult> fit = [this] {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        auto result = fitGlyphs(m_params);
+        auto result = fitGlyphs(m_params, FitSettings{m_fitGapAction->isChecked() ? 1 : 0});
         QGuiApplication::restoreOverrideCursor();
         return result;
     }();

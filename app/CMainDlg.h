@@ -128,6 +128,7 @@ private:
     std::optional<QRegion> m_windowRgn;
     QAction* m_aboutAction = nullptr;
     QAction* m_fitAction = nullptr;
+    QAction* m_fitGapAction = nullptr; // checked: the fit keeps a gap of one dot
 
     GenerationRun m_run;
     QTimer m_generationTimer;

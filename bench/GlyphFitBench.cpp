@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Quality {
     ClipCounts clipped;
+    ClipCounts text; // printable ASCII and the common full-width punctuation
     double inkShare = 0;
     double offCentre = 0;
     double seconds = 0;
@@ -69,6 +70,13 @@ Quality measure(const GlyphParams& params) {
         shares.push_back(static_cast<double>(bottom - top + 1) / glyph.height());
         offsets.push_back((top + bottom + 1) / 2.0 - glyph.height() / 2.0);
     }
+    for (char32_t code = 0x21; code <= 0xFFFF; ++code) {
+        if (isTextCharacter(code)) {
+            unsigned sides = 0;
+            (void)rasteriser.renderGlyph(static_cast<char16_t>(code), params, &sides);
+            q.text.add(sides, code);
+        }
+    }
     q.inkShare = median(shares);
     q.offCentre = median(offsets);
     return q;
@@ -83,7 +91,12 @@ std::string cell(const GlyphParams& p, const Quality& q) {
         static_cast<unsigned long long>(q.clipped.top), static_cast<unsigned long long>(q.clipped.bottom),
         static_cast<unsigned long long>(q.clipped.left), static_cast<unsigned long long>(q.clipped.right),
         100 * q.inkShare, q.offCentre, q.seconds);
-    return text;
+    std::string named =
+        q.text.text.empty() ? ", text 0" : ", text " + std::to_string(q.text.text.size()) + ":";
+    for (const char16_t c : q.text.text) {
+        named += " " + utf16ToUtf8(std::u16string(1, c));
+    }
+    return text + named;
 }
 
 bool installed(const char16_t* family) {
@@ -120,6 +133,8 @@ double renderAll(const GlyphParams& params, bool count) {
 
 int main(int argc, char** argv) {
     const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost";
+    // --fit-only: the fit's column alone, with the sizes' ink heights in rows (the closing table).
+    const bool fitOnly = argc > 1 && std::string(argv[1]) == "--fit-only";
     const char16_t* families[] = {u"AR PL UMing CN", u"WenQuanYi Zen Hei",      u"Noto Sans CJK SC",
                                   u"AR PL UKai CN",  u"WenQuanYi Micro Hei",    u"WenQuanYi Bitmap Song",
                                   u"Unifont",        u"WenQuanYi Zen Hei Sharp"};
@@ -137,7 +152,10 @@ int main(int argc, char** argv) {
             plain.logFont.setFaceName(family);
             plain.logFont.lfHeight = size;
             auto start = Clock::now();
-            Quality before = measure(plain);
+            Quality before;
+            if (!fitOnly) {
+                before = measure(plain);
+            }
             before.seconds = std::chrono::duration<double>(Clock::now() - start).count();
             start = Clock::now();
             const auto fit = fitGlyphs(plain);
@@ -149,8 +167,9 @@ int main(int argc, char** argv) {
             const GlyphParams fitted = applyFit(plain, *fit);
             Quality after = measure(fitted);
             after.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            std::printf("| %s | %d | %s | %s |\n", utf16ToUtf8(family).c_str(), size,
-                        cell(plain, before).c_str(), cell(fitted, after).c_str());
+            std::printf("| %s | %d | %s | %s, ink %.0f rows |\n", utf16ToUtf8(family).c_str(), size,
+                        fitOnly ? "" : cell(plain, before).c_str(), cell(fitted, after).c_str(),
+                        after.inkShare * size);
             std::fflush(stdout);
         }
     }

@@ -29,28 +29,36 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
         report << "点阵 " << sizing->pixelHeight << " px\n";
     }
     const auto metrics = rasteriser.faceMetrics(params.logFont);
-    const int wanted = requestedPixelsPerEm(params.logFont.lfHeight);
-    if (metrics && !metrics->scalable && wanted > 0 && std::abs(wanted - sizing->pixelHeight) > 1) {
-        warnings << "警告: 字体没有接近 " << wanted << " px 的点阵, 使用的是 " << sizing->pixelHeight
-                 << " px 的点阵\n";
+    if (!metrics || metrics->scalable) {
+        return;
+    }
+    // A character height asks for pixels per em; a cell height (the default path) for a strike about as
+    // tall as the cell, which a strike of less than three quarters of it leaves in a corner.
+    const int asked = requestedPixelsPerEm(params.logFont.lfHeight);
+    const int cell = params.logFont.lfHeight > 0 ? static_cast<int>(params.logFont.lfHeight) : 0;
+    const bool far = asked > 0 ? std::abs(asked - sizing->pixelHeight) > 1
+                               : cell > 0 && sizing->pixelHeight * 4 < cell * 3;
+    if (far) {
+        warnings << "警告: 字体没有接近 " << (asked > 0 ? asked : cell) << " px 的点阵, 使用的是最接近的 "
+                 << sizing->pixelHeight << " px 点阵; --fit 可按点阵适配字形\n";
     }
 }
 
 } // namespace
 
-Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser& rasteriser,
-                                 std::ostream& warnings) {
+Result<PreparedFont> prepareFont(const GlyphParams& params, const std::optional<FitSettings>& fit,
+                                 Rasteriser& rasteriser, std::ostream& warnings) {
     if (auto known = mapFontStrictly(params.logFont); !known) {
         return known.error();
     }
-    PreparedFont prepared{params, {}, {}, {}};
+    PreparedFont prepared{params, {}, std::nullopt, {}};
     if (fit) {
-        auto found = fitGlyphs(params);
+        auto found = fitGlyphs(params, *fit);
         if (!found) {
             return found.error();
         }
-        prepared.fitReport = "适配: " + describeFit(*found) + "\n";
         prepared.params = applyFit(params, *found);
+        prepared.fit = *found;
     }
     auto font = rasteriser.selectFont(prepared.params.logFont);
     if (!font) {
@@ -63,17 +71,35 @@ Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser
     return prepared;
 }
 
-void reportClipping(const ClipCounts& counts, const GlyphParams& params, bool fitted, std::ostream& report) {
+std::string fitLine(const FitResult& fit, const GlyphParams& params, bool holds,
+                    std::optional<std::uint64_t> ideographsCut) {
+    if (holds && fit.fits) {
+        return "适配: " + describeFit(fit) + "\n";
+    }
+    const std::string cut =
+        ideographsCut ? "表意文字 " + groupedNumber(*ideographsCut) + " 个被裁切"
+                      : "检查的 " + groupedNumber(static_cast<std::uint64_t>(fit.checked)) + " 个字形中 " +
+                            groupedNumber(static_cast<std::uint64_t>(fit.clipped)) + " 个被裁切";
+    return "无法适配 " + std::to_string(params.width) + "x" + std::to_string(params.height) +
+           ": 最接近的是 " + describeFit(fit) + ", " + cut + "\n";
+}
+
+void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, const GlyphParams& params,
+                    bool fitted, std::ostream& report) {
     report << describeClipping(counts) << "\n";
-    if (counts.glyphs == 0 || fitted || params.width <= 0 || params.height <= 0) {
+    // The fit is made for the ideographs: a Latin descender it would still cut is no reason to point at
+    // it. Its search sample is enough to tell whether it does better, so the run stays one pass.
+    if (counts.ideographs == 0 || ideographsRendered == 0 || fitted || params.width <= 0 ||
+        params.height <= 0) {
         return;
     }
-    auto fit = fitGlyphs(params);
-    if (!fit) {
+    auto fit = fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0, kQuickSampleStep});
+    if (!fit || !fitCutsFewer(*fit, counts.ideographs, ideographsRendered)) {
         return;
     }
-    report << "使用 --fit 可避免: " << describeFit(*fit) << ", 检查的 " << groupedNumber(fit->checked)
-           << " 个字形中 " << groupedNumber(fit->clipped) << " 个被裁切\n";
+    report << "使用 --fit 可避免: " << describeFit(*fit) << ", " << (fit->sampled ? "抽样的 " : "检查的 ")
+           << groupedNumber(static_cast<std::uint64_t>(fit->checked)) << " 个字形中 "
+           << groupedNumber(static_cast<std::uint64_t>(fit->clipped)) << " 个被裁切\n";
 }
 
 } // namespace quillet::cli

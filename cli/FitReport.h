@@ -5,10 +5,13 @@
 // glyphs the cell cut, with what the fit would do about it.
 
 #include "Arguments.h"
+#include "GlyphFit.h"
 #include "LibraryHeader.h"
 #include "Rasteriser.h"
 #include "Result.h"
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,19 +19,29 @@ namespace quillet::cli {
 
 // The font a command draws with, prepared one way for both: the name checked strictly (a mistyped name
 // must not quietly become another font, least of all in a library that records the typed one), the glyph
-// fit applied when asked, the font chosen by the rasteriser, and the lines that describe the fit and the
-// bitmap strike, for the command to print where it prints them.
+// fit applied when asked, the font chosen by the rasteriser, and the line that describes the bitmap
+// strike, for the command to print where it prints it.
 struct PreparedFont {
     GlyphParams params; // fitted when asked
     FontChoice font;
-    std::string fitReport;    // "适配: …" or nothing
+    std::optional<FitResult> fit;
     std::string strikeReport; // "点阵 16 px" or nothing
 };
 // The rasteriser is left on the chosen font; a warning about the strike goes to `warnings` at once.
-[[nodiscard]] Result<PreparedFont> prepareFont(const GlyphParams& params, bool fit, Rasteriser& rasteriser,
+// `fit` given: the glyph fit with those settings is applied.
+[[nodiscard]] Result<PreparedFont> prepareFont(const GlyphParams& params,
+                                               const std::optional<FitSettings>& fit, Rasteriser& rasteriser,
                                                std::ostream& warnings);
 
-// The clipping line, and when glyphs were cut and the fit was not used, what the fit would choose.
-void reportClipping(const ClipCounts& counts, const GlyphParams& params, bool fitted, std::ostream& report);
+// The fit's line: "适配: …" when it met its goal (`holds`, and the fit itself found no reference glyph
+// cut), else "无法适配 W×H: 最接近的是 …" with what it cut: `ideographsCut` when the run counted them,
+// else the fit's own check.
+std::string fitLine(const FitResult& fit, const GlyphParams& params, bool holds,
+                    std::optional<std::uint64_t> ideographsCut = std::nullopt);
+
+// The clipping line, and when ideographs were cut and the fit was not used, what the fit would choose,
+// provided it cuts a smaller share of the ideographs than this run did (`ideographsRendered` of them).
+void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, const GlyphParams& params,
+                    bool fitted, std::ostream& report);
 
 } // namespace quillet::cli

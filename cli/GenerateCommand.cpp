@@ -22,6 +22,9 @@ namespace {
 // beyond this the run is no faster on any machine this is made for, only larger.
 constexpr int kMaxJobs = 16;
 constexpr int kBarWidth = 30;
+// Smaller sizes tried when the run cuts more ideographs than the fit's goal allows.
+constexpr int kFitRetries = 3;
+constexpr std::uint64_t kCountedIdeographs = kLastCountedIdeograph - kFirstCountedIdeograph + 1;
 
 // Ctrl-C and SIGTERM stop a run through the generator's cancel flag, so that no temporary file is left
 // behind and an existing library stays as it was.
@@ -65,7 +68,7 @@ void showProgress(std::ostream& err, std::uint32_t done) {
 
 struct GenerateOptions {
     GlyphParams params;
-    bool fit = false;
+    std::optional<FitSettings> fit;
     unsigned threads = 0; // 0: the generator's choice
     std::optional<std::string> target;
 };
@@ -84,7 +87,16 @@ Result<GenerateOptions> parseGenerate(std::span<const std::string> args) {
     if (!params) {
         return params.error();
     }
-    GenerateOptions options{*params, parsed->has("--fit"), 0, parsed->value("-o")};
+    auto gap = fitGapFromArguments(*parsed);
+    if (!gap) {
+        return gap.error();
+    }
+    GenerateOptions options{*params, std::nullopt, 0, parsed->value("-o")};
+    if (parsed->has("--fit")) {
+        // The run itself counts every glyph it cuts: the fit's own check of every ideograph would be a
+        // second pass over the library.
+        options.fit = FitSettings{*gap, FitCheck::Sample, 0};
+    }
     if (auto value = parsed->value("--jobs")) {
         auto jobs = parseInteger(*value, 1, kMaxJobs);
         if (!jobs) {
@@ -93,6 +105,25 @@ Result<GenerateOptions> parseGenerate(std::span<const std::string> args) {
         options.threads = static_cast<unsigned>(*jobs);
     }
     return options;
+}
+
+// One library written with prepared's parameters; the run's clipping counts in `clipped`.
+Result<void> writeOnce(const GenerateOptions& options, const PreparedFont& font, GenerationJob& job,
+                       ClipCounts& clipped, CommandStreams& io) {
+    job.params = font.params;
+    job.threads = options.threads;
+    job.target = options.target.value_or(defaultLibraryName(job.params).string());
+    job.standardOutput = standardOutputSink(io);
+    job.clipCounts = &clipped;
+    if (io.errIsTerminal) {
+        job.onProgress = [&io](std::uint32_t done) { showProgress(io.err, done); };
+    }
+    job.cancel = &g_interrupted;
+    auto generated = generateLibrary(job);
+    if (io.errIsTerminal) {
+        io.err << "\n";
+    }
+    return generated;
 }
 
 Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) {
@@ -104,31 +135,42 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     if (!font) {
         return font.error();
     }
-    GenerationJob job;
-    job.params = font->params;
-    job.threads = options.threads;
-    job.target = options.target.value_or(defaultLibraryName(job.params).string());
-    job.standardOutput = standardOutputSink(io);
-    ClipCounts clipped;
-    job.clipCounts = &clipped;
-    if (io.errIsTerminal) {
-        job.onProgress = [&io](std::uint32_t done) { showProgress(io.err, done); };
-    }
     InterruptGuard interruptGuard;
-    job.cancel = &g_interrupted;
-    auto generated = generateLibrary(job);
-    if (io.errIsTerminal) {
-        io.err << "\n";
-    }
-    if (!generated) {
+    GenerationJob job;
+    ClipCounts clipped;
+    if (auto generated = writeOnce(options, *font, job, clipped, io); !generated) {
         return generated.error();
     }
-    // A library written to standard output leaves the report to standard error.
+    // The fit searched on a sample; the run counted every glyph. When that count misses the goal, a
+    // smaller size is tried, a few times at most (the output is written anew, atomically, each time).
+    // Standard output and descriptors are written through, so they get the first library only.
+    const bool rewritable = job.target != "-" && !heldDescriptor(job.target);
+    for (int retry = 0; rewritable && options.fit && font->fit && !fitHolds(clipped) && !font->fit->strike &&
+                        retry < kFitRetries && font->fit->pixelsPerEm > 1;
+         ++retry) {
+        FitSettings smaller = *options.fit;
+        smaller.maxPixelsPerEm = font->fit->pixelsPerEm - 1;
+        auto refit = prepareFont(options.params, smaller, rasteriser, io.err);
+        if (!refit) {
+            return refit.error();
+        }
+        ClipCounts again;
+        GenerationJob retried;
+        if (auto generated = writeOnce(options, *refit, retried, again, io); !generated) {
+            return generated.error();
+        }
+        font = std::move(refit);
+        job = std::move(retried);
+        clipped = again;
+    }
     std::ostream& told = job.target == "-" || heldDescriptor(job.target) == 1 ? io.err : io.out;
     told << msg::kGenerationDone << " " << displayPath(job.target) << "\n"
          << "字体: " << describeFontChoice(font->font) << "\n"
-         << font->strikeReport << font->fitReport;
-    reportClipping(clipped, job.params, options.fit, told);
+         << font->strikeReport;
+    if (font->fit) {
+        told << fitLine(*font->fit, job.params, fitHolds(clipped), clipped.ideographs);
+    }
+    reportClipping(clipped, kCountedIdeographs, job.params, options.fit.has_value(), told);
     return Summary{};
 }
 

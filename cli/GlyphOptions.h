@@ -9,6 +9,7 @@
 #include "Arguments.h"
 #include "GlyphDefaults.h"
 #include "LibraryHeader.h"
+#include "Rasteriser.h"
 #include "Result.h"
 #include "Utf.h"
 
@@ -23,8 +24,12 @@ inline constexpr OptionSpec kGlyphOptionSpecs[] = {
     {"--font-height", OptionKind::Value}, {"--weight", OptionKind::Value},
     {"--bold", OptionKind::Flag},         {"--italic", OptionKind::Flag},
     {"--underline", OptionKind::Flag},    {"--strikeout", OptionKind::Flag},
-    {"--fit", OptionKind::Flag},
+    {"--fit", OptionKind::Flag},          {"--clip", OptionKind::Value},
+    {"--gap", OptionKind::Value},
 };
+
+// The most dots --gap keeps free: beyond this a small cell has no room left for a character.
+inline constexpr int kMaxFitGap = 16;
 
 // The glyph parameters the options describe; a usage error names the option that is wrong.
 inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args) {
@@ -52,10 +57,20 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
         }
     }
     if (args.has("--fit")) {
-        for (const char* chosenByFit : {"--offset", "--point-size", "--font-height"}) {
+        for (const char* chosenByFit : {"--offset", "--point-size", "--font-height", "--clip"}) {
             if (args.has(chosenByFit)) {
                 return usageError(std::string("--fit 自己选择字高和偏移, 不能与 ") + chosenByFit + " 同用");
             }
+        }
+    }
+    // The clipping rule the header records: at the glyph's edges (as the fit writes it) or at the offsets.
+    if (auto value = args.value("--clip")) {
+        if (*value == "edges") {
+            font.lfClipPrecision = kClipAtGlyphEdges;
+        } else if (*value == "offset") {
+            font.lfClipPrecision = 0;
+        } else {
+            return usageError("--clip 应为 edges (在字形边缘裁切) 或 offset (从偏移处裁切): " + *value);
         }
     }
     if (auto value = args.value("--offset")) {
@@ -102,6 +117,22 @@ inline Result<GlyphParams> glyphParamsFromArguments(const ParsedArguments& args)
     font.lfUnderline = args.has("--underline") ? 1 : 0;
     font.lfStrikeOut = args.has("--strikeout") ? 1 : 0;
     return params;
+}
+
+// The dots --gap keeps free on the right and bottom for the fit (0 without it); only with --fit.
+inline Result<int> fitGapFromArguments(const ParsedArguments& args) {
+    auto value = args.value("--gap");
+    if (!value) {
+        return 0;
+    }
+    if (!args.has("--fit")) {
+        return usageError("--gap 只用于 --fit (适配字形时留出的空白)");
+    }
+    auto gap = parseInteger(*value, 0, kMaxFitGap);
+    if (!gap) {
+        return usageError("--gap 应为 0-" + std::to_string(kMaxFitGap) + " 的整数: " + *value);
+    }
+    return static_cast<int>(*gap);
 }
 
 // The shared specs followed by a command's own.

@@ -15,7 +15,7 @@ namespace {
 
 struct RenderOptions {
     GlyphParams params;
-    bool fit = false;
+    std::optional<FitSettings> fit;
     std::u16string text;
 };
 
@@ -32,7 +32,15 @@ Result<RenderOptions> parseRender(std::span<const std::string> args) {
     if (!params) {
         return params.error();
     }
-    return RenderOptions{*params, parsed->has("--fit"), utf8ToUtf16(parsed->positional[0])};
+    auto gap = fitGapFromArguments(*parsed);
+    if (!gap) {
+        return gap.error();
+    }
+    std::optional<FitSettings> fit;
+    if (parsed->has("--fit")) {
+        fit = FitSettings{*gap, FitCheck::All, 0};
+    }
+    return RenderOptions{*params, fit, utf8ToUtf16(parsed->positional[0])};
 }
 
 // Prints every code unit of the text as the glyph a library made with these options would hold: '#' for
@@ -44,8 +52,12 @@ Result<Summary> runRender(const RenderOptions& options, CommandStreams& io) {
     if (!font) {
         return font.error();
     }
-    io.err << font->fitReport << "字体: " << describeFontChoice(font->font) << "\n" << font->strikeReport;
+    if (font->fit) {
+        io.err << fitLine(*font->fit, font->params, true);
+    }
+    io.err << "字体: " << describeFontChoice(font->font) << "\n" << font->strikeReport;
     ClipCounts clipped;
+    std::uint64_t ideographs = 0;
     for (std::size_t i = 0; i < options.text.size(); ++i) {
         if (i > 0) {
             io.out << "\n";
@@ -53,11 +65,12 @@ Result<Summary> runRender(const RenderOptions& options, CommandStreams& io) {
         unsigned sides = 0;
         const GlyphBitmap glyph = rasteriser.renderGlyph(options.text[i], font->params, &sides);
         clipped.add(sides, options.text[i]);
+        ideographs += isCountedIdeograph(options.text[i]) ? 1 : 0;
         for (int y = 0; y < glyph.height(); ++y) {
             io.out << drawingRow(glyph, y) << "\n";
         }
     }
-    reportClipping(clipped, font->params, options.fit, io.err);
+    reportClipping(clipped, ideographs, font->params, options.fit.has_value(), io.err);
     return Summary{};
 }
 

@@ -1,6 +1,7 @@
 #include "GlyphFit.h"
 
 #include "GlyphDefaults.h"
+#include "Utf.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,10 +17,9 @@ constexpr char32_t kReferenceIdeographs[] = {U'鬱', U'龍', U'贏', U'囗', U'�
 constexpr char32_t kReferenceLatin[] = {U'H', U'Å', U'É', U'Ç', U'g', U'j',
                                         U'p', U'q', U'y', U'|', U'[', U']'};
 
-constexpr char32_t kFirstIdeograph = 0x4E00;
-constexpr char32_t kLastIdeograph = 0x9FFF;
-// The size search looks at every eighth ideograph; the final check at all of them.
-constexpr char32_t kSampleStep = 8;
+constexpr char32_t kFirstIdeograph = kFirstCountedIdeograph;
+constexpr char32_t kLastIdeograph = kLastCountedIdeograph;
+// The size search looks at every eighth ideograph (FitSettings::sampleStep); the final check at all.
 // Share of the glyphs that may be cut: the goal is 0.1 % of all ideographs; the sample, an eighth of
 // them, gets half of that so that the size it picks usually passes the final check at once.
 constexpr double kSampleBudget = 0.0005;
@@ -31,6 +31,9 @@ constexpr int kMaxFitPixelsPerEm = kMaxFontHeight;
 struct Codes {
     std::vector<char32_t> codes;
     std::size_t references = 0;
+    // The ASCII and punctuation mixed text shows beside the ideographs: kept whole where the placement
+    // can, never a reason to change the size.
+    std::vector<char32_t> text;
 };
 
 Codes fitCodes(bool ideographs, char32_t step) {
@@ -41,6 +44,11 @@ Codes fitCodes(bool ideographs, char32_t step) {
             c.codes.push_back(code);
         }
         c.references = std::size(kReferenceIdeographs);
+        for (char32_t code = 0x21; code <= 0xFFFF; ++code) {
+            if (isTextCharacter(code)) {
+                c.text.push_back(code);
+            }
+        }
     } else {
         c.codes.assign(std::begin(kReferenceLatin), std::end(kReferenceLatin));
         for (char32_t code = 0x21; code <= 0xFF; ++code) {
@@ -58,16 +66,84 @@ struct Trial {
     AxisPlacement vertical;
     AxisPlacement horizontal;
     int glyphs = 0;
+    int cut = 0;       // glyphs cut on either axis, each counted once
+    int inkHeight = 0; // median ink rows
+    int textCut = 0;   // text characters cut
 
-    int clipped() const { return vertical.clipped + horizontal.clipped; }
+    int clipped() const { return cut; }
     bool acceptable(double budget) const {
         return glyphs > 0 && !vertical.referenceCut && !horizontal.referenceCut &&
                clipped() <= budget * glyphs;
     }
 };
 
-std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, int width,
-                                    int height) {
+// Twice the median ink centre along an axis, so that centring needs no fractions.
+int medianCentre2(std::span<const int> lo, std::span<const int> hi) {
+    std::vector<int> centres(lo.size());
+    for (std::size_t i = 0; i < lo.size(); ++i) {
+        centres[i] = lo[i] + hi[i];
+    }
+    std::nth_element(centres.begin(), centres.begin() + static_cast<std::ptrdiff_t>(centres.size() / 2),
+                     centres.end());
+    return centres[centres.size() / 2];
+}
+
+int cutCount(std::span<const int> lo, std::span<const int> hi, int position, int length,
+             std::size_t references, bool& referenceCut) {
+    int cut = 0;
+    for (std::size_t i = 0; i < lo.size(); ++i) {
+        if (lo[i] + position < 0 || hi[i] + position > length) {
+            ++cut;
+            referenceCut = referenceCut || i < references;
+        }
+    }
+    return cut;
+}
+
+// The chosen position moved where that cuts fewer text characters, as long as it cuts no reference glyph,
+// no more of the others, and stays within a row of the centre (or as near as the chosen one).
+AxisPlacement keepText(std::span<const int> lo, std::span<const int> hi, std::size_t references,
+                       std::span<const int> textLo, std::span<const int> textHi, int length,
+                       AxisPlacement chosen) {
+    if (lo.empty()) {
+        return chosen;
+    }
+    const int centre2 = medianCentre2(lo, hi);
+    const auto distance = [&](int position) { return std::abs(centre2 + 2 * position - length); };
+    const int reach = std::max(distance(chosen.position), 2);
+    bool ignored = false;
+    int bestText = cutCount(textLo, textHi, chosen.position, length, 0, ignored);
+    AxisPlacement best = chosen;
+    for (int position = chosen.position - reach; position <= chosen.position + reach; ++position) {
+        if (position == chosen.position || distance(position) > reach) {
+            continue;
+        }
+        bool referenceCut = false;
+        const int cut = cutCount(lo, hi, position, length, references, referenceCut);
+        if (referenceCut || cut > chosen.clipped) {
+            continue;
+        }
+        const int text = cutCount(textLo, textHi, position, length, 0, ignored);
+        const bool wins = text != bestText      ? text < bestText
+                          : cut != best.clipped ? cut < best.clipped
+                                                : distance(position) < distance(best.position);
+        if (wins) {
+            best = AxisPlacement{position, cut, false};
+            bestText = text;
+        }
+    }
+    return best;
+}
+
+// The room the fit places ink in: the cell less the gap, at least one dot.
+struct Room {
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, Room room) {
+    const int width = room.width;
+    const int height = room.height;
     const auto size = source.size(pixelsPerEm);
     if (!size) {
         return std::nullopt;
@@ -94,6 +170,42 @@ std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Co
     t.glyphs = static_cast<int>(top.size());
     t.vertical = placeAxis(top, bottom, references, height);
     t.horizontal = placeAxis(left, right, references, width);
+    std::vector<int> textTop, textBottom, textLeft, textRight;
+    for (const char32_t code : codes.text) {
+        const GlyphInk ink = source.ink(code);
+        if (!ink.empty) {
+            textTop.push_back(ink.top);
+            textBottom.push_back(ink.bottom);
+            textLeft.push_back(ink.left);
+            textRight.push_back(ink.right);
+        }
+    }
+    if (!textTop.empty()) {
+        t.vertical = keepText(top, bottom, references, textTop, textBottom, height, t.vertical);
+        t.horizontal = keepText(left, right, references, textLeft, textRight, width, t.horizontal);
+        for (std::size_t i = 0; i < textTop.size(); ++i) {
+            t.textCut += textTop[i] + t.vertical.position < 0 ||
+                                 textBottom[i] + t.vertical.position > height ||
+                                 textLeft[i] + t.horizontal.position < 0 ||
+                                 textRight[i] + t.horizontal.position > width
+                             ? 1
+                             : 0;
+        }
+    }
+    std::vector<int> heights(top.size());
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        const int row = top[i] + t.vertical.position;
+        const int column = left[i] + t.horizontal.position;
+        const bool cut = row < 0 || bottom[i] + t.vertical.position > height || column < 0 ||
+                         right[i] + t.horizontal.position > width;
+        t.cut += cut ? 1 : 0;
+        heights[i] = bottom[i] - top[i];
+    }
+    if (!heights.empty()) {
+        std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                         heights.end());
+        t.inkHeight = heights[heights.size() / 2];
+    }
     return t;
 }
 
@@ -109,18 +221,21 @@ bool better(const Trial& a, const Trial& b, double budget) {
 
 // A scalable face: from the em box's size, grow while the sample fits, else shrink until it does.
 std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metrics, const Codes& sample,
-                                    const Codes& all, int width, int height, std::string& emBoxSource) {
+                                    const Codes* all, Room room, int maxPpem, std::string& emBoxSource,
+                                    int startPpem = 0) {
     const EmBox box = ideographicBox(metrics);
     emBoxSource = box.source;
-    int ppem = startPixelsPerEm(height, metrics.unitsPerEm, box);
-    auto chosen = tryPixelsPerEm(source, ppem, sample, width, height);
+    int ppem =
+        std::min(startPpem > 0 ? startPpem : startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
+    auto chosen = tryPixelsPerEm(source, ppem, sample, room);
     if (!chosen) {
         return std::nullopt;
     }
     const int floorPpem = std::max(1, ppem * 3 / 4);
     if (chosen->acceptable(kSampleBudget)) {
-        while (ppem < kMaxFitPixelsPerEm) {
-            const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, width, height);
+        // From a size a subset of this sample already chose, growing is what that subset refused.
+        while (startPpem <= 0 && ppem < maxPpem) {
+            const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, room);
             if (!bigger || !bigger->acceptable(kSampleBudget)) {
                 break;
             }
@@ -133,7 +248,7 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
         Trial best = *chosen;
         int bestPpem = ppem;
         while (ppem > floorPpem && !chosen->acceptable(kSampleBudget)) {
-            chosen = tryPixelsPerEm(source, --ppem, sample, width, height);
+            chosen = tryPixelsPerEm(source, --ppem, sample, room);
             if (!chosen) {
                 break;
             }
@@ -145,14 +260,17 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
         chosen = best;
         ppem = bestPpem;
     }
+    if (all == nullptr) {
+        return chosen;
+    }
     // The sample saw an eighth of the ideographs: all of them decide.
-    auto final = tryPixelsPerEm(source, ppem, all, width, height);
+    auto final = tryPixelsPerEm(source, ppem, *all, room);
     if (!final) {
         return std::nullopt;
     }
     Trial best = *final;
     for (int step = 0; step < kFinalSteps && !best.acceptable(kFinalBudget) && ppem > 1; ++step) {
-        final = tryPixelsPerEm(source, --ppem, all, width, height);
+        final = tryPixelsPerEm(source, --ppem, *all, room);
         if (!final) {
             break;
         }
@@ -165,14 +283,15 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
 
 // A face of strikes only: the largest strike no taller than the cell that fits, else the one that cuts
 // fewest; without any strike that small, the nearest.
-std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, int width, int height) {
+std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, Room room, int maxPpem) {
+    const int height = room.height;
     std::optional<Trial> best;
-    for (int ppem = height; ppem >= 1; --ppem) {
+    for (int ppem = std::min(height, maxPpem); ppem >= 1; --ppem) {
         const auto size = source.size(ppem);
         if (!size || size->pixelsPerEm != ppem) {
             continue;
         }
-        const auto t = tryPixelsPerEm(source, ppem, all, width, height);
+        const auto t = tryPixelsPerEm(source, ppem, all, room);
         if (t && (!best || better(*t, *best, kFinalBudget))) {
             best = t;
         }
@@ -185,7 +304,7 @@ std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, int widt
         if (!nearest) {
             return std::nullopt;
         }
-        best = tryPixelsPerEm(source, nearest->pixelsPerEm, all, width, height);
+        best = tryPixelsPerEm(source, nearest->pixelsPerEm, all, room);
     }
     return best;
 }
@@ -279,7 +398,7 @@ int startPixelsPerEm(int cellHeight, int unitsPerEm, const EmBox& box) {
     return static_cast<int>(std::clamp<std::int64_t>(ppem, 1, kMaxFitPixelsPerEm));
 }
 
-Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
+Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitSettings& settings) {
     if (width <= 0 || height <= 0) {
         return makeError(ErrorKind::Refused, "字形宽度和高度须大于 0 才能适配字形");
     }
@@ -288,14 +407,32 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
         return makeError(ErrorKind::FileError, "无法打开字体, 不能适配字形");
     }
     const Codes all = fitCodes(metrics->hasIdeographs, 1);
+    const Room room{std::max(1, width - std::max(0, settings.gap)),
+                    std::max(1, height - std::max(0, settings.gap))};
+    const int maxPpem = settings.maxPixelsPerEm > 0 ? std::min(settings.maxPixelsPerEm, kMaxFitPixelsPerEm)
+                                                    : kMaxFitPixelsPerEm;
     FitResult result;
+    result.gap = std::max(0, settings.gap);
     std::optional<Trial> trial;
     if (metrics->scalable) {
-        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, kSampleStep), all, width,
-                               height, result.emBoxSource);
+        const bool sampleOnly = settings.check == FitCheck::Sample && metrics->hasIdeographs;
+        const auto step = static_cast<char32_t>(std::max(1, settings.sampleStep));
+        // A quarter of the sample finds the size first, so that the whole sample mostly confirms it.
+        int start = 0;
+        if (metrics->hasIdeographs) {
+            std::string ignored;
+            if (const auto coarse = searchScalable(source, *metrics, fitCodes(true, step * 4), nullptr, room,
+                                                   maxPpem, ignored)) {
+                start = coarse->size.pixelsPerEm;
+            }
+        }
+        trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, step),
+                               sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource, start);
+        result.sampled = sampleOnly;
+        result.sampleStep = sampleOnly ? static_cast<int>(step) : 1;
     } else {
         result.emBoxSource = "strike";
-        trial = searchStrikes(source, all, width, height);
+        trial = searchStrikes(source, all, room, maxPpem);
     }
     if (!trial || trial->glyphs == 0) {
         return makeError(ErrorKind::FileError, "字体没有可用于适配的字形");
@@ -307,20 +444,38 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height) {
     result.yOffset = trial->vertical.position - trial->size.ascent;
     result.checked = trial->glyphs;
     result.clipped = trial->clipped();
-    result.fits = trial->acceptable(kFinalBudget);
+    result.fits = trial->acceptable(result.sampled ? kSampleBudget : kFinalBudget);
+    result.inkHeight = trial->inkHeight;
+    result.textClipped = trial->textCut;
     return result;
 }
 
-Result<FitResult> fitGlyphs(const GlyphParams& params) {
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FitSettings& settings) {
     Rasteriser rasteriser;
     RasteriserFitSource source(rasteriser, params.logFont, params.height);
-    return fitGlyphs(source, params.width, params.height);
+    return fitGlyphs(source, params.width, params.height, settings);
 }
 
-Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font) {
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font, const FitSettings& settings) {
     Rasteriser rasteriser;
     RasteriserFitSource source(rasteriser, params.logFont, params.height, font);
-    return fitGlyphs(source, params.width, params.height);
+    return fitGlyphs(source, params.width, params.height, settings);
+}
+
+std::uint64_t fitIdeographBudget() {
+    return static_cast<std::uint64_t>(kFinalBudget * (kLastIdeograph - kFirstIdeograph + 1));
+}
+
+bool fitCutsFewer(const FitResult& fit, std::uint64_t cut, std::uint64_t rendered) {
+    if (!fit.fits || fit.checked <= 0 || rendered == 0) {
+        return false;
+    }
+    // fit.clipped / fit.checked < cut / rendered, without fractions.
+    return static_cast<std::uint64_t>(fit.clipped) * rendered < cut * static_cast<std::uint64_t>(fit.checked);
+}
+
+bool fitHolds(const ClipCounts& counts) {
+    return counts.ideographs <= fitIdeographBudget();
 }
 
 GlyphParams applyFit(GlyphParams params, const FitResult& fit) {
@@ -339,6 +494,26 @@ std::string groupedNumber(std::uint64_t value) {
     return digits;
 }
 
+namespace {
+
+// "ASCII 与标点 7 个: g j p q y （ ）", at most kNamedText of them named.
+std::string describeTextCut(const ClipCounts& counts) {
+    constexpr std::size_t kNamedText = 20;
+    if (counts.text.empty()) {
+        return "";
+    }
+    std::vector<char16_t> cut = counts.text;
+    std::sort(cut.begin(), cut.end());
+    std::string text = "ASCII 与标点 " + groupedNumber(cut.size()) + " 个:";
+    for (std::size_t i = 0; i < cut.size() && i < kNamedText; ++i) {
+        text += " " + utf16ToUtf8(std::u16string(1, cut[i]));
+    }
+    return text + (counts.text.size() > kNamedText ? " …" : "");
+}
+
+} // namespace
+
+// The text characters go inside the brackets, so that the line still ends with the ideographs' count.
 std::string describeClipping(const ClipCounts& counts) {
     if (counts.glyphs == 0) {
         return "没有字形被裁切";
@@ -353,7 +528,9 @@ std::string describeClipping(const ClipCounts& counts) {
     if (cutSides == 1) {
         const auto side =
             std::find_if(std::begin(sides), std::end(sides), [](const auto& s) { return s.second != 0; });
-        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" + ideographs;
+        const std::string named = describeTextCut(counts);
+        return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" +
+               (named.empty() ? "" : " (" + named + ")") + ideographs;
     }
     std::string text = groupedNumber(counts.glyphs) + " 个字形被裁切 (";
     bool first = true;
@@ -364,7 +541,8 @@ std::string describeClipping(const ClipCounts& counts) {
         text += (first ? "" : ", ") + std::string(name) + " " + groupedNumber(count);
         first = false;
     }
-    return text + ")" + ideographs;
+    const std::string named = describeTextCut(counts);
+    return text + (named.empty() ? "" : "; " + named) + ")" + ideographs;
 }
 
 ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {
@@ -379,8 +557,8 @@ ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {
     for (char16_t code = 0x21; code <= 0x7E; ++code) {
         look(code);
     }
-    for (char16_t code = 0x4E00; code <= 0x9FFF; code += kIdeographStep) {
-        look(code);
+    for (char32_t code = kFirstIdeograph; code <= kLastIdeograph; code += kIdeographStep) {
+        look(static_cast<char16_t>(code));
     }
     return sample;
 }
@@ -389,10 +567,16 @@ std::string describeClipSample(const ClipSample& sample) {
     return "抽样 " + groupedNumber(sample.glyphs) + " 个字形: " + describeClipping(sample.counts);
 }
 
+std::string fitOptions(const FitResult& fit) {
+    return "--font-height " + std::to_string(fit.lfHeight) + " --offset " + std::to_string(fit.xOffset) +
+           "," + std::to_string(fit.yOffset) + " --clip edges";
+}
+
 std::string describeFit(const FitResult& fit) {
-    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px (lfHeight " + std::to_string(fit.lfHeight) +
-           "), 偏移 " + std::to_string(fit.xOffset) + "," + std::to_string(fit.yOffset) +
-           (fit.strike ? ", 点阵字形" : "");
+    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px, 偏移 " + std::to_string(fit.xOffset) + "," +
+           std::to_string(fit.yOffset) + (fit.strike ? ", 点阵字形" : "") + ", 墨迹高度 " +
+           std::to_string(fit.inkHeight) + " 行" +
+           (fit.gap > 0 ? ", 间隙 " + std::to_string(fit.gap) + " 点" : "") + " (" + fitOptions(fit) + ")";
 }
 
 } // namespace quillet

@@ -12,7 +12,12 @@
 // cuts no reference glyph and the fewest sample glyphs wins, ties going to the one that puts the median
 // glyph's ink centre nearest the cell's centre; the size grows while that still cuts at most a share of
 // the sample and shrinks (to at most three quarters) until it does. The size found is checked against
-// every ideograph U+4E00..U+9FFF. A face of bitmap strikes only gets its largest strike that fits.
+// every ideograph U+4E00..U+9FFF, here or, for a library, by the run that writes it (which counts every
+// glyph it cuts anyway: FitCheck::Sample leaves the check to it). A face of bitmap strikes only gets its
+// largest strike that fits. A gap keeps that many dots free of ink on the cell's right and bottom.
+// Beside a face's ideographs, the placement keeps its ASCII and common full-width punctuation whole where
+// a position within a row of the centre does that without cutting more ideographs; the size is the
+// ideographs' alone.
 
 #include "LibraryHeader.h"
 #include "Rasteriser.h"
@@ -61,19 +66,47 @@ struct FitResult {
     std::int32_t xOffset = 0;
     std::int32_t yOffset = 0;
     int pixelsPerEm = 0;
-    bool strike = false;     // drawn from a bitmap strike
-    int checked = 0;         // glyphs the final check looked at
-    int clipped = 0;         // of those, cut by the cell
-    bool fits = false;       // no reference glyph cut and at most 0.1 % of the checked ones
+    bool strike = false;  // drawn from a bitmap strike
+    int checked = 0;      // glyphs the final check looked at (the sample with FitCheck::Sample)
+    int clipped = 0;      // of those, glyphs cut by the cell (a glyph cut on two sides counts once)
+    bool sampled = false; // checked only the sample: every sampleStep-th ideograph
+    int sampleStep = 1;
+    bool fits = false;   // no reference glyph cut and at most 0.1 % of the checked ones
+    int inkHeight = 0;   // the median ideograph's ink rows (the Latin letters' for a face without)
+    int textClipped = 0; // ASCII and full-width punctuation (isTextCharacter) cut: what no placement keeps
+    int gap = 0;
     std::string emBoxSource; // which metrics gave the starting size
 };
 
+// How far the fit checks the size it found: against every ideograph, or only the sample it searched with
+// (the caller renders every glyph anyway and checks the result with fitHolds).
+enum class FitCheck { All, Sample };
+
+struct FitSettings {
+    int gap = 0; // dots kept free on the right and at the bottom
+    FitCheck check = FitCheck::All;
+    int maxPixelsPerEm = 0; // no size above this (0: no limit): a retry after a failed check
+    int sampleStep = 8;     // the search looks at every sampleStep-th ideograph
+};
+// A coarser sample for a quick estimate (what a plain run suggests): about 650 ideographs.
+inline constexpr int kQuickSampleStep = 32;
+
 // The fit of a cell of width × height for the source's face. Fails when the face gives no size.
-[[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height);
+[[nodiscard]] Result<FitResult> fitGlyphs(FitSource& source, int width, int height,
+                                          const FitSettings& settings = {});
 // The same for params' font and cell, through a rasteriser of its own.
-[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params);
+[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params, const FitSettings& settings = {});
 // The same with the font already chosen (a font file given directly).
-[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font);
+[[nodiscard]] Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font,
+                                          const FitSettings& settings = {});
+
+// Whether a run's exact counts meet the fit's goal: at most 0.1 % of the ideographs U+4E00..U+9FFF cut.
+bool fitHolds(const ClipCounts& counts);
+// The most ideographs a run may cut and still meet the goal.
+std::uint64_t fitIdeographBudget();
+// Whether the fit, which cut fit.clipped of the fit.checked glyphs it looked at and met its own goal,
+// cuts a smaller share than a run that cut `cut` of the `rendered` ideographs it drew.
+bool fitCutsFewer(const FitResult& fit, std::uint64_t cut, std::uint64_t rendered);
 
 // params with the fit's height, offsets and clipping rule.
 GlyphParams applyFit(GlyphParams params, const FitResult& fit);
@@ -92,8 +125,11 @@ ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params);
 // "抽样 1,406 个字形: 1,200 个字形底部被裁切".
 std::string describeClipSample(const ClipSample& sample);
 
-// "字符高度 16 px (--font-height -16), 偏移 0,-5".
+// "字符高度 16 px, 偏移 0,-5, 墨迹高度 15 行 (--font-height -16 --offset 0,-5 --clip edges)": the
+// options in brackets make the same library again.
 std::string describeFit(const FitResult& fit);
+// The options alone: "--font-height -16 --offset 0,-5 --clip edges".
+std::string fitOptions(const FitResult& fit);
 // 12345 → "12,345".
 std::string groupedNumber(std::uint64_t value);
 

@@ -25,9 +25,11 @@
 #include "LibraryHeader.h"
 #include "Result.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace quillet {
@@ -60,6 +62,22 @@ enum ClipSide : unsigned {
     kClipRight = 8,
 };
 
+// The CJK ideographs U+4E00..U+9FFF: what the clipping count and the glyph fit count apart.
+inline constexpr char32_t kFirstCountedIdeograph = 0x4E00;
+inline constexpr char32_t kLastCountedIdeograph = 0x9FFF;
+constexpr bool isCountedIdeograph(char32_t code) {
+    return code >= kFirstCountedIdeograph && code <= kLastCountedIdeograph;
+}
+
+// What mixed text on a display shows besides the ideographs: printable ASCII and the common full-width
+// punctuation.
+inline constexpr std::u16string_view kTextPunctuation = u"，。、；：？！“”‘’《》（）【】…—";
+constexpr bool isTextCharacter(char32_t code) {
+    return (code >= 0x21 && code <= 0x7E) ||
+           (code <= 0xFFFF &&
+            kTextPunctuation.find(static_cast<char16_t>(code)) != std::u16string_view::npos);
+}
+
 // How many glyphs lost ink, in all and on each side (a glyph cut on two sides counts on both), and how
 // many of them are CJK ideographs U+4E00..U+9FFF.
 struct ClipCounts {
@@ -69,9 +87,13 @@ struct ClipCounts {
     std::uint64_t left = 0;
     std::uint64_t right = 0;
     std::uint64_t ideographs = 0;
+    std::vector<char16_t> text; // the text characters (isTextCharacter) cut
 
     void add(unsigned sides, char32_t code = 0) {
-        ideographs += sides != 0 && code >= 0x4E00 && code <= 0x9FFF ? 1 : 0;
+        if (sides != 0 && isTextCharacter(code)) {
+            text.push_back(static_cast<char16_t>(code));
+        }
+        ideographs += sides != 0 && isCountedIdeograph(code) ? 1 : 0;
         glyphs += sides != 0 ? 1 : 0;
         top += (sides & kClipTop) != 0 ? 1 : 0;
         bottom += (sides & kClipBottom) != 0 ? 1 : 0;
@@ -85,6 +107,8 @@ struct ClipCounts {
         left += o.left;
         right += o.right;
         ideographs += o.ideographs;
+        text.insert(text.end(), o.text.begin(), o.text.end());
+        std::sort(text.begin(), text.end());
         return *this;
     }
     bool operator==(const ClipCounts&) const = default;

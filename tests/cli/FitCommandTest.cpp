@@ -3,10 +3,18 @@
 #include "LibraryFile.h"
 #include "Rasteriser.h"
 #include "TestFiles.h"
+#include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
+#include "FileIo.h"
+#include "FitReport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace quillet::cli {
 namespace {
@@ -72,6 +80,121 @@ TEST(FitCommandTest, SizeSetsTheCellHeight) {
     EXPECT_EQ(header->params.logFont.lfHeight, 12);
     EXPECT_EQ(header->params.logFont.lfClipPrecision, 0);
     EXPECT_NE(made.out.find("没有字形被裁切"), std::string::npos) << made.out;
+}
+
+// The options the fit prints make the same library again, byte for byte, for fonts of each kind the
+// setup installs (a Latin face without ideographs, a Song face with embedded strikes, a Hei face).
+TEST(FitCommandTest, PrintedFitOptionsReproduceTheLibrary) {
+    test::TempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"DejaVu Sans", "16x16"}, {"AR PL UMing CN", "14x14"}, {"WenQuanYi Zen Hei", "12x12"}};
+    for (const auto& [font, size] : cases) {
+        const auto fitted = dir / "fitted.bin";
+        const RunResult made =
+            run({"generate", "--font", font, "--size", size, "--fit", "-o", fitted.string()});
+        ASSERT_EQ(made.status, kExitOk) << made.err;
+        const std::size_t open = made.out.find("(--font-height ");
+        ASSERT_NE(open, std::string::npos) << made.out;
+        const std::size_t close = made.out.find(')', open);
+        std::istringstream words(made.out.substr(open + 1, close - open - 1));
+        std::vector<std::string> args{"generate", "--font", font, "--size", size};
+        for (std::string word; words >> word;) {
+            args.push_back(word);
+        }
+        const auto again = dir / "again.bin";
+        args.insert(args.end(), {"-o", again.string()});
+        const RunResult remade = run(args);
+        ASSERT_EQ(remade.status, kExitOk) << remade.err;
+        const auto a = readWholeFile(fitted, 1u << 24);
+        const auto b = readWholeFile(again, 1u << 24);
+        ASSERT_TRUE(a.ok() && b.ok());
+        EXPECT_TRUE(*a == *b) << font << " " << made.out;
+    }
+}
+
+// --gap keeps dots free on the right and at the bottom, and the fit's line says so with the ink height.
+TEST(FitCommandTest, GapKeepsTheRightAndBottomFree) {
+    const RunResult r = run(
+        {"render", "--font", "WenQuanYi Zen Hei", "--size", "16x16", "--fit", "--gap", "2", "國圖龜鬱中田"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("间隙 2 点"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("墨迹高度 "), std::string::npos) << r.err;
+    std::istringstream rows(r.out);
+    int row = 0;
+    for (std::string line; std::getline(rows, line);) {
+        if (line.empty()) {
+            row = 0;
+            continue;
+        }
+        ASSERT_EQ(line.size(), 16u) << r.out;
+        EXPECT_EQ(line.substr(14), "..") << r.out;
+        if (row >= 14) {
+            EXPECT_EQ(line, std::string(16, '.')) << r.out;
+        }
+        ++row;
+    }
+}
+
+// A fit that cannot meet its goal says "无法适配" with the best it found; one that does, "适配:".
+TEST(FitCommandTest, FailureToFitIsReported) {
+    GlyphParams params;
+    params.setSize(10, 10);
+    FitResult fit;
+    fit.pixelsPerEm = 12;
+    fit.lfHeight = -12;
+    fit.checked = 20992;
+    fit.clipped = 20913;
+    fit.fits = false;
+    const std::string failed = fitLine(fit, params, true);
+    EXPECT_EQ(failed.rfind("无法适配 10x10: 最接近的是 字符高度 12 px", 0), 0u) << failed;
+    EXPECT_NE(failed.find("检查的 20,992 个字形中 20,913 个被裁切"), std::string::npos) << failed;
+    fit.fits = true;
+    EXPECT_EQ(fitLine(fit, params, true).rfind("适配: ", 0), 0u);
+    const std::string run = fitLine(fit, params, false, 30);
+    EXPECT_EQ(run.rfind("无法适配", 0), 0u) << run;
+    EXPECT_NE(run.find("表意文字 30 个被裁切"), std::string::npos) << run;
+}
+
+// The fit is suggested only where ideographs were cut: a Latin letter cut alone gets the count only.
+TEST(FitCommandTest, SuggestsTheFitOnlyForCutIdeographs) {
+    const RunResult latin =
+        run({"render", "--font", "DejaVu Sans", "--size", "8x6", "--font-height", "12", "gjpqy"});
+    ASSERT_EQ(latin.status, kExitOk) << latin.err;
+    EXPECT_NE(latin.err.find("被裁切"), std::string::npos) << latin.err;
+    EXPECT_EQ(latin.err.find("没有字形被裁切"), std::string::npos) << latin.err;
+    EXPECT_EQ(latin.err.find("使用 --fit"), std::string::npos) << latin.err;
+}
+
+// A strike far from the cell is warned about on the default path (a cell height) as on the character
+// height's, with the nearest strike and the fit as the remedy; a strike close to the cell is not.
+TEST(FitCommandTest, StrikeFarFromTheCellIsWarnedAbout) {
+    test::TempDir dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    { std::ofstream("s.bdf") << test::kTinyStrikeBdf; }
+    struct Case {
+        std::vector<std::string> options;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{"--size", "24x24"}, true},
+        {{"--size", "20x20", "--font-height", "-20"}, true},
+        {{"--size", "24x24", "--font-height", "-24"}, false}, // the strike enlarged three times
+        {{"--size", "9x9"}, false},
+        {{"--size", "8x8", "--font-height", "-8"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"render", "--font", "./s.bdf"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("A");
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.err.find("警告: 字体没有接近") != std::string::npos, c.warned) << r.err;
+        if (c.warned) {
+            EXPECT_NE(r.err.find("最接近的 8 px 点阵; --fit"), std::string::npos) << r.err;
+        }
+    }
+    std::filesystem::current_path(start);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "LibraryFile.h"
 #include "Messages.h"
+#include "Rasteriser.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +62,16 @@ TEST(GenerateCommandTest, OptionsReachTheHeader) {
         std::int32_t lfHeight;
         std::int32_t lfWeight;
         std::uint8_t styled; // italic, underline and strike-out
+        std::uint8_t clip;   // lfClipPrecision
     };
     const Case cases[] = {
         {{"--font", "黑体", "--font-height", "-14", "--bold", "--italic", "--underline", "--strikeout",
-          "--jobs", "2"},
+          "--jobs", "2", "--clip", "edges"},
          -14,
          700,
-         1},
-        {{"--font=黑体", "--point-size", "12", "--weight", "300"}, 16, 300, 0},
+         1,
+         kClipAtGlyphEdges},
+        {{"--font=黑体", "--point-size", "12", "--weight", "300", "--clip", "offset"}, 16, 300, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{
@@ -90,6 +93,7 @@ TEST(GenerateCommandTest, OptionsReachTheHeader) {
         EXPECT_EQ(p.logFont.lfItalic, c.styled);
         EXPECT_EQ(p.logFont.lfUnderline, c.styled);
         EXPECT_EQ(p.logFont.lfStrikeOut, c.styled);
+        EXPECT_EQ(p.logFont.lfClipPrecision, c.clip);
         EXPECT_NE(result.out.find("wqy-zenhei.ttc"), std::string::npos);
     }
 }
@@ -112,6 +116,10 @@ TEST(GenerateCommandTest, UsageErrorsNameTheOption) {
         {{"--weight", "1001"}, "--weight"},
         {{"--weight", "400", "--bold"}, "--bold"},
         {{"--jobs", "0"}, "--jobs"},
+        {{"--clip", "corner"}, "--clip"},
+        {{"--fit", "--clip", "edges"}, "--clip"},
+        {{"--gap", "1"}, "--gap"},
+        {{"--fit", "--gap", "17"}, "--gap"},
         {{"--font", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二"}, "--font"},
         {{"extra"}, "extra"},
     };

@@ -73,6 +73,18 @@ SyntheticFont notoLike() {
     return font;
 }
 
+// A face of strikes only, 12, 13 and 16 px.
+SyntheticFont strikesOnly() {
+    SyntheticFont font;
+    font.metrics_.scalable = false;
+    font.metrics_.hasIdeographs = true;
+    font.strikes = {12, 13, 16};
+    font.strikeInk[12] = GlyphInk{0, -11, 12, 1, false};
+    font.strikeInk[13] = GlyphInk{0, -11, 13, 2, false};
+    font.strikeInk[16] = GlyphInk{0, -14, 16, 2, false};
+    return font;
+}
+
 TEST(GlyphFitTest, SizeAndPlacementOfSyntheticFonts) {
     struct Case {
         const char* name;
@@ -95,13 +107,7 @@ TEST(GlyphFitTest, SizeAndPlacementOfSyntheticFonts) {
         unseen.special[c] = DesignBox{0, -120, 1000, 950};
     }
     // A face of strikes only, 12/13/16 px: the largest strike that fits, centred in a bigger cell.
-    SyntheticFont strikes;
-    strikes.metrics_.scalable = false;
-    strikes.metrics_.hasIdeographs = true;
-    strikes.strikes = {12, 13, 16};
-    strikes.strikeInk[12] = GlyphInk{0, -11, 12, 1, false};
-    strikes.strikeInk[13] = GlyphInk{0, -11, 13, 2, false};
-    strikes.strikeInk[16] = GlyphInk{0, -14, 16, 2, false};
+    SyntheticFont strikes = strikesOnly();
 
     const Case cases[] = {
         {"plain 20", plain, 20, 20, -20, 0, 0, 0},
@@ -125,6 +131,117 @@ TEST(GlyphFitTest, SizeAndPlacementOfSyntheticFonts) {
     }
     SyntheticFont font = notoLike();
     EXPECT_FALSE(fitGlyphs(font, 0, 16).ok());
+}
+
+// What the fit reports about itself: a glyph cut on both axes counts once; a face that cannot fit the
+// cell says so with the best it found; a gap keeps the right and bottom free; the sample-only search
+// leaves what the sample cannot see to the run's own count.
+TEST(GlyphFitTest, FitReportsWhatItCuts) {
+    // One glyph wider and taller than the em at every size.
+    SyntheticFont both = notoLike();
+    both.special[0x4E00 + 8 * 5] = DesignBox{-600, -120, 1600, 1500};
+    const auto fit = fitGlyphs(both, 16, 16);
+    ASSERT_TRUE(fit.ok());
+    EXPECT_EQ(fit->clipped, 1);
+    EXPECT_TRUE(fit->fits);
+
+    // Strikes of 12, 13 and 16 px in a 10 × 10 cell: nothing fits; the nearest strike is the best.
+    SyntheticFont strikes = strikesOnly();
+    const auto tooSmall = fitGlyphs(strikes, 10, 10);
+    ASSERT_TRUE(tooSmall.ok());
+    EXPECT_FALSE(tooSmall->fits);
+    EXPECT_EQ(tooSmall->pixelsPerEm, 12);
+    EXPECT_GT(tooSmall->clipped, 20000);
+
+    // A gap of 2 in 16 × 16: the glyphs fit 14 × 14 at the cell's top left.
+    SyntheticFont gapped = notoLike();
+    const auto withGap = fitGlyphs(gapped, 16, 16, FitSettings{2, FitCheck::All, 0});
+    ASSERT_TRUE(withGap.ok());
+    EXPECT_TRUE(withGap->fits);
+    EXPECT_EQ(withGap->lfHeight, -14);
+    EXPECT_EQ(withGap->gap, 2);
+    EXPECT_LE(withGap->inkHeight, 14);
+    ASSERT_TRUE(gapped.size(withGap->pixelsPerEm));
+    const GlyphInk dense = gapped.ink(U'國');
+    const int ascent = roundedPixels(gapped.metrics_.winAscent, withGap->pixelsPerEm, 1000);
+    EXPECT_GE(dense.top + ascent + withGap->yOffset, 0);
+    EXPECT_LE(dense.bottom + ascent + withGap->yOffset, 14);
+    EXPECT_LE(dense.right + withGap->xOffset, 14);
+
+    // Tall glyphs the sample never sees (國, a reference glyph, keeps its em box): the sample-only search
+    // keeps the size, the full check steps down, and so does a search capped below it.
+    SyntheticFont unseen = notoLike();
+    for (char32_t c = 0x4E03; c <= 0x9FFF; c += 8) {
+        if (c != U'國') {
+            unseen.special[c] = DesignBox{0, -120, 1000, 950};
+        }
+    }
+    SyntheticFont unseenAll = unseen;
+    const auto full = fitGlyphs(unseenAll, 16, 16);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(full->lfHeight, -15);
+    const auto sampled = fitGlyphs(unseen, 16, 16, FitSettings{0, FitCheck::Sample, 0});
+    ASSERT_TRUE(sampled.ok());
+    EXPECT_TRUE(sampled->sampled);
+    EXPECT_EQ(sampled->lfHeight, -16);
+    const auto capped = fitGlyphs(unseen, 16, 16, FitSettings{0, FitCheck::Sample, 15});
+    ASSERT_TRUE(capped.ok());
+    EXPECT_EQ(capped->lfHeight, -15);
+}
+
+// Mixed text: with rows to spare, the placement moves by a row so that a deep descender keeps its ink;
+// without, the ideographs keep their place and the descender is reported cut.
+TEST(GlyphFitTest, PlacementKeepsTextWhereItCan) {
+    SyntheticFont plain = notoLike();
+    SyntheticFont deep = notoLike();
+    deep.special[U'g'] = DesignBox{0, -200, 500, 500};
+    // 14 px in 15 rows: a row to spare, above the ideographs when they are centred.
+    const FitSettings at14{0, FitCheck::All, 14};
+    const auto centred = fitGlyphs(plain, 15, 15, at14);
+    const auto moved = fitGlyphs(deep, 15, 15, at14);
+    ASSERT_TRUE(centred.ok() && moved.ok());
+    EXPECT_EQ(centred->textClipped, 0);
+    EXPECT_EQ(moved->textClipped, 0);
+    EXPECT_EQ(moved->lfHeight, -14);
+    EXPECT_EQ(moved->yOffset, centred->yOffset - 1);
+    EXPECT_EQ(moved->clipped, centred->clipped);
+    // 16 px fills the cell: the ideographs stay, g is cut.
+    SyntheticFont full = deep;
+    const auto kept = fitGlyphs(full, 16, 16);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept->lfHeight, -16);
+    EXPECT_EQ(kept->yOffset, -5);
+    EXPECT_EQ(kept->textClipped, 1);
+}
+
+// The run's exact count against the goal, and whether the fit would cut a smaller share.
+TEST(GlyphFitTest, RunCountsDecideTheGoalAndTheSuggestion) {
+    ClipCounts counts;
+    counts.ideographs = fitIdeographBudget();
+    EXPECT_EQ(fitIdeographBudget(), 20u);
+    EXPECT_TRUE(fitHolds(counts));
+    counts.ideographs += 1;
+    EXPECT_FALSE(fitHolds(counts));
+
+    struct Case {
+        int checked, clipped;
+        bool fits;
+        std::uint64_t cut, rendered;
+        bool fewer;
+    };
+    const Case cases[] = {
+        {650, 0, true, 1, 20992, true},   {650, 0, false, 1, 20992, false}, // the fit misses its own goal
+        {650, 1, true, 9, 20992, false},                                    // 1/650 is more than 9/20992
+        {650, 1, true, 100, 20992, true}, {650, 0, true, 0, 20992, false},  // nothing to avoid
+        {650, 0, true, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        FitResult fit;
+        fit.checked = c.checked;
+        fit.clipped = c.clipped;
+        fit.fits = c.fits;
+        EXPECT_EQ(fitCutsFewer(fit, c.cut, c.rendered), c.fewer) << c.clipped << " " << c.cut;
+    }
 }
 
 TEST(GlyphFitTest, PlaceAxisCentresAndCutsFewest) {
@@ -172,9 +289,9 @@ TEST(GlyphFitTest, EmBoxAndStartingSize) {
 TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     const std::pair<ClipCounts, const char*> cases[] = {
         {{}, "没有字形被裁切"},
-        {{20915, 0, 20915, 0, 0, 20915}, "20,915 个字形底部被裁切"},
-        {{3, 1, 0, 0, 2, 0}, "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个"},
-        {{1234567, 0, 0, 1234567, 0, 1234}, "1,234,567 个字形左侧被裁切, 其中表意文字 1,234 个"},
+        {{20915, 0, 20915, 0, 0, 20915, {}}, "20,915 个字形底部被裁切"},
+        {{3, 1, 0, 0, 2, 0, {}}, "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个"},
+        {{1234567, 0, 0, 1234567, 0, 1234, {}}, "1,234,567 个字形左侧被裁切, 其中表意文字 1,234 个"},
     };
     for (const auto& [counts, text] : cases) {
         EXPECT_EQ(describeClipping(counts), text);
@@ -183,7 +300,25 @@ TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     counts.add(kClipTop | kClipRight, U'國');
     counts.add(0, U'字');
     counts.add(kClipRight, U'A');
-    EXPECT_EQ(counts, (ClipCounts{2, 1, 0, 0, 2, 1}));
+    EXPECT_EQ(counts, (ClipCounts{2, 1, 0, 0, 2, 1, {u'A'}}));
+    // The text characters cut are named, in code order, twenty at most.
+    ClipCounts text;
+    for (const char16_t c : std::u16string_view(u"（yjg）")) {
+        text.add(kClipBottom, c);
+    }
+    text.add(kClipBottom, U'字');
+    EXPECT_EQ(describeClipping(text),
+              "6 个字形底部被裁切 (ASCII 与标点 5 个: g j y （ ）), 其中表意文字 1 个");
+    ClipCounts many;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        many.add(kClipTop, c);
+    }
+    EXPECT_EQ(describeClipping(many), "26 个字形顶部被裁切 (ASCII 与标点 26 个: a b c d e f g h i j k l m n "
+                                      "o p q r s t …), 其中表意文字 0 个");
+    many.add(kClipBottom, U'國');
+    EXPECT_EQ(describeClipping(many),
+              "27 个字形被裁切 (顶部 26, 底部 1; ASCII 与标点 26 个: a b c d e f g h i j k l m n o p "
+              "q r s t …), 其中表意文字 1 个");
 }
 
 // ---- The BASE reader on bytes made here.
