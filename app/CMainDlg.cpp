@@ -241,8 +241,11 @@ void CMainDlg::OnTabSelChange(int index) {
         return;
     }
     if (index != m_curTab) {
-        m_pageWindows[m_curTab]->hide();
+        // The keyboard goes to the page shown: left in the page being hidden, it would move on to the
+        // next field of the window (the glyph height) with its text selected.
         m_pageWindows[index]->show();
+        m_pageWindows[index]->setFocus(Qt::TabFocusReason);
+        m_pageWindows[m_curTab]->hide();
     }
     m_curTab = index;
 }
@@ -431,9 +434,13 @@ void CMainDlg::OnGenerateLibrary() {
     if (!target) {
         return;
     }
+    const std::filesystem::path path(QFile::encodeName(*target).toStdString());
+    if (!m_modifyPage->confirmLibraryReplaced(path)) {
+        return;
+    }
     m_btnGenerate->setEnabled(false);
     m_runGlyph = GlyphBitmap();
-    m_run.start(m_params, std::filesystem::path(QFile::encodeName(*target).toStdString()));
+    m_run.start(m_params, path);
     m_generationTimer.start();
 }
 

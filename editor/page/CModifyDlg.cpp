@@ -6,6 +6,7 @@
 #include "DialogBuilder.h"
 #include "DotGridView.h"
 #include "EditorMessages.h"
+#include "FileIo.h"
 #include "GridZoomFrame.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QWheelEvent>
 
@@ -123,6 +125,9 @@ void CModifyDlg::OnInitDialog() {
 }
 
 void CModifyDlg::OnOpenLibrary() {
+    if (!confirmLeaveGlyph()) {
+        return;
+    }
     const std::optional<QString> chosen =
         m_prompter.getOpenFileName(this, QString::fromUtf8(skin::kLibraryFilter));
     if (!chosen) {
@@ -139,7 +144,16 @@ void CModifyDlg::OnOpenLibrary() {
     m_grid.fitToGlyph();
     m_zoomFrame->applyZoom();
     m_gridView->showGlyph();
-    m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
+    showLibraryLabel();
+    // The code fields keep their code: its glyph in the new library is what the grid shows, so that a
+    // save writes back what was loaded from there.
+    loadGlyph(currentCode());
+}
+
+void CModifyDlg::showLibraryLabel() {
+    if (m_document.libraryOpen()) {
+        m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
+    }
 }
 
 void CModifyDlg::OnUnicodeMode() {
@@ -165,25 +179,49 @@ void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
         m_prompter.report(this, field.error());
         return;
     }
+    if (!confirmLeaveGlyph()) {
+        return;
+    }
     m_ui.characterBox->setText(QString::fromStdU16String(field->characterBox));
     loadGlyph(field->code);
 }
 
 void CModifyDlg::OnPrevChar() {
-    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
-    m_ui.textBox->setFocus();
-    showWalkStep(editor::previousCharacter(walkText(*m_ui.textBox), caret));
+    walk(false);
 }
 
 void CModifyDlg::OnNextChar() {
+    walk(true);
+}
+
+bool CModifyDlg::walk(bool forward) {
     const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
     const std::u16string text = walkText(*m_ui.textBox);
     m_ui.textBox->setFocus();
-    showWalkStep(editor::nextCharacter(text, caret));
+    const std::optional<editor::WalkStep> step =
+        forward ? editor::nextCharacter(text, caret) : editor::previousCharacter(text, caret);
+    if (step) {
+        showWalkStep(step);
+    }
+    return step.has_value();
+}
+
+void CModifyDlg::stepCode(int delta) {
+    const int code = currentCode() + delta;
+    if (code < 0 || code > 0xFFFF || !confirmLeaveGlyph()) {
+        return;
+    }
+    m_ui.characterBox->setText(code == 0 ? QString() : QString(QChar(static_cast<char16_t>(code))));
+    loadGlyph(static_cast<std::uint16_t>(code));
+    // Addressed by Unicode, as a walk is; the glyph is loaded already.
+    const QSignalBlocker blocker(m_ui.unicodeField);
+    m_ui.gb2312Field->setEnabled(false);
+    m_ui.unicodeField->setEnabled(true);
+    m_ui.unicodeField->setText(QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')));
 }
 
 void CModifyDlg::showWalkStep(const std::optional<editor::WalkStep>& step) {
-    if (!step) {
+    if (!step || !confirmLeaveGlyph()) {
         return;
     }
     QTextCursor cursor = m_ui.textBox->textCursor();
@@ -230,15 +268,21 @@ void CModifyDlg::OnSaveGlyph() {
 bool CModifyDlg::saveGlyph() {
     const Result<std::string> saved = m_document.saveGlyph(toU16(m_ui.characterBox->text()));
     if (!saved) {
+        // A library changed on disk is read again before the save: the label follows it.
+        showLibraryLabel();
         m_prompter.report(this, saved.error());
         return false;
     }
     showModifiedMark();
-    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleInformation);
     return true;
 }
 
-bool CModifyDlg::confirmClose() {
+bool CModifyDlg::confirmLibraryReplaced(const std::filesystem::path& path) {
+    return !m_document.libraryOpen() || !sameFile(m_document.libraryPath(), path) || confirmLeaveGlyph();
+}
+
+bool CModifyDlg::confirmLeaveGlyph() {
     if (!hasUnsavedChanges()) {
         return true;
     }
@@ -281,8 +325,17 @@ void CModifyDlg::loadGlyph(std::uint16_t code) {
         m_prompter.report(this, loaded.error());
         return;
     }
+    if (loaded->resized) {
+        m_grid.fitToGlyph();
+        m_zoomFrame->applyZoom();
+    }
     if (loaded->loaded) {
         refreshGlyph();
+        showModifiedMark();
+        showLibraryLabel();
+    }
+    if (!loaded->notice.empty()) {
+        m_prompter.showMessage(this, QString::fromStdString(loaded->notice), MessageForm::TitleWarning);
     }
 }
 
@@ -342,7 +395,10 @@ void CModifyDlg::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        event->key() == Qt::Key_PageDown ? OnNextChar() : OnPrevChar();
+        // The walk through the text box; past its end, or without text, the next or previous code.
+        if (const bool forward = event->key() == Qt::Key_PageDown; !walk(forward)) {
+            stepCode(forward ? 1 : -1);
+        }
         // The walk gives the text box the focus; from the keyboard the grid keeps it.
         setFocus(Qt::OtherFocusReason);
         return;
@@ -414,7 +470,7 @@ void CModifyDlg::OnSaveBlockPicture() {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
 } // namespace quillet

@@ -82,7 +82,7 @@ void EditorPageGridTest::paintEraseAndSave() {
 
     t.click(kIdSave);
     QCOMPARE(t.prompter.messages(), QStringList{QStringLiteral("保存成功!")});
-    QCOMPARE(t.prompter.lastMessage()->form, MessageForm::TitleWarning);
+    QCOMPARE(t.prompter.lastMessage()->form, MessageForm::TitleInformation);
     std::vector<std::uint8_t> expected = bytes;
     test::putRecord(expected, 16, 16, 0x41, recordWith(16, 16, {{2, 3}, {2, 5}, {4, 5}}));
     QVERIFY(test::readBytes(path) == expected);
