@@ -154,6 +154,17 @@ void CMainDlg::OnInitDialog() {
     connect(m_fitAction, &QAction::triggered, this, &CMainDlg::OnFitGlyphs);
     insertAction(m_aboutAction, m_fitAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The same fit within reach beside the line that says what the cell cuts. The line wraps onto a
+    // second line rather than being cut, and takes the mouse so that its tooltip shows.
+    auto* fitButton = findControl<QPushButton>(this, kIdFitButton);
+    fitButton->setToolTip(QStringLiteral("适配字形: 选择字符高度和偏移, 使表意文字填满字形而不被裁切"));
+    connect(fitButton, &QPushButton::clicked, m_fitAction, &QAction::trigger);
+    auto* clipLabel = findControl<QLabel>(this, kIdClipLabel);
+    clipLabel->setWordWrap(true);
+    clipLabel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // Both lie over the free end of the tab row.
+    clipLabel->raise();
+    fitButton->raise();
     setWindowIcon(m_hIcon);
     // A region that covers the whole window cuts nothing away (the skin bitmap has no key colour), and
     // not every platform can shape a window, so only a region that cuts is applied.
@@ -288,6 +299,7 @@ void CMainDlg::OnHeightChange() {
         value = kMaxGlyphDots;
     }
     m_params.setSize(m_params.width, value);
+    leaveFit();
     refreshPreview();
 }
 
@@ -304,11 +316,13 @@ void CMainDlg::OnWidthChange() {
 
 void CMainDlg::OnYOffsetChange() {
     m_params.yOffset = readFieldValue(edit(kIdYOffsetEdit)->text());
+    leaveFit();
     refreshPreview();
 }
 
 void CMainDlg::OnXOffsetChange() {
     m_params.xOffset = readFieldValue(edit(kIdXOffsetEdit)->text());
+    leaveFit();
     refreshPreview();
 }
 
@@ -320,6 +334,7 @@ void CMainDlg::OnChooseFont() {
         return;
     }
     m_params.logFont = applyDialogChoice(m_params.logFont, opened, *chosen, dpi);
+    leaveFit();
     showFontInfo();
     showPreview();
     scheduleClipLine();
@@ -337,12 +352,17 @@ void CMainDlg::OnFitGlyphs() {
         return;
     }
     const GlyphParams fitted = applyFit(m_params, *fit);
-    m_params.logFont = fitted.logFont;
-    // The fields' handlers store the offsets and refresh the preview.
+    // The fields' handlers store the offsets and refresh the preview; the fitted font (its height and
+    // its clipping) is taken after them, as their changes leave any earlier fit.
     m_spinXOffset->SetPos(fitted.xOffset);
     m_spinYOffset->SetPos(fitted.yOffset);
+    m_params.logFont = fitted.logFont;
     showFontInfo();
     refreshPreview();
+}
+
+void CMainDlg::leaveFit() {
+    m_params.logFont.lfClipPrecision = LogFontW().lfClipPrecision;
 }
 
 void CMainDlg::showFontInfo() {
@@ -396,7 +416,7 @@ void CMainDlg::updateClipLine() {
 
 void CMainDlg::showClipLine(const std::string& line) {
     m_clipLineTimer.stop();
-    // The tooltip holds the whole line where the label has to cut it short.
+    // The tooltip holds the whole line too.
     auto* label = findControl<QLabel>(this, kIdClipLabel);
     label->setText(QString::fromStdString(line));
     label->setToolTip(label->text());

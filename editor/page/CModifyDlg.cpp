@@ -118,6 +118,8 @@ void CModifyDlg::OnInitDialog() {
     // Both run their handlers: the character box ends up empty and, with no library, nothing loads.
     m_ui.unicodeField->setText(QStringLiteral("0000"));
     m_ui.gb2312Field->setText(QStringLiteral("0000"));
+    m_ui.gb2312Field->setToolTip(
+        QStringLiteral("GB2312 编码, 按编码的字节顺序 (高字节在前) 输入: 字 为 D7D6, 啊 为 B0A1, A 为 0041"));
 
     // Checking the button does not click it, so both code fields stay enabled until the user picks a
     // mode.
@@ -143,11 +145,12 @@ void CModifyDlg::OnOpenLibrary() {
     }
     m_grid.fitToGlyph();
     m_zoomFrame->applyZoom();
-    m_gridView->showGlyph();
     showLibraryLabel();
     // The code fields keep their code: its glyph in the new library is what the grid shows, so that a
-    // save writes back what was loaded from there.
-    loadGlyph(currentCode());
+    // save writes back what was loaded from there. Unread, the grid shows the blank glyph of the open.
+    if (!loadGlyph(currentCode())) {
+        m_gridView->showGlyph();
+    }
 }
 
 void CModifyDlg::showLibraryLabel() {
@@ -171,7 +174,10 @@ void CModifyDlg::OnUnicodeCodeChange() {
 }
 
 void CModifyDlg::OnGb2312CodeChange() {
+    // What the user types there stays as typed.
+    m_typingGb2312 = true;
     showCodeField(editor::gb2312CodeChange(toU16(m_ui.gb2312Field->text())));
+    m_typingGb2312 = false;
 }
 
 void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
@@ -319,11 +325,11 @@ void CModifyDlg::runCommand(GridMenu::Command command) {
     }
 }
 
-void CModifyDlg::loadGlyph(std::uint16_t code) {
+bool CModifyDlg::loadGlyph(std::uint16_t code) {
     const Result<editor::LoadedGlyph> loaded = m_document.loadGlyph(code);
     if (!loaded) {
         m_prompter.report(this, loaded.error());
-        return;
+        return false;
     }
     if (loaded->resized) {
         m_grid.fitToGlyph();
@@ -333,10 +339,16 @@ void CModifyDlg::loadGlyph(std::uint16_t code) {
         refreshGlyph();
         showModifiedMark();
         showLibraryLabel();
+        if (!m_typingGb2312) {
+            // The glyph's GB2312 code, however it was addressed; setting it loads nothing more.
+            const QSignalBlocker blocker(m_ui.gb2312Field);
+            m_ui.gb2312Field->setText(QString::fromStdU16String(editor::gb2312FieldText(code)));
+        }
     }
     if (!loaded->notice.empty()) {
         m_prompter.showMessage(this, QString::fromStdString(loaded->notice), MessageForm::TitleWarning);
     }
+    return loaded->loaded;
 }
 
 void CModifyDlg::resizeEvent(QResizeEvent* event) {

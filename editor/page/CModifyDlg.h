@@ -91,7 +91,8 @@ private:
     void showModifiedMark();
     std::uint16_t currentCode() const;
 
-    void loadGlyph(std::uint16_t code);
+    // Loads the glyph of code and shows it; false when nothing was read.
+    bool loadGlyph(std::uint16_t code);
     void showLibraryLabel();
     void showWalkStep(const std::optional<editor::WalkStep>& step);
     void shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy);
@@ -104,6 +105,7 @@ private:
     GridZoomFrame* m_zoomFrame = nullptr;
     GridMenu* m_gridMenu = nullptr;
     QString m_saveCaption;
+    bool m_typingGb2312 = false; // a load the GB2312 field asked for leaves the field's text alone
     GlyphCommands m_commands{m_document, m_prompter, *this};
 
     ModifyControls m_ui;
