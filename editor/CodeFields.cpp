@@ -56,11 +56,13 @@ Result<CodeField> gb2312CodeChange(std::u16string_view fieldText) {
         return value.error();
     }
     // The library's GB2312 values hold the lead byte low (Gb2312.h); the field has it first.
-    const std::uint16_t code = *value <= 0xFF ? *value : static_cast<std::uint16_t>((*value >> 8) | (*value << 8));
+    const std::uint16_t code =
+        *value <= 0xFF ? *value : static_cast<std::uint16_t>((*value >> 8) | (*value << 8));
     // A value such as 4142 is two single-byte characters: the box shows both, up to the first NUL, and
     // the first one is loaded.
     const std::u16string decoded = gb2312ToText(code);
-    return CodeField{decoded.substr(0, decoded.find(u'\0')), static_cast<std::uint16_t>(gb2312ToUnicode(code))};
+    return CodeField{decoded.substr(0, decoded.find(u'\0')),
+                     static_cast<std::uint16_t>(gb2312ToUnicode(code))};
 }
 
 std::u16string gb2312FieldText(char16_t unit) {

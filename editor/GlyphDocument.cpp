@@ -29,15 +29,11 @@ Result<void> GlyphDocument::openLibrary(const std::filesystem::path& path) {
         return held.error();
     }
     m_library = std::move(held).value();
+    m_libraryPath = path;
     m_header = m_library->header();
     m_glyph = GlyphBitmap(width(), height());
     startHistory();
     return {};
-}
-
-const std::filesystem::path& GlyphDocument::libraryPath() const {
-    static const std::filesystem::path none;
-    return m_library ? m_library->path() : none;
 }
 
 std::string GlyphDocument::infoLabel() const {

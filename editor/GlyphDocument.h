@@ -1,9 +1,9 @@
 #pragma once
 
 // One glyph of a library, being read, edited and written back, without any window: which library is
-// held (HeldLibrary: its path, header and identity), the header the glyph was read with, the glyph (a GlyphBitmap, exactly the record's bytes) and its
-// history, and the commands on them. The editor
-// page and the command line's show and put share it.
+// held (HeldLibrary: its path, header and identity), the header the glyph was read with, the glyph (a
+// GlyphBitmap, exactly the record's bytes) and its history, and the commands on them. The editor page and the
+// command line's show and put share it.
 //
 // The library is never held open: a load opens, reads one record and closes; a save opens, overwrites
 // one record in place and closes. A save never creates, truncates or extends the file.
@@ -107,15 +107,17 @@ public:
     // since, see heldHeader.
     const LibraryHeader& header() const { return m_header; }
     const LibraryHeader& heldHeader() const { return m_library ? m_library->header() : m_header; }
-    const std::filesystem::path& libraryPath() const;
+    // The library last opened; it stays after a refused open, with no library open.
+    const std::filesystem::path& libraryPath() const { return m_libraryPath; }
     bool libraryOpen() const { return m_library.has_value(); }
 
 private:
     void startHistory();
     template <typename Edit> bool editStep(Edit&& edit);
 
-    LibraryHeader m_header; // all zero until a library opens
+    LibraryHeader m_header;               // all zero until a library opens
     std::optional<HeldLibrary> m_library; // set by an accepted open, cleared by a refused one
+    std::filesystem::path m_libraryPath;
     GlyphBitmap m_glyph;
     // The glyph as loaded or last saved, the states to go back and forth to, and the state at the start
     // of the stroke under way.

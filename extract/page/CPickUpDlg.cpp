@@ -330,10 +330,10 @@ bool CPickUpDlg::libraryStillHeld() {
     // The result holds records of the old size: it no longer belongs to the library shown.
     m_result.clear();
     m_displayBox->clear();
-    m_prompter.showMessage(
-        this,
-        QString::fromStdString(libraryChangedText(refreshed->before, m_library.header, msg::kLibraryReopened)),
-        MessageForm::TitleWarning);
+    m_prompter.showMessage(this,
+                           QString::fromStdString(libraryChangedText(refreshed->before, m_library.header,
+                                                                     msg::kLibraryReopened)),
+                           MessageForm::TitleWarning);
     return false;
 }
 

@@ -292,8 +292,8 @@ void WindowLookTest::clipLineShowsWholeBesideItsFitButton_data() {
     QTest::newRow("as measured") << QString();
     QTest::newRow("a sample, two sides") << QStringLiteral(
         "抽样 1,406 个字形被裁切 (底部 1,180, 右侧 1,180), 其中表意文字 1,100 个; 按「适配」可避免");
-    QTest::newRow("a library, two sides")
-        << QStringLiteral("生成的字库: 65,535 个字形被裁切 (底部 21,000, 右侧 20,992), 其中表意文字 20,992 个");
+    QTest::newRow("a library, two sides") << QStringLiteral(
+        "生成的字库: 65,535 个字形被裁切 (底部 21,000, 右侧 20,992), 其中表意文字 20,992 个");
 }
 
 void WindowLookTest::clipLineShowsWholeBesideItsFitButton() {
@@ -316,11 +316,11 @@ void WindowLookTest::clipLineShowsWholeBesideItsFitButton() {
     const QRect needed =
         label->fontMetrics().boundingRect(box, static_cast<int>(label->alignment()) | Qt::TextWordWrap, line);
     QVERIFY2(box.contains(needed), qPrintable(QStringLiteral("%1 needs %2×%3 in %4×%5")
-                                                   .arg(line)
-                                                   .arg(needed.width())
-                                                   .arg(needed.height())
-                                                   .arg(box.width())
-                                                   .arg(box.height())));
+                                                  .arg(line)
+                                                  .arg(needed.width())
+                                                  .arg(needed.height())
+                                                  .arg(box.width())
+                                                  .arg(box.height())));
     auto* tabs = findControl<QTabBar>(&w.dlg, kIdTabs);
     for (int i = 0; i < tabs->count(); ++i) {
         const QRect tab(tabs->mapTo(&w.dlg, tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());

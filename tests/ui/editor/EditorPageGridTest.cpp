@@ -38,15 +38,16 @@ void EditorPageGridTest::aDragLeavesNoTrailOfCursorFrames() {
     QTest::mouseRelease(window, Qt::LeftButton, {}, t.cellCentre(2, 6));
     QVERIFY(t.page->hasFocus());
     QCoreApplication::processEvents();
-    const QImage screen = window->screen()->grabWindow(t.page->winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage screen =
+        window->screen()->grabWindow(t.page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!screen.isNull());
     const int cell = static_cast<int>(t.grid().cellSize());
     // The frame's top edge, one pixel inside the cell.
     const QPoint frameEdge(0, -(cell / 2) + 1);
     for (int column = 1; column <= 5; ++column) {
         QCOMPARE(pixel(screen, t.cellCentre(2, column)), kBlack);
-        QVERIFY2(pixel(screen, t.cellCentre(2, column) + frameEdge) != kRed, qPrintable(QString::number(column)));
+        QVERIFY2(pixel(screen, t.cellCentre(2, column) + frameEdge) != kRed,
+                 qPrintable(QString::number(column)));
     }
     QCOMPARE(pixel(screen, t.cellCentre(2, 6) + frameEdge), kRed);
 }

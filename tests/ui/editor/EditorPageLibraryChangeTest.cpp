@@ -120,8 +120,9 @@ void EditorPageLibraryChangeTest::everyMoveAwayAsksFirst_data() {
     QTest::addColumn<QString>("route");
     QTest::addColumn<SaveChoice>("choice");
     for (const char* route : {"code", "next", "previous", "page down", "open"}) {
-        for (auto [name, choice] : {std::pair{"cancel", SaveChoice::Cancel}, std::pair{"save", SaveChoice::Save},
-                                    std::pair{"discard", SaveChoice::Discard}}) {
+        for (auto [name, choice] :
+             {std::pair{"cancel", SaveChoice::Cancel}, std::pair{"save", SaveChoice::Save},
+              std::pair{"discard", SaveChoice::Discard}}) {
             QTest::newRow(QStringLiteral("%1, %2").arg(QLatin1String(route), QLatin1String(name)).toUtf8())
                 << QString::fromLatin1(route) << choice;
         }
