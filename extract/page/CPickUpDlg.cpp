@@ -251,7 +251,7 @@ void CPickUpDlg::OnSaveC() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
     }
-    if (!libraryStillHeld()) {
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
     const std::optional<QString> fileName =
@@ -312,13 +312,17 @@ void CPickUpDlg::OnSelectLibrary() {
     m_fontLabel->setText(toQString(libraryLabel(m_library.header)));
 }
 
-bool CPickUpDlg::libraryStillHeld() {
+bool CPickUpDlg::libraryStillHeld(LibraryUse use) {
     if (!m_held) {
         // Nothing selected: the extraction refuses on its own, and a result comes from no library.
         return true;
     }
     auto refreshed = m_held->refresh();
     if (!refreshed) {
+        // A result already made holds its records: it can still be saved with the library gone.
+        if (use == LibraryUse::SaveResult) {
+            return true;
+        }
         m_prompter.report(this, refreshed.error());
         return false;
     }
@@ -342,7 +346,7 @@ void CPickUpDlg::OnSaveTxt() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
     }
-    if (!libraryStillHeld()) {
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
     const std::optional<QString> fileName =
@@ -363,7 +367,7 @@ void CPickUpDlg::OnSaveBin() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
     }
-    if (!libraryStillHeld()) {
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
     const std::optional<QString> fileName =
@@ -409,7 +413,7 @@ void CPickUpDlg::OnSourceChange() {
 }
 
 void CPickUpDlg::OnGenerate() {
-    if (!libraryStillHeld()) {
+    if (!libraryStillHeld(LibraryUse::Extract)) {
         return;
     }
     auto extracted = runExtraction(
@@ -439,7 +443,7 @@ void CPickUpDlg::OnSavePicture() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
     }
-    if (!libraryStillHeld()) {
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
     const std::optional<QString> fileName =

@@ -65,8 +65,10 @@ private:
 
     // Before an extraction and before a save: the selected library is still the file that was read
     // (HeldLibrary::refresh). A library replaced by one of another glyph size becomes the selection
-    // again, the user is told so, and nothing is extracted or written.
-    bool libraryStillHeld();
+    // again, the user is told so, and nothing is extracted or written. A library that can no longer be
+    // read stops an extraction but not the save of a result already made.
+    enum class LibraryUse { Extract, SaveResult };
+    bool libraryStillHeld(LibraryUse use);
 
     // The layout the four layout combo boxes describe.
     GlyphLayout chosenLayout() const;

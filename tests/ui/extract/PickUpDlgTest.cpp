@@ -598,6 +598,19 @@ private slots:
                  QStringList{QStringLiteral("字库文件已被修改 (宽高 24×24 → 16×16), 已重新打开")});
         QVERIFY(!std::filesystem::exists(dir / "out.bin"));
         QVERIFY(p.page->result().empty());
+
+        // A result holds its records: with the library gone it is still saved, but nothing is extracted.
+        p.generate();
+        QCOMPARE(p.page->result().geometry.glyphSize, 32u);
+        std::filesystem::remove(path);
+        p.prompter.clear();
+        p.saveBin(dir / "out.bin");
+        QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(readBytes(dir / "out.bin").size(), 126u * 32u);
+        p.prompter.clear();
+        p.generate();
+        QCOMPARE(p.prompter.calls.size(), 1);
+        QCOMPARE(p.prompter.calls[0].kind, Kind::FileError);
     }
 
 private:
