@@ -158,6 +158,17 @@ void CMainDlg::OnInitDialog() {
     m_fitGapAction->setCheckable(true);
     insertAction(m_aboutAction, m_fitGapAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The same fit within reach beside the line that says what the cell cuts. The line wraps onto a
+    // second line rather than being cut, and takes the mouse so that its tooltip shows.
+    auto* fitButton = findControl<QPushButton>(this, kIdFitButton);
+    fitButton->setToolTip(QStringLiteral("适配字形: 选择字符高度和偏移, 使表意文字填满字形而不被裁切"));
+    connect(fitButton, &QPushButton::clicked, m_fitAction, &QAction::trigger);
+    auto* clipLabel = findControl<QLabel>(this, kIdClipLabel);
+    clipLabel->setWordWrap(true);
+    clipLabel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // Both lie over the free end of the tab row.
+    clipLabel->raise();
+    fitButton->raise();
     setWindowIcon(m_hIcon);
     // A region that covers the whole window cuts nothing away (the skin bitmap has no key colour), and
     // not every platform can shape a window, so only a region that cuts is applied.
@@ -245,8 +256,11 @@ void CMainDlg::OnTabSelChange(int index) {
         return;
     }
     if (index != m_curTab) {
-        m_pageWindows[m_curTab]->hide();
+        // The keyboard goes to the page shown: left in the page being hidden, it would move on to the
+        // next field of the window (the glyph height) with its text selected.
         m_pageWindows[index]->show();
+        m_pageWindows[index]->setFocus(Qt::TabFocusReason);
+        m_pageWindows[m_curTab]->hide();
     }
     m_curTab = index;
 }
@@ -289,6 +303,7 @@ void CMainDlg::OnHeightChange() {
         value = kMaxGlyphDots;
     }
     m_params.setSize(m_params.width, value);
+    leaveFit();
     refreshPreview();
 }
 
@@ -305,11 +320,13 @@ void CMainDlg::OnWidthChange() {
 
 void CMainDlg::OnYOffsetChange() {
     m_params.yOffset = readFieldValue(edit(kIdYOffsetEdit)->text());
+    leaveFit();
     refreshPreview();
 }
 
 void CMainDlg::OnXOffsetChange() {
     m_params.xOffset = readFieldValue(edit(kIdXOffsetEdit)->text());
+    leaveFit();
     refreshPreview();
 }
 
@@ -321,6 +338,7 @@ void CMainDlg::OnChooseFont() {
         return;
     }
     m_params.logFont = applyDialogChoice(m_params.logFont, opened, *chosen, dpi);
+    leaveFit();
     showFontInfo();
     showPreview();
     scheduleClipLine();
@@ -338,12 +356,17 @@ void CMainDlg::OnFitGlyphs() {
         return;
     }
     const GlyphParams fitted = applyFit(m_params, *fit);
-    m_params.logFont = fitted.logFont;
-    // The fields' handlers store the offsets and refresh the preview.
+    // The fields' handlers store the offsets and refresh the preview; the fitted font (its height and
+    // its clipping) is taken after them, as their changes leave any earlier fit.
     m_spinXOffset->SetPos(fitted.xOffset);
     m_spinYOffset->SetPos(fitted.yOffset);
+    m_params.logFont = fitted.logFont;
     showFontInfo();
     refreshPreview();
+}
+
+void CMainDlg::leaveFit() {
+    m_params.logFont.lfClipPrecision = LogFontW().lfClipPrecision;
 }
 
 void CMainDlg::showFontInfo() {
@@ -397,7 +420,7 @@ void CMainDlg::updateClipLine() {
 
 void CMainDlg::showClipLine(const std::string& line) {
     m_clipLineTimer.stop();
-    // The tooltip holds the whole line where the label has to cut it short.
+    // The tooltip holds the whole line too.
     auto* label = findControl<QLabel>(this, kIdClipLabel);
     label->setText(QString::fromStdString(line));
     label->setToolTip(label->text());
@@ -435,9 +458,13 @@ void CMainDlg::OnGenerateLibrary() {
     if (!target) {
         return;
     }
+    const std::filesystem::path path(QFile::encodeName(*target).toStdString());
+    if (!m_modifyPage->confirmLibraryReplaced(path)) {
+        return;
+    }
     m_btnGenerate->setEnabled(false);
     m_runGlyph = GlyphBitmap();
-    m_run.start(m_params, std::filesystem::path(QFile::encodeName(*target).toStdString()));
+    m_run.start(m_params, path);
     m_generationTimer.start();
 }
 

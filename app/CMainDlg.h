@@ -85,6 +85,9 @@ private:
     void OnXOffsetChange();
     void OnChooseFont();
     void OnFitGlyphs();
+    // A font, glyph height or offset set by hand is no longer what the fit chose: the library is
+    // clipped at the offsets again, as by default, until the fit runs again.
+    void leaveFit();
     void showFontInfo();
     void placePreview();
     void refreshPreview();

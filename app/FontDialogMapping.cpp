@@ -30,8 +30,7 @@ QFont fontForDialog(const LogFontW& logFont, int dpi, const DialogFace& face) {
     const double points = pixels * kPointsPerInch / usableDpi(dpi);
     if (!face.family.isEmpty() && QFontDatabase::styles(face.family).contains(face.style)) {
         // What the dialog makes of this face: it builds its answer the same way.
-        const int wholePoints =
-            pixels > 0 ? std::max(1, static_cast<int>(std::lround(points))) : font.pointSize();
+        const int wholePoints = pixels > 0 ? labelPointSize(logFont, dpi) : font.pointSize();
         font = QFontDatabase::font(face.family, face.style, wholePoints);
         font.setStyleName(face.style);
     } else {
@@ -94,7 +93,7 @@ LogFontW logFontFromDialog(const QFont& font, int dpi) {
 
 int labelPointSize(const LogFontW& logFont, int dpi) {
     const long long pixels = std::llabs(static_cast<long long>(logFont.lfHeight));
-    return static_cast<int>(pixels * kPointsPerInch / usableDpi(dpi) + 1);
+    return static_cast<int>(std::max<std::int64_t>(1, pointsForPixels(pixels, dpi)));
 }
 
 QString faceLabelText(const LogFontW& logFont) {

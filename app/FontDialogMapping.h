@@ -43,7 +43,8 @@ LogFontW applyDialogChoice(const LogFontW& logFont, const QFont& opened, const Q
 // underline and strike-out; every other field 0. A colour the dialog offers is not part of a font.
 LogFontW logFontFromDialog(const QFont& font, int dpi);
 
-// |lfHeight| × 72 / dpi, truncated, + 1: 16 for the default 21 pixels at 96 dpi, 13 for −16.
+// |lfHeight| as whole points (pointsForPixels), at least 1: 16 for the default 21 pixels at 96 dpi, 12
+// for −16, 18 for −24. The label, the tooltip and the font dialog all show this size.
 int labelPointSize(const LogFontW& logFont, int dpi);
 
 // "字体:\n<face name>" and "大小:\n<point size>".

@@ -18,7 +18,7 @@ struct ShowOptions {
     std::vector<std::uint16_t> codes; // in the order given
 };
 
-// The same reading as the editor's GB2312 code field: A1B0 is 啊.
+// The same reading as the editor's GB2312 code field: B0A1 is 啊.
 Result<std::uint16_t> gb2312Code(const std::string& text) {
     if (text.empty()) {
         // The editor's empty field loads nothing; here it would show U+0000 as if asked for.

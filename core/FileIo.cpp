@@ -637,13 +637,22 @@ std::optional<int> heldDescriptor(const fs::path& path) {
     return std::stoi(std::string(rest));
 }
 
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
 std::optional<FileIdentity> descriptorIdentity(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return std::nullopt;
     }
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                        S_ISREG(st.st_mode)};
+    return identityOf(st);
 }
 
 std::optional<FileIdentity> fileIdentity(const fs::path& path) {
@@ -657,8 +666,7 @@ std::optional<FileIdentity> fileIdentity(const fs::path& path) {
     if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                        S_ISREG(st.st_mode)};
+    return identityOf(st);
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {

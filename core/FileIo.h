@@ -90,13 +90,21 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 std::optional<int> heldDescriptor(const std::filesystem::path& path);
 
 // Who a name is on the disk: device and inode after links (or of the held descriptor), and whether it is
-// a regular file. Empty for a name that does not exist yet.
+// a regular file; with its size and modification time, which tell whether it changed since. Empty for a
+// name that does not exist yet. Equality is being the same file; unchangedFrom adds the same contents
+// as far as the system can tell (a file replaced by a rename has another inode, one rewritten in place
+// another size or time).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     bool regular = false;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0; // nanoseconds since 1970
     bool operator==(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;
+    }
+    bool unchangedFrom(const FileIdentity& then) const {
+        return *this == then && size == then.size && modifiedNs == then.modifiedNs;
     }
 };
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);

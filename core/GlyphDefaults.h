@@ -47,6 +47,12 @@ constexpr std::int32_t cellHeightForPoints(std::int64_t points, int dpi) {
     return static_cast<std::int32_t>((points * usableDpi(dpi) * 2 + kPointsPerInch) / (kPointsPerInch * 2));
 }
 
+// The other way, and the one conversion every size shown to the user goes through: a height in pixels as
+// whole points, round(pixels × 72 / dpi), a half rounded up. 18 for 24 pixels at 96 dpi, 16 for 21.
+constexpr std::int64_t pointsForPixels(std::int64_t pixels, int dpi) {
+    return (pixels * kPointsPerInch * 2 + usableDpi(dpi)) / (usableDpi(dpi) * 2);
+}
+
 // The default font as a LOGFONTW: face name and a positive (cell) height; every other field 0.
 inline LogFontW defaultLogFont(int dpi) {
     LogFontW logFont;

@@ -3,6 +3,7 @@
 #include "Messages.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillet {
 
@@ -68,11 +69,84 @@ Result<GlyphRecord> readGlyph(const std::filesystem::path& path, const LibraryHe
     return GlyphRecord{GlyphBitmap(p.width, p.height, range->bytes), range->complete()};
 }
 
+namespace {
+
+// The header at the start of the file is still `expected`; otherwise the change, ending in `outcome`.
+Result<void> requireHeader(std::span<const std::uint8_t> bytes, const LibraryHeader& expected,
+                           const char* outcome) {
+    if (bytes.size() < kHeaderSize) {
+        return makeError(ErrorKind::NotALibrary, msg::kNotALibrary);
+    }
+    std::span<const std::uint8_t, kHeaderSize> head(bytes.data(), kHeaderSize);
+    if (!isLibraryHeader(head)) {
+        return makeError(ErrorKind::NotALibrary, msg::kNotALibrary);
+    }
+    const LibraryHeader found = LibraryHeader::decode(head);
+    if (found == expected) {
+        return {};
+    }
+    return makeError(ErrorKind::Refused, libraryChangedText(expected, found, outcome));
+}
+
+std::string sizeText(const LibraryHeader& header) {
+    return std::to_string(header.params.width) + "×" + std::to_string(header.params.height);
+}
+
+} // namespace
+
+bool sameGeometry(const LibraryHeader& a, const LibraryHeader& b) {
+    return a.params.width == b.params.width && a.params.height == b.params.height &&
+           a.params.bytesPerRow == b.params.bytesPerRow && a.params.glyphSize == b.params.glyphSize;
+}
+
+std::string libraryChangedText(const LibraryHeader& before, const LibraryHeader& after, const char* outcome) {
+    std::string text = "字库文件已被修改";
+    if (!sameGeometry(before, after)) {
+        text += " (宽高 " + sizeText(before) + " → " + sizeText(after) + ")";
+    }
+    return text + ", " + outcome;
+}
+
+Result<HeldLibrary> HeldLibrary::open(const std::filesystem::path& path) {
+    // The identity is taken first: a change between the two reads then shows at the next refresh.
+    const std::optional<FileIdentity> identity = fileIdentity(path);
+    auto header = readGlyphLibraryHeader(path);
+    if (!header) {
+        return header.error();
+    }
+    return HeldLibrary(path, *header, identity);
+}
+
+Result<HeldLibrary::Refresh> HeldLibrary::refresh() {
+    Refresh found{false, false, m_header};
+    const std::optional<FileIdentity> identity = fileIdentity(m_path);
+    // Without an identity (the file gone, or files kept in memory) the header is read every time.
+    if (identity && m_identity && identity->unchangedFrom(*m_identity)) {
+        return found;
+    }
+    auto header = readGlyphLibraryHeader(m_path);
+    if (!header) {
+        return header.error();
+    }
+    found.reread = true;
+    found.geometryChanged = !sameGeometry(m_header, *header);
+    m_header = *header;
+    m_identity = identity;
+    return found;
+}
+
 Result<void> writeGlyphInPlace(const std::filesystem::path& path, const LibraryHeader& header,
                                std::uint16_t code, std::span<const std::uint8_t> record) {
     const GlyphParams& p = header.params;
     if (record.size() != p.glyphSize) {
         return makeError(ErrorKind::Invalid, msg::kInvalidSave);
+    }
+    auto onDisk = readFileRange(path, 0, kHeaderSize);
+    if (!onDisk) {
+        return onDisk.error();
+    }
+    if (auto same = requireHeader(onDisk->bytes, header, msg::kSaveFailed); !same) {
+        return same.error();
     }
     auto written = writeInPlace(path, glyphOffset(code, p.glyphSize), record);
     if (!written && written.error().kind == ErrorKind::FileTooShort) {
@@ -97,6 +171,13 @@ Result<LibraryReader> LibraryReader::open(const std::filesystem::path& path, con
     auto reader = FileReader::open(path);
     if (!reader) {
         return reader.error();
+    }
+    std::array<std::uint8_t, kHeaderSize> head{};
+    if (auto read = reader->readAt(0, head); !read) {
+        return read.error();
+    }
+    if (auto same = requireHeader(head, header, msg::kReadFailed); !same) {
+        return same.error();
     }
     return LibraryReader(header, *length, std::move(reader).value());
 }

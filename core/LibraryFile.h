@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quillet {
@@ -42,10 +44,53 @@ struct GlyphRecord {
 [[nodiscard]] Result<GlyphRecord> readGlyph(const std::filesystem::path& path, const LibraryHeader& header,
                                             std::uint16_t code);
 
-// Writes one record in place. Refused (ErrorKind::FileTooShort, "无效内容，保存失败!") when the file is
-// shorter than 140 + (code + 1) × glyphSize; the file is never created, truncated or extended.
+// Writes one record in place. `header` is the header the record was read or made with: when the header
+// on disk is no longer that one (the library was replaced or regenerated meanwhile), nothing is written
+// and the error (ErrorKind::Refused) names the change, "字库文件已被修改 (宽高 24×24 → 16×16), 保存失败!".
+// Refused (ErrorKind::FileTooShort, "无效内容，保存失败!") when the file is shorter than
+// 140 + (code + 1) × glyphSize; the file is never created, truncated or extended.
 [[nodiscard]] Result<void> writeGlyphInPlace(const std::filesystem::path& path, const LibraryHeader& header,
                                              std::uint16_t code, std::span<const std::uint8_t> record);
+
+// The words for a library whose header changed on disk from `before` to `after`, followed by `outcome`
+// ("已重新打开", "保存失败!"): "字库文件已被修改 (宽高 24×24 → 16×16), 已重新打开" when the glyph size
+// changed, else "字库文件已被修改, 已重新打开".
+std::string libraryChangedText(const LibraryHeader& before, const LibraryHeader& after, const char* outcome);
+
+// Whether two headers give records of the same size at the same offsets.
+bool sameGeometry(const LibraryHeader& a, const LibraryHeader& b);
+
+// A library a page or a command keeps between operations: its path, the header read from it and who the
+// file was then (FileIdentity). It is the one place that decides whether the file is still the one read:
+// before each load, save or extraction its holder calls refresh(), which reads the header again when the
+// file changed (another inode, size or time) and takes the new header as its own.
+class HeldLibrary {
+public:
+    // readGlyphLibraryHeader, and the file's identity.
+    [[nodiscard]] static Result<HeldLibrary> open(const std::filesystem::path& path);
+
+    // What refresh found: reread when the file had changed and its header was read again, and whether
+    // the glyph size changed with it; before is the header held until then.
+    struct Refresh {
+        bool reread = false;
+        bool geometryChanged = false;
+        LibraryHeader before;
+    };
+    // Reads the header again when the file changed since it was last read. A file that is no longer a
+    // library with glyphs gives the error, and the holding stays as it was.
+    [[nodiscard]] Result<Refresh> refresh();
+
+    const std::filesystem::path& path() const { return m_path; }
+    const LibraryHeader& header() const { return m_header; }
+
+private:
+    HeldLibrary(std::filesystem::path path, LibraryHeader header, std::optional<FileIdentity> identity)
+        : m_path(std::move(path)), m_header(header), m_identity(identity) {}
+
+    std::filesystem::path m_path;
+    LibraryHeader m_header;
+    std::optional<FileIdentity> m_identity;
+};
 
 // A library opened for reading many records in one operation (an extraction, an export, a sheet, a
 // comparison, the editor's block picture). Records beyond the end of a short file read as blank, as they
@@ -54,7 +99,8 @@ class LibraryReader {
 public:
     // Reads and checks the header (readGlyphLibraryHeader) and opens the file.
     [[nodiscard]] static Result<LibraryReader> open(const std::filesystem::path& path);
-    // The same for a header already read and accepted by readGlyphLibraryHeader.
+    // The same for a header already read and accepted by readGlyphLibraryHeader. Refused, as
+    // writeGlyphInPlace is, when the header in the file is no longer that one.
     [[nodiscard]] static Result<LibraryReader> open(const std::filesystem::path& path,
                                                     const LibraryHeader& header);
 

@@ -55,11 +55,28 @@ Result<CodeField> gb2312CodeChange(std::u16string_view fieldText) {
     if (!value) {
         return value.error();
     }
-    // A value such as 4241 is two single-byte characters: the box shows both, up to the first NUL, and
+    // The library's GB2312 values hold the lead byte low (Gb2312.h); the field has it first.
+    const std::uint16_t code =
+        *value <= 0xFF ? *value : static_cast<std::uint16_t>((*value >> 8) | (*value << 8));
+    // A value such as 4142 is two single-byte characters: the box shows both, up to the first NUL, and
     // the first one is loaded.
-    const std::u16string decoded = gb2312ToText(*value);
+    const std::u16string decoded = gb2312ToText(code);
     return CodeField{decoded.substr(0, decoded.find(u'\0')),
-                     static_cast<std::uint16_t>(gb2312ToUnicode(*value))};
+                     static_cast<std::uint16_t>(gb2312ToUnicode(code))};
+}
+
+std::u16string gb2312FieldText(char16_t unit) {
+    unsigned bytes = 0;
+    if (unit <= 0x7F) {
+        bytes = unit;
+    } else if (const std::optional<std::uint16_t> value = unicodeToGb2312(unit)) {
+        bytes = ((*value & 0xFFu) << 8) | (*value >> 8);
+    } else {
+        return {};
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", bytes);
+    return std::u16string(hex, hex + 4);
 }
 
 std::optional<WalkStep> previousCharacter(std::u16string_view text, std::size_t caretIndex) {

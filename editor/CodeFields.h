@@ -26,10 +26,15 @@ struct CodeField {
 // the value are the code, and the box gets that one character (nothing for code 0).
 [[nodiscard]] Result<CodeField> unicodeCodeChange(std::u16string_view fieldText);
 
-// The GB2312 code field: read as the Unicode field, then the low 16 bits are a GB2312 code value with the
-// lead byte low (啊, bytes B0 A1, is typed A1B0), decoded by gb2312ToText. The box gets the decoded text
-// up to its first NUL (4241 gives "AB"); the code is the first decoded unit.
+// The GB2312 code field: read as the Unicode field, the digits are the code's bytes in the order they are
+// encoded, lead byte first, as GB2312 tables write them (啊, bytes B0 A1, is typed B0A1; 字 is D7D6); a
+// value up to FF is one byte. They are decoded by gb2312ToText: the box gets the decoded text up to its
+// first NUL (4142 gives "AB"); the code is the first decoded unit.
 [[nodiscard]] Result<CodeField> gb2312CodeChange(std::u16string_view fieldText);
+
+// What the GB2312 field shows for a glyph: its GB2312 code in the order the field reads, "D7D6" for 字,
+// "0041" for A; empty for a unit that code page 936 does not give one or two bytes (see unicodeToGb2312).
+std::u16string gb2312FieldText(char16_t unit);
 
 // One step of the walk through the text box. The selection runs from anchor to caret, the caret ending
 // where the next step starts: after the character going forwards, in front of it going backwards.

@@ -23,36 +23,46 @@ GlyphDocument::GlyphDocument() = default;
 
 Result<void> GlyphDocument::openLibrary(const std::filesystem::path& path) {
     // A zero side leaves no grid to draw and no cell size to derive: readGlyphLibraryHeader refuses it.
-    auto header = readGlyphLibraryHeader(path);
-    if (!header) {
-        m_libraryOpen = false;
-        return header.error();
+    auto held = HeldLibrary::open(path);
+    if (!held) {
+        m_library.reset();
+        return held.error();
     }
+    m_library = std::move(held).value();
     m_libraryPath = path;
-    m_header = *header;
-    m_libraryOpen = true;
+    m_header = m_library->header();
     m_glyph = GlyphBitmap(width(), height());
     startHistory();
     return {};
 }
 
 std::string GlyphDocument::infoLabel() const {
-    const GlyphParams& p = m_header.params;
+    const GlyphParams& p = heldHeader().params;
     return "UNICODE:" + utf16ToUtf8(p.logFont.faceName()) + " [宽高:" + std::to_string(p.width) + "X" +
            std::to_string(p.height) + "]";
 }
 
 Result<LoadedGlyph> GlyphDocument::loadGlyph(std::uint16_t code) {
-    if (!m_libraryOpen) {
+    if (!m_library) {
         return LoadedGlyph{};
     }
-    auto record = readGlyph(m_libraryPath, m_header, code);
+    auto refreshed = m_library->refresh();
+    if (!refreshed) {
+        return refreshed.error();
+    }
+    const LibraryHeader& header = m_library->header();
+    auto record = readGlyph(m_library->path(), header, code);
     if (!record) {
         return record.error();
     }
+    LoadedGlyph loaded{true, record->complete, !sameGeometry(m_header, header), {}};
+    if (refreshed->geometryChanged) {
+        loaded.notice = libraryChangedText(refreshed->before, header, msg::kLibraryReopened);
+    }
+    m_header = header;
     m_glyph = std::move(record->glyph);
     startHistory();
-    return LoadedGlyph{true, record->complete};
+    return loaded;
 }
 
 Result<std::string> GlyphDocument::saveGlyph(std::u16string_view characterBox) {
@@ -60,10 +70,21 @@ Result<std::string> GlyphDocument::saveGlyph(std::u16string_view characterBox) {
 }
 
 Result<std::string> GlyphDocument::saveGlyphAt(std::uint16_t code) {
-    if (!m_libraryOpen) {
+    if (!m_library) {
         return noLibraryError();
     }
-    auto written = writeGlyphInPlace(m_libraryPath, m_header, code, m_glyph.bytes());
+    // The glyph is written only into a library of its own size; a header that changed otherwise (another
+    // font, the same size) becomes the one it is written with.
+    auto refreshed = m_library->refresh();
+    if (!refreshed) {
+        return refreshed.error();
+    }
+    if (!sameGeometry(m_header, m_library->header())) {
+        return makeError(ErrorKind::Refused,
+                         libraryChangedText(m_header, m_library->header(), msg::kLibraryReopened));
+    }
+    m_header = m_library->header();
+    auto written = writeGlyphInPlace(m_library->path(), m_header, code, m_glyph.bytes());
     if (!written) {
         return written.error();
     }
@@ -72,7 +93,7 @@ Result<std::string> GlyphDocument::saveGlyphAt(std::uint16_t code) {
 }
 
 ShiftOutcome GlyphDocument::shift(ShiftAxis axis, int step) {
-    if (!m_libraryOpen) {
+    if (!m_library) {
         return {};
     }
     if (auto direction = shiftDirection(axis, step)) {
@@ -87,7 +108,7 @@ ShiftOutcome GlyphDocument::shift(ShiftAxis axis, int step) {
 }
 
 bool GlyphDocument::transform(GlyphTransform transform) {
-    if (!m_libraryOpen) {
+    if (!m_library) {
         return false;
     }
     return editStep([&] {
@@ -109,14 +130,14 @@ bool GlyphDocument::transform(GlyphTransform transform) {
 }
 
 bool GlyphDocument::paste(const GlyphBitmap& glyph) {
-    if (!m_libraryOpen) {
+    if (!m_library) {
         return false;
     }
     return editStep([&] { m_glyph.placeTopLeft(glyph); });
 }
 
 Result<bool> GlyphDocument::copyFromFont(Rasteriser& rasteriser, std::uint16_t code) {
-    if (!m_libraryOpen) {
+    if (!m_library) {
         return noLibraryError();
     }
     if (auto selected = rasteriser.selectFont(m_header.params.logFont); !selected) {
@@ -151,7 +172,7 @@ bool GlyphDocument::endStroke() {
 
 bool GlyphDocument::undo() {
     endStroke();
-    if (!m_libraryOpen || m_undo.empty()) {
+    if (!m_library || m_undo.empty()) {
         return false;
     }
     m_redo.push_back(m_glyph);
@@ -162,7 +183,7 @@ bool GlyphDocument::undo() {
 
 bool GlyphDocument::redo() {
     endStroke();
-    if (!m_libraryOpen || m_redo.empty()) {
+    if (!m_library || m_redo.empty()) {
         return false;
     }
     m_undo.push_back(m_glyph);
@@ -172,7 +193,7 @@ bool GlyphDocument::redo() {
 }
 
 bool GlyphDocument::modified() const {
-    return m_libraryOpen && m_glyph != m_clean;
+    return m_library.has_value() && m_glyph != m_clean;
 }
 
 void GlyphDocument::startHistory() {

@@ -1,15 +1,16 @@
 #pragma once
 
 // One glyph of a library, being read, edited and written back, without any window: which library is
-// open and the copy of its header, the glyph (a GlyphBitmap, exactly the record's bytes) and its
-// history, and the commands on them. The editor
-// page and the command line's show and put share it.
+// held (HeldLibrary: its path, header and identity), the header the glyph was read with, the glyph (a
+// GlyphBitmap, exactly the record's bytes) and its history, and the commands on them. The editor page and the
+// command line's show and put share it.
 //
 // The library is never held open: a load opens, reads one record and closes; a save opens, overwrites
 // one record in place and closes. A save never creates, truncates or extends the file.
 
 #include "GlyphBitmap.h"
 #include "GlyphShift.h"
+#include "LibraryFile.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
@@ -29,6 +30,8 @@ namespace quillet::editor {
 struct LoadedGlyph {
     bool loaded = false;  // false while no library is open: nothing was read and the dots stay
     bool complete = true; // false when the file ended inside the record (missing dots are 0)
+    bool resized = false; // the glyph has another size than the one before (the library changed)
+    std::string notice;   // the library had been replaced by one of another glyph size: what to tell
 };
 
 struct ShiftOutcome {
@@ -54,11 +57,14 @@ public:
     std::string infoLabel() const;
 
     // Reads the record of code into the glyph; nothing while no library is open. A failed read leaves
-    // the glyph as it is.
+    // the glyph as it is. A library changed on disk since it was opened is read again first (see
+    // HeldLibrary::refresh) and the glyph takes its size.
     [[nodiscard]] Result<LoadedGlyph> loadGlyph(std::uint16_t code);
 
     // Writes the glyph over the record of the first unit of the character box (code 0 for an empty box).
-    // Success gives the text that tells the user so.
+    // Success gives the text that tells the user so. Refused, with nothing written, when the library on
+    // disk no longer has the glyph size the glyph was read with: "字库文件已被修改 (宽高 24×24 → 16×16),
+    // 已重新打开"; the glyph stays as it is, unsaved.
     [[nodiscard]] Result<std::string> saveGlyph(std::u16string_view characterBox);
     [[nodiscard]] Result<std::string> saveGlyphAt(std::uint16_t code);
 
@@ -97,17 +103,21 @@ public:
     int height() const { return m_header.params.height; }
     int rowStride() const { return static_cast<int>(m_header.params.bytesPerRow) * 8; }
 
+    // The header the glyph was read with (its size is the grid's); the library's own may have changed
+    // since, see heldHeader.
     const LibraryHeader& header() const { return m_header; }
+    const LibraryHeader& heldHeader() const { return m_library ? m_library->header() : m_header; }
+    // The library last opened; it stays after a refused open, with no library open.
     const std::filesystem::path& libraryPath() const { return m_libraryPath; }
-    bool libraryOpen() const { return m_libraryOpen; }
+    bool libraryOpen() const { return m_library.has_value(); }
 
 private:
     void startHistory();
     template <typename Edit> bool editStep(Edit&& edit);
 
-    LibraryHeader m_header; // all zero until a library opens
+    LibraryHeader m_header;               // all zero until a library opens
+    std::optional<HeldLibrary> m_library; // set by an accepted open, cleared by a refused one
     std::filesystem::path m_libraryPath;
-    bool m_libraryOpen = false; // set by an accepted open, cleared by a refused one
     GlyphBitmap m_glyph;
     // The glyph as loaded or last saved, the states to go back and forth to, and the state at the start
     // of the stroke under way.

@@ -52,7 +52,8 @@ constexpr std::array g_mainControls{
     ControlTemplate{kNoId, K::GreyFrame, "", 85, 10, 33, 68},
     ControlTemplate{main_ids::kIdProgress, K::ProgressBar, "", 10, 81, 244, 7},
     ControlTemplate{main_ids::kIdCounterLabel, K::Label, "", 267, 80, 70, 8},
-    ControlTemplate{main_ids::kIdClipLabel, K::Label, "", 150, 97, 231, 9, S::Right},
+    ControlTemplate{main_ids::kIdClipLabel, K::Label, "", 150, 92, 199, 17, S::Right},
+    ControlTemplate{main_ids::kIdFitButton, K::PushButton, "适配", 352, 94, 29, 12, S::TabStop},
     ControlTemplate{main_ids::kIdPageArea, K::BlackFrame, "", 11, 112, 368, 185},
     ControlTemplate{main_ids::kIdPageFrame, K::BlackFrame, "", 7, 109, 377, 195},
 };

@@ -55,6 +55,7 @@ inline constexpr int kIdPageArea = 1027;
 inline constexpr int kIdPageFrame = 1028;
 inline constexpr int kIdCounterLabel = 1063;
 inline constexpr int kIdClipLabel = 1064; // what the current parameters cut, in the tab row's free end
+inline constexpr int kIdFitButton = 1090; // "适配": the glyph fit, beside the clipping line
 
 } // namespace quillet::main_ids
 

@@ -8,11 +8,12 @@
 
 namespace quillet {
 
-// The three forms a message box takes in the window.
+// The forms a message box takes in the window.
 enum class MessageForm {
-    TitleWarning, // the application's title as caption, warning icon
-    TitleNoIcon,  // the application's title as caption, no icon
-    InfoError,    // caption "信息", error icon
+    TitleWarning,     // the application's title as caption, warning icon
+    TitleNoIcon,      // the application's title as caption, no icon
+    InfoError,        // caption "信息", error icon
+    TitleInformation, // the application's title as caption, information icon: a success ("保存成功!")
 };
 
 // The form of an error's message box. A library refused as not ours is told plainly, without an icon; a

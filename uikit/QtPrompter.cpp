@@ -93,6 +93,9 @@ void QtPrompter::showMessage(QWidget* parent, const QString& text, MessageForm f
     case MessageForm::InfoError:
         runMessageBox(parent, QMessageBox::Critical, QStringLiteral("信息"), text);
         break;
+    case MessageForm::TitleInformation:
+        runMessageBox(parent, QMessageBox::Information, appTitle(), text);
+        break;
     }
 }
 

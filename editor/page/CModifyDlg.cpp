@@ -6,6 +6,7 @@
 #include "DialogBuilder.h"
 #include "DotGridView.h"
 #include "EditorMessages.h"
+#include "FileIo.h"
 #include "GridZoomFrame.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QWheelEvent>
 
@@ -116,6 +118,8 @@ void CModifyDlg::OnInitDialog() {
     // Both run their handlers: the character box ends up empty and, with no library, nothing loads.
     m_ui.unicodeField->setText(QStringLiteral("0000"));
     m_ui.gb2312Field->setText(QStringLiteral("0000"));
+    m_ui.gb2312Field->setToolTip(
+        QStringLiteral("GB2312 编码, 按编码的字节顺序 (高字节在前) 输入: 字 为 D7D6, 啊 为 B0A1, A 为 0041"));
 
     // Checking the button does not click it, so both code fields stay enabled until the user picks a
     // mode.
@@ -123,6 +127,9 @@ void CModifyDlg::OnInitDialog() {
 }
 
 void CModifyDlg::OnOpenLibrary() {
+    if (!confirmLeaveGlyph()) {
+        return;
+    }
     const std::optional<QString> chosen =
         m_prompter.getOpenFileName(this, QString::fromUtf8(skin::kLibraryFilter));
     if (!chosen) {
@@ -138,8 +145,18 @@ void CModifyDlg::OnOpenLibrary() {
     }
     m_grid.fitToGlyph();
     m_zoomFrame->applyZoom();
-    m_gridView->showGlyph();
-    m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
+    showLibraryLabel();
+    // The code fields keep their code: its glyph in the new library is what the grid shows, so that a
+    // save writes back what was loaded from there. Unread, the grid shows the blank glyph of the open.
+    if (!loadGlyph(currentCode())) {
+        m_gridView->showGlyph();
+    }
+}
+
+void CModifyDlg::showLibraryLabel() {
+    if (m_document.libraryOpen()) {
+        m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
+    }
 }
 
 void CModifyDlg::OnUnicodeMode() {
@@ -157,7 +174,10 @@ void CModifyDlg::OnUnicodeCodeChange() {
 }
 
 void CModifyDlg::OnGb2312CodeChange() {
+    // What the user types there stays as typed.
+    m_typingGb2312 = true;
     showCodeField(editor::gb2312CodeChange(toU16(m_ui.gb2312Field->text())));
+    m_typingGb2312 = false;
 }
 
 void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
@@ -165,25 +185,49 @@ void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
         m_prompter.report(this, field.error());
         return;
     }
+    if (!confirmLeaveGlyph()) {
+        return;
+    }
     m_ui.characterBox->setText(QString::fromStdU16String(field->characterBox));
     loadGlyph(field->code);
 }
 
 void CModifyDlg::OnPrevChar() {
-    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
-    m_ui.textBox->setFocus();
-    showWalkStep(editor::previousCharacter(walkText(*m_ui.textBox), caret));
+    walk(false);
 }
 
 void CModifyDlg::OnNextChar() {
+    walk(true);
+}
+
+bool CModifyDlg::walk(bool forward) {
     const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
     const std::u16string text = walkText(*m_ui.textBox);
     m_ui.textBox->setFocus();
-    showWalkStep(editor::nextCharacter(text, caret));
+    const std::optional<editor::WalkStep> step =
+        forward ? editor::nextCharacter(text, caret) : editor::previousCharacter(text, caret);
+    if (step) {
+        showWalkStep(step);
+    }
+    return step.has_value();
+}
+
+void CModifyDlg::stepCode(int delta) {
+    const int code = currentCode() + delta;
+    if (code < 0 || code > 0xFFFF || !confirmLeaveGlyph()) {
+        return;
+    }
+    m_ui.characterBox->setText(code == 0 ? QString() : QString(QChar(static_cast<char16_t>(code))));
+    loadGlyph(static_cast<std::uint16_t>(code));
+    // Addressed by Unicode, as a walk is; the glyph is loaded already.
+    const QSignalBlocker blocker(m_ui.unicodeField);
+    m_ui.gb2312Field->setEnabled(false);
+    m_ui.unicodeField->setEnabled(true);
+    m_ui.unicodeField->setText(QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')));
 }
 
 void CModifyDlg::showWalkStep(const std::optional<editor::WalkStep>& step) {
-    if (!step) {
+    if (!step || !confirmLeaveGlyph()) {
         return;
     }
     QTextCursor cursor = m_ui.textBox->textCursor();
@@ -230,15 +274,21 @@ void CModifyDlg::OnSaveGlyph() {
 bool CModifyDlg::saveGlyph() {
     const Result<std::string> saved = m_document.saveGlyph(toU16(m_ui.characterBox->text()));
     if (!saved) {
+        // A library changed on disk is read again before the save: the label follows it.
+        showLibraryLabel();
         m_prompter.report(this, saved.error());
         return false;
     }
     showModifiedMark();
-    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(*saved), MessageForm::TitleInformation);
     return true;
 }
 
-bool CModifyDlg::confirmClose() {
+bool CModifyDlg::confirmLibraryReplaced(const std::filesystem::path& path) {
+    return !m_document.libraryOpen() || !sameFile(m_document.libraryPath(), path) || confirmLeaveGlyph();
+}
+
+bool CModifyDlg::confirmLeaveGlyph() {
     if (!hasUnsavedChanges()) {
         return true;
     }
@@ -275,15 +325,30 @@ void CModifyDlg::runCommand(GridMenu::Command command) {
     }
 }
 
-void CModifyDlg::loadGlyph(std::uint16_t code) {
+bool CModifyDlg::loadGlyph(std::uint16_t code) {
     const Result<editor::LoadedGlyph> loaded = m_document.loadGlyph(code);
     if (!loaded) {
         m_prompter.report(this, loaded.error());
-        return;
+        return false;
+    }
+    if (loaded->resized) {
+        m_grid.fitToGlyph();
+        m_zoomFrame->applyZoom();
     }
     if (loaded->loaded) {
         refreshGlyph();
+        showModifiedMark();
+        showLibraryLabel();
+        if (!m_typingGb2312) {
+            // The glyph's GB2312 code, however it was addressed; setting it loads nothing more.
+            const QSignalBlocker blocker(m_ui.gb2312Field);
+            m_ui.gb2312Field->setText(QString::fromStdU16String(editor::gb2312FieldText(code)));
+        }
     }
+    if (!loaded->notice.empty()) {
+        m_prompter.showMessage(this, QString::fromStdString(loaded->notice), MessageForm::TitleWarning);
+    }
+    return loaded->loaded;
 }
 
 void CModifyDlg::resizeEvent(QResizeEvent* event) {
@@ -342,7 +407,10 @@ void CModifyDlg::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        event->key() == Qt::Key_PageDown ? OnNextChar() : OnPrevChar();
+        // The walk through the text box; past its end, or without text, the next or previous code.
+        if (const bool forward = event->key() == Qt::Key_PageDown; !walk(forward)) {
+            stepCode(forward ? 1 : -1);
+        }
         // The walk gives the text box the focus; from the keyboard the grid keeps it.
         setFocus(Qt::OtherFocusReason);
         return;
@@ -414,7 +482,7 @@ void CModifyDlg::OnSaveBlockPicture() {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
 } // namespace quillet

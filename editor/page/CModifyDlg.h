@@ -43,9 +43,14 @@ public:
 
     // The glyph on the grid differs from the one in the library.
     bool hasUnsavedChanges() const { return m_document.modified(); }
-    // Before the window closes: with unsaved changes asks whether to save them first. False when the
-    // user cancels or the save fails; the window then stays open.
-    bool confirmClose();
+    // Before anything replaces the glyph on the grid (another code, a step of the walk, another library,
+    // a new library generated over this one) and before the window closes: with unsaved changes asks
+    // "字形已修改，是否保存?" and saves when told to. False when the user cancels or the save fails; the
+    // glyph then stays.
+    bool confirmLeaveGlyph();
+    bool confirmClose() { return confirmLeaveGlyph(); }
+    // Before a library is written at path: when that is the library the page holds, the same question.
+    bool confirmLibraryReplaced(const std::filesystem::path& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +74,10 @@ private:
     void OnGb2312CodeChange();
     void OnPrevChar();
     void OnNextChar();
+    // One step of the walk through the text box; false when there was none to take.
+    bool walk(bool forward);
+    // PageUp/PageDown beyond the text box: the code before or after the one shown.
+    void stepCode(int delta);
     void OnShiftXChange();
     void OnShiftYChange();
     void OnSaveGlyph();
@@ -82,7 +91,9 @@ private:
     void showModifiedMark();
     std::uint16_t currentCode() const;
 
-    void loadGlyph(std::uint16_t code);
+    // Loads the glyph of code and shows it; false when nothing was read.
+    bool loadGlyph(std::uint16_t code);
+    void showLibraryLabel();
     void showWalkStep(const std::optional<editor::WalkStep>& step);
     void shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy);
     void showCodeField(const Result<editor::CodeField>& field);
@@ -94,6 +105,7 @@ private:
     GridZoomFrame* m_zoomFrame = nullptr;
     GridMenu* m_gridMenu = nullptr;
     QString m_saveCaption;
+    bool m_typingGb2312 = false; // a load the GB2312 field asked for leaves the field's text alone
     GlyphCommands m_commands{m_document, m_prompter, *this};
 
     ModifyControls m_ui;

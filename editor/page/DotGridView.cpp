@@ -53,6 +53,10 @@ QSize DotGridView::sizeHint() const {
 }
 
 void DotGridView::showDotChange(const editor::DotChange& change) {
+    // The cursor moves onto the changed dot: the cell it was painted in last time loses its frame.
+    if (m_paintedCursor) {
+        update(*m_paintedCursor);
+    }
     // Enlarged, the change is in the zoomed grid's own cells.
     if (m_scale == Scale::Page) {
         update(toQRect(change.cell));
@@ -103,6 +107,10 @@ void DotGridView::paintEvent(QPaintEvent*) {
         if (picture.cursor) {
             paintCursor(painter, toQRect(*picture.cursor));
         }
+    }
+    m_paintedCursor.reset();
+    if (picture.cursor) {
+        m_paintedCursor = toQRect(*picture.cursor);
     }
     // Enlarged, the grid has its own scrolled view over the interior; the swatches stay on the page.
     for (const editor::SwatchMark& mark : picture.clickedSwatchMarks) {

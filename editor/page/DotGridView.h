@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QMouseEvent;
 
 namespace quillet {
@@ -60,6 +62,8 @@ private:
 
     editor::GridController& m_controller;
     Scale m_scale;
+    // Where the last paint framed the keyboard's cell, to be painted over when the cursor moves.
+    std::optional<QRect> m_paintedCursor;
 };
 
 } // namespace quillet

@@ -8,6 +8,7 @@
 #include "DialogBuilder.h"
 #include "ExtractMessages.h"
 #include "ExtractionOutput.h"
+#include "LibraryFile.h"
 #include "LineBreakKeys.h"
 #include "Messages.h"
 #include "Prompter.h"
@@ -188,6 +189,7 @@ void CPickUpDlg::OnInitDialog() {
         m_sourceCombo->setCurrentIndex(static_cast<int>(ExtractSource::Ascii));
     }
     setInputText(buildCharacterSet(ExtractSource::Ascii));
+    OnInputChange();
 
     const char* indexes[] = {"不用索引", "UNICODE", "GB2312"};
     for (int i = 0; i < 3; ++i) {
@@ -249,6 +251,9 @@ void CPickUpDlg::OnSaveC() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
     }
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
+        return;
+    }
     const std::optional<QString> fileName =
         m_prompter.getSaveFileName(this, QStringLiteral("FontLib.c"), kCFilter);
     if (!fileName) {
@@ -260,7 +265,7 @@ void CPickUpDlg::OnSaveC() {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
 std::u16string CPickUpDlg::inputText() const {
@@ -293,18 +298,55 @@ void CPickUpDlg::OnSelectLibrary() {
     if (!fileName) {
         return;
     }
-    if (auto selected = selectLibrary(m_library, toPath(*fileName)); !selected) {
+    auto held = HeldLibrary::open(toPath(*fileName));
+    if (!held) {
         // A refused file leaves no library selected, and the label no longer names the previous one.
+        m_held.reset();
+        m_library = SelectedLibrary{};
         m_fontLabel->clear();
-        m_prompter.report(this, selected.error());
+        m_prompter.report(this, held.error());
         return;
     }
+    m_held = std::move(held).value();
+    m_library = SelectedLibrary{m_held->path(), m_held->header(), true};
     m_fontLabel->setText(toQString(libraryLabel(m_library.header)));
+}
+
+bool CPickUpDlg::libraryStillHeld(LibraryUse use) {
+    if (!m_held) {
+        // Nothing selected: the extraction refuses on its own, and a result comes from no library.
+        return true;
+    }
+    auto refreshed = m_held->refresh();
+    if (!refreshed) {
+        // A result already made holds its records: it can still be saved with the library gone.
+        if (use == LibraryUse::SaveResult) {
+            return true;
+        }
+        m_prompter.report(this, refreshed.error());
+        return false;
+    }
+    m_library.header = m_held->header();
+    m_fontLabel->setText(toQString(libraryLabel(m_library.header)));
+    if (!refreshed->geometryChanged) {
+        return true;
+    }
+    // The result holds records of the old size: it no longer belongs to the library shown.
+    m_result.clear();
+    m_displayBox->clear();
+    m_prompter.showMessage(this,
+                           QString::fromStdString(libraryChangedText(refreshed->before, m_library.header,
+                                                                     msg::kLibraryReopened)),
+                           MessageForm::TitleWarning);
+    return false;
 }
 
 void CPickUpDlg::OnSaveTxt() {
     if (m_result.empty()) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
     const std::optional<QString> fileName =
@@ -317,12 +359,15 @@ void CPickUpDlg::OnSaveTxt() {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
 void CPickUpDlg::OnSaveBin() {
     if (m_result.empty()) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
     const std::optional<QString> fileName =
@@ -350,7 +395,7 @@ void CPickUpDlg::OnSaveBin() {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
 void CPickUpDlg::OnSourceChange() {
@@ -368,6 +413,9 @@ void CPickUpDlg::OnSourceChange() {
 }
 
 void CPickUpDlg::OnGenerate() {
+    if (!libraryStillHeld(LibraryUse::Extract)) {
+        return;
+    }
     auto extracted = runExtraction(
         m_library, inputText(), [this](int percent) { m_progress->setValue(percent); }, chosenLayout());
     if (!extracted) {
@@ -395,6 +443,9 @@ void CPickUpDlg::OnSavePicture() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
     }
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
+        return;
+    }
     const std::optional<QString> fileName =
         m_prompter.getSaveFileName(this, QStringLiteral("FontLib.png"), kPngFilter);
     if (!fileName) {
@@ -412,7 +463,7 @@ void CPickUpDlg::OnSavePicture() {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleWarning);
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
 } // namespace quillet

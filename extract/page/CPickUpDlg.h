@@ -12,9 +12,11 @@
 
 #include "ExactTextMirror.h"
 #include "ExtractionEngine.h"
+#include "LibraryFile.h"
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -61,6 +63,13 @@ private:
     void OnScanChange();
     void OnLayoutChange();
 
+    // Before an extraction and before a save: the selected library is still the file that was read
+    // (HeldLibrary::refresh). A library replaced by one of another glyph size becomes the selection
+    // again, the user is told so, and nothing is extracted or written. A library that can no longer be
+    // read stops an extraction but not the save of a result already made.
+    enum class LibraryUse { Extract, SaveResult };
+    bool libraryStillHeld(LibraryUse use);
+
     // The layout the four layout combo boxes describe.
     GlyphLayout chosenLayout() const;
 
@@ -71,7 +80,8 @@ private:
 
     Prompter& m_prompter;
     QComboBox* m_sourceCombo = nullptr;
-    SelectedLibrary m_library;
+    std::optional<HeldLibrary> m_held;
+    SelectedLibrary m_library; // what the extraction reads: the held library's path and header
     QPlainTextEdit* m_inputBox = nullptr;
     std::u16string m_inputText;    // what the program last put into the input box
     ExactTextMirror m_inputMirror; // the box's exact text, edits included

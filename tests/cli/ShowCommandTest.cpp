@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(ShowCommandTest, PrintsEachGlyphUnderItsCode) {
-    RunResult r = run({"show", path.string(), "字", "--gb2312", "A1B0", "U+000A"});
+    RunResult r = run({"show", path.string(), "字", "--gb2312", "B0A1", "U+000A"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "U+5B57 字\n"
                      "#...........\n"
@@ -54,12 +54,12 @@ TEST_F(ShowCommandTest, PrintsEachGlyphUnderItsCode) {
 TEST_F(ShowCommandTest, CodeForms) {
     const std::string expected = run({"show", path.string(), "字"}).out;
     // Every form of the one code grammar, as --range takes it too: "5B57" is no longer refused.
-    for (std::string code : {"U+5B57", "u+5b57", "0x5B57", "5B57", "5b57", "--gb2312=D6D7"}) {
+    for (std::string code : {"U+5B57", "u+5b57", "0x5B57", "5B57", "5b57", "--gb2312=D7D6"}) {
         RunResult r = run({"show", path.string(), code});
         EXPECT_EQ(r.status, 0) << code << r.err;
         EXPECT_EQ(r.out, expected) << code;
     }
-    EXPECT_EQ(run({"show", path.string(), "--gb2312", "B0A1"}).out.substr(0, 11), "U+201C “\n");
+    EXPECT_EQ(run({"show", path.string(), "--gb2312", "A1B0"}).out.substr(0, 11), "U+201C “\n");
     for (std::string code : {"0041", "41", "U+0041", "0x41", "A"}) {
         RunResult r = run({"show", path.string(), code});
         EXPECT_EQ(r.status, 0) << code << r.err;
@@ -68,7 +68,7 @@ TEST_F(ShowCommandTest, CodeForms) {
 }
 
 TEST_F(ShowCommandTest, RepeatedGb2312KeepsItsPlaceAmongTheCodes) {
-    RunResult r = run({"show", "--gb2312", "D6D7", path.string(), "0x41", "--gb2312=A1B0", "41"});
+    RunResult r = run({"show", "--gb2312", "D7D6", path.string(), "0x41", "--gb2312=B0A1", "41"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> heads;
     std::istringstream lines(r.out);

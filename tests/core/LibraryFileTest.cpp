@@ -131,6 +131,71 @@ TEST(WriteGlyphInPlaceTest, RefusedAtTheLengthBoundaryAcceptedOneByteLater) {
     EXPECT_EQ(readBytes(dir / "lib.bin"), expected);
 }
 
+// Every reader and writer that takes a header read earlier checks that the file still has it: a library
+// regenerated at another size (or with another font) meanwhile is neither written nor read with the old
+// one, and the file stays byte for byte as it is.
+TEST(LibraryChangedTest, WritesAndReadsWithAnOldHeaderAreRefused) {
+    TempDir dir;
+    writeBytes(dir / "lib.bin", libraryBytes(24, 24, 8));
+    auto old = readLibraryHeader(dir / "lib.bin");
+    ASSERT_TRUE(old.ok());
+    const std::vector<std::uint8_t> record(72, 0xFF);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string written;
+        std::string read;
+    };
+    std::vector<std::uint8_t> renamed = libraryBytes(24, 24, 8);
+    renamed[kHeaderSize - 2] = 'X'; // in the face name
+    const Case cases[] = {
+        {"another size", libraryBytes(16, 16, 8), "字库文件已被修改 (宽高 24×24 → 16×16), 保存失败!",
+         "字库文件已被修改 (宽高 24×24 → 16×16), 读取失败!"},
+        {"another font", renamed, "字库文件已被修改, 保存失败!", "字库文件已被修改, 读取失败!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / "lib.bin", c.bytes);
+        auto written = writeGlyphInPlace(dir / "lib.bin", *old, 1, record);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error(), (Error{ErrorKind::Refused, c.written}));
+        EXPECT_EQ(readBytes(dir / "lib.bin"), c.bytes);
+        auto reader = LibraryReader::open(dir / "lib.bin", *old);
+        ASSERT_FALSE(reader.ok());
+        EXPECT_EQ(reader.error(), (Error{ErrorKind::Refused, c.read}));
+    }
+}
+
+// A held library reads its header again only when the file changed, and says whether the glyph size
+// changed with it.
+TEST(HeldLibraryTest, RefreshFollowsTheFile) {
+    TempDir dir;
+    writeBytes(dir / "lib.bin", libraryBytes(24, 24, 2));
+    auto held = HeldLibrary::open(dir / "lib.bin");
+    ASSERT_TRUE(held.ok());
+
+    auto same = held->refresh();
+    ASSERT_TRUE(same.ok());
+    EXPECT_FALSE(same->reread);
+
+    writeBytes(dir / "fresh.bin", libraryBytes(16, 16, 2));
+    std::filesystem::rename(dir / "fresh.bin", dir / "lib.bin");
+    auto changed = held->refresh();
+    ASSERT_TRUE(changed.ok());
+    EXPECT_TRUE(changed->reread);
+    EXPECT_TRUE(changed->geometryChanged);
+    EXPECT_EQ(changed->before.params.width, 24);
+    EXPECT_EQ(held->header().params.width, 16);
+    EXPECT_EQ(libraryChangedText(changed->before, held->header(), msg::kLibraryReopened),
+              "字库文件已被修改 (宽高 24×24 → 16×16), 已重新打开");
+
+    // No longer a library: the error, and the holding stays.
+    writeBytes(dir / "lib.bin", {'N', 'O'});
+    EXPECT_FALSE(held->refresh().ok());
+    EXPECT_EQ(held->header().params.width, 16);
+}
+
 TEST(RequireGlyphsTest, ALibraryOfNoDotsIsRefusedByEveryGlyphReader) {
     TempDir dir;
     const struct {

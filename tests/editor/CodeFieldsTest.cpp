@@ -53,17 +53,32 @@ TEST(UnicodeCodeFieldTest, RefusedTexts) {
 
 TEST(Gb2312CodeFieldTest, DecodesThroughCodePage936) {
     const FieldCase cases[] = {
-        {u"A1B0", u"啊", 0x554A},
-        {u"B0A1", u"\u201C", 0x201C}, // bytes A1 B0
-        {u"4241", u"AB", 0x41},       // two single-byte characters: the first is loaded
-        {u"41", u"A", 0x41},
-        {u"0", u"", 0},
-        {u"", u"", 0},
-        {u"4100", u"", 0}, // bytes 00 41: the box ends at the NUL, the first unit is 0
+        {u"B0A1", u"啊", 0x554A}, {u"D7D6", u"字", 0x5B57}, {u"A1B0", u"\u201C", 0x201C}, // bytes A1 B0
+        {u"4142", u"AB", 0x41}, // two single-byte characters: the first is loaded
+        {u"41", u"A", 0x41},      {u"0", u"", 0},           {u"", u"", 0},
+        {u"0041", u"A", 0x41}, // up to FF: one byte
+        {u"4100", u"A", 0x41}, // bytes 41 00: the box ends at the NUL
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         expectLoads(gb2312CodeChange(c.text), c);
+    }
+}
+
+// The field shows each glyph's code so that typing it back loads the same glyph.
+TEST(Gb2312CodeFieldTest, ShowsTheCodeItReads) {
+    const std::pair<char16_t, std::u16string> cases[] = {
+        {u'字', u"D7D6"}, {u'啊', u"B0A1"}, {u'A', u"0041"},
+        {0, u"0000"},     {u'\u00FF', u""}, {u'\u4E02', u""}, // no GB2312 code; 丂 only in GBK
+    };
+    for (const auto& [unit, text] : cases) {
+        SCOPED_TRACE(static_cast<int>(unit));
+        EXPECT_EQ(gb2312FieldText(unit), text);
+        if (!text.empty()) {
+            auto field = gb2312CodeChange(text);
+            ASSERT_TRUE(field.ok());
+            EXPECT_EQ(field->code, unit);
+        }
     }
 }
 

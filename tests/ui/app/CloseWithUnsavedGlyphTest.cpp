@@ -69,6 +69,7 @@ private slots:
     void saveWritesTheGlyphThenCloses();
     void failedSaveKeepsTheWindow();
     void closeBoxAsksToo();
+    void generatingOverTheLibraryAsksFirst();
 };
 
 void CloseWithUnsavedGlyphTest::nothingUnsavedClosesAtOnce() {
@@ -136,6 +137,21 @@ void CloseWithUnsavedGlyphTest::closeBoxAsksToo() {
     w.prompter.saveChoiceAnswers.enqueue(SaveChoice::Discard);
     QVERIFY(w.dlg.close());
     QVERIFY(!w.dlg.isVisible());
+}
+
+// Generating a library over the one the editor page holds would leave the edit nowhere to go: the same
+// question comes first, and cancelled, nothing is generated and the file keeps every byte.
+void CloseWithUnsavedGlyphTest::generatingOverTheLibraryAsksFirst() {
+    WindowWithLibrary w;
+    w.paintADot();
+    const std::vector<std::uint8_t> before = test::readBytes(w.path);
+    w.prompter.saveAnswers.enqueue(QString::fromStdString(w.path.string()));
+    QPushButton* generate = findControl<QPushButton>(&w.dlg, main_ids::kIdGenerate);
+    generate->click();
+    QCOMPARE(w.prompter.questions(), QStringList{kAskToSave});
+    QVERIFY(generate->isEnabled());
+    QVERIFY(w.page->hasUnsavedChanges());
+    QCOMPARE(test::readBytes(w.path), before);
 }
 
 QUILLET_TEST_CLASS(CloseWithUnsavedGlyphTest);

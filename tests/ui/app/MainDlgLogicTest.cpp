@@ -84,10 +84,13 @@ void MainDlgLogicTest::pointSizeLabel_data() {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("points");
     QTest::newRow("default cell height") << 21 << 96 << 16;
-    QTest::newRow("character height of 12 pt") << -16 << 96 << 13;
+    QTest::newRow("character height of 12 pt") << -16 << 96 << 12;
+    QTest::newRow("24 pixels are 18 pt") << -24 << 96 << 18;
+    QTest::newRow("24 pixels at 144 dpi") << -24 << 144 << 12;
     QTest::newRow("zero height") << 0 << 96 << 1;
-    QTest::newRow("120 dpi truncates") << -16 << 120 << 10;
-    QTest::newRow("most negative height") << INT_MIN << 96 << 1610612737;
+    QTest::newRow("120 dpi rounds") << -16 << 120 << 10;
+    QTest::newRow("a half rounds up") << -2 << 96 << 2;
+    QTest::newRow("most negative height") << INT_MIN << 96 << 1610612736;
 }
 
 void MainDlgLogicTest::pointSizeLabel() {

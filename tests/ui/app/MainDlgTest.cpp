@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 using namespace quillet;
@@ -161,6 +162,7 @@ private slots:
     void generationFailureIsReportedAndTheButtonComesBack();
     void closingDuringGenerationKeepsTheOldFile();
     void switchingTabs();
+    void aTabClickLeavesTheKeyboardOnThePage();
     void enterKeepsTheWindowOpenAndEscapeCloses();
     void aboutBoxFromTheContextMenu();
     void closingTheWindowEndsWithStatusZero();
@@ -324,11 +326,12 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
     const LogFontW& logFont = w.dlg.params().logFont;
     QCOMPARE(logFont.lfHeight, -16);
     QCOMPARE(logFont.lfWeight, 400);
+    // The size chosen is the size shown.
     // The name is longer than its box holds: the label shows its start, the tooltip the whole of it.
     QVERIFY2(w.label(kIdFaceLabel)->text().startsWith(QStringLiteral("字体:\nWenQ")),
              qPrintable(w.label(kIdFaceLabel)->text()));
     QVERIFY(w.label(kIdFaceLabel)->toolTip().contains(QStringLiteral("WenQuanYi Zen Hei")));
-    QCOMPARE(w.label(kIdSizeLabel)->text(), QStringLiteral("大小:\n13"));
+    QCOMPARE(w.label(kIdSizeLabel)->text(), QStringLiteral("大小:\n12"));
     // Size and offsets stay; the character is drawn anew in the other font.
     QCOMPARE(w.dlg.params().width, 24);
     QCOMPARE(w.dlg.previewRect().size(), QSize(24, 24));
@@ -351,7 +354,8 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     QTRY_VERIFY2(w.dlg.clipLine().contains(QStringLiteral("被裁切")), qPrintable(w.dlg.clipLine()));
     QVERIFY2(w.dlg.clipLine().contains(QStringLiteral("底部")), qPrintable(w.dlg.clipLine()));
     QVERIFY(w.dlg.clipLine().startsWith(QStringLiteral("抽样 1,406 个字形: ")));
-    QVERIFY(w.dlg.clipLine().endsWith(QStringLiteral("「适配字形」可避免")));
+    QVERIFY(w.dlg.clipLine().endsWith(QStringLiteral("按「适配」可避免")));
+    QCOMPARE(findControl<QLabel>(&w.dlg, kIdClipLabel)->toolTip(), w.dlg.clipLine());
     const QImage previewBefore = w.image().copy(w.dlg.previewRect());
     QVERIFY(w.dlg.actions().contains(w.dlg.fitAction()));
     QCOMPARE(w.dlg.fitAction()->text(), QStringLiteral("适配字形(&F)"));
@@ -374,6 +378,25 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     QVERIFY2(fitted == QStringLiteral("抽样 1,406 个字形: 没有字形被裁切") ||
                  fitted.endsWith(QStringLiteral("其中表意文字 0 个")),
              qPrintable(fitted));
+
+    // A change by hand leaves the fit: the default clipping comes back until the fit runs again.
+    const std::function<void()> changes[] = {
+        [&] { w.type(kIdYOffsetEdit, QString::number(p.yOffset + 1)); },
+        [&] { w.type(kIdXOffsetEdit, QString::number(p.xOffset + 1)); },
+        [&] { w.type(kIdHeightEdit, QStringLiteral("17")); },
+        [&] {
+            QFont other(QStringLiteral("WenQuanYi Zen Hei"));
+            other.setPointSize(14);
+            w.prompter.fontAnswers.enqueue(other);
+            QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
+        },
+    };
+    for (const auto& change : changes) {
+        w.dlg.fitAction()->trigger();
+        QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{1});
+        change();
+        QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{0});
+    }
 }
 
 void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
@@ -498,6 +521,27 @@ void MainDlgTest::switchingTabs() {
     QCOMPARE(w.dlg.currentTab(), 0);
     QVERIFY(pickUp->isVisible());
     QVERIFY(!modify->isVisible());
+}
+
+// A digit typed after a tab click must not land in the glyph height: the keyboard goes to the page shown.
+void MainDlgTest::aTabClickLeavesTheKeyboardOnThePage() {
+    Window w;
+    w.dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.dlg));
+    QLineEdit* height = findControl<QLineEdit>(&w.dlg, kIdHeightEdit);
+    const QString heightText = height->text();
+    for (int tab : {1, 0, 1}) {
+        // The keyboard starts inside the page about to be hidden.
+        QWidget* field = w.dlg.pageWindow(1 - tab)->findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        field->setFocus();
+        QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(tab).center());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        QVERIFY(focus == w.dlg.pageWindow(tab) || w.dlg.pageWindow(tab)->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_7);
+        QCOMPARE(height->text(), heightText);
+    }
 }
 
 void MainDlgTest::enterKeepsTheWindowOpenAndEscapeCloses() {

@@ -17,9 +17,11 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTranslator>
 
@@ -64,6 +66,8 @@ private slots:
     void faceLabelFitsItsBoxAndTheTooltipTellsTheFont();
     void captionsSitOnTheFrameLineAboveTheirRows();
     void radioButtonsShowTheirWholeText();
+    void clipLineShowsWholeBesideItsFitButton_data();
+    void clipLineShowsWholeBesideItsFitButton();
     void pagesFillTheirAreaAndTheGridStaysCentred();
 };
 
@@ -189,7 +193,7 @@ void WindowLookTest::faceLabelFitsItsBoxAndTheTooltipTellsTheFont() {
     QVERIFY2(tip.contains(QStringLiteral("字体: ") + face), qPrintable(tip));
     QVERIFY2(tip.contains(bold ? QStringLiteral("样式: 粗体 (700)") : QStringLiteral("样式: 常规 (400)")),
              qPrintable(tip));
-    QVERIFY2(tip.contains(QStringLiteral("大小: 13 磅 (16 像素)")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("大小: 12 磅 (16 像素)")), qPrintable(tip));
     const Result<FontChoice> choice = mapFont(logFont);
     QVERIFY(choice.ok());
     QVERIFY2(tip.contains(QStringLiteral("字体文件: ") + QString::fromStdString(describeFontChoice(*choice))),
@@ -277,6 +281,59 @@ void WindowLookTest::pagesFillTheirAreaAndTheGridStaysCentred() {
     QVERIFY(interior.left < cells.left && cells.right < interior.right);
     QVERIFY(qAbs((cells.left - interior.left) - (interior.right - cells.right)) <= 2);
     QVERIFY(qAbs((cells.top - interior.top) - (interior.bottom - cells.bottom)) <= 2);
+}
+
+// The line beside the tabs says what the cell cuts. In its longer common forms (two sides cut, and the
+// numbers of a whole library) it is shown whole, on up to two lines, clear of the tabs and of the "适配"
+// button beside it; its tooltip holds the same text and shows, since the label takes the mouse; the
+// button runs the glyph fit as the context menu does.
+void WindowLookTest::clipLineShowsWholeBesideItsFitButton_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("as measured") << QString();
+    QTest::newRow("a sample, two sides") << QStringLiteral(
+        "抽样 1,406 个字形被裁切 (底部 1,180, 右侧 1,180), 其中表意文字 1,100 个; 按「适配」可避免");
+    QTest::newRow("a library, two sides") << QStringLiteral(
+        "生成的字库: 65,535 个字形被裁切 (底部 21,000, 右侧 20,992), 其中表意文字 20,992 个");
+}
+
+void WindowLookTest::clipLineShowsWholeBesideItsFitButton() {
+    QFETCH(QString, line);
+    Window w;
+    auto* label = findControl<QLabel>(&w.dlg, kIdClipLabel);
+    auto* fit = findControl<QPushButton>(&w.dlg, kIdFitButton);
+    if (line.isEmpty()) {
+        // A narrow cell with the character low in it: ideographs cut at the bottom and on the right.
+        findControl<QLineEdit>(&w.dlg, kIdWidthEdit)->setText(QStringLiteral("12"));
+        findControl<QLineEdit>(&w.dlg, kIdYOffsetEdit)->setText(QStringLiteral("6"));
+        w.dlg.updateClipLine();
+        line = w.dlg.clipLine();
+        QVERIFY2(line.endsWith(QStringLiteral("; 按「适配」可避免")), qPrintable(line));
+        QCOMPARE(label->toolTip(), line);
+    } else {
+        label->setText(line);
+    }
+    const QRect box = label->contentsRect();
+    const QRect needed =
+        label->fontMetrics().boundingRect(box, static_cast<int>(label->alignment()) | Qt::TextWordWrap, line);
+    QVERIFY2(box.contains(needed), qPrintable(QStringLiteral("%1 needs %2×%3 in %4×%5")
+                                                  .arg(line)
+                                                  .arg(needed.width())
+                                                  .arg(needed.height())
+                                                  .arg(box.width())
+                                                  .arg(box.height())));
+    auto* tabs = findControl<QTabBar>(&w.dlg, kIdTabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab(tabs->mapTo(&w.dlg, tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+        QVERIFY(!label->geometry().intersects(tab));
+    }
+    QVERIFY(!label->geometry().intersects(fit->geometry()));
+    QVERIFY(fit->isVisible());
+    QVERIFY(w.dlg.rect().contains(fit->geometry()));
+    // The pointer over the line is over the label itself, which then gets the tooltip's event.
+    QCOMPARE(w.dlg.childAt(label->geometry().center()), label);
+
+    fit->click();
+    QCOMPARE(w.dlg.params().logFont.lfClipPrecision, std::uint8_t{1});
 }
 
 QUILLET_TEST_CLASS(WindowLookTest);

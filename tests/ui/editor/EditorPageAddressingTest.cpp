@@ -16,6 +16,7 @@ private slots:
     void codeFields_data();
     void codeFields();
     void modeButtonsOnlySwitchTheFields();
+    void gb2312FieldShowsTheCodeOfEveryLoad();
     void walkingThroughTheTextBox();
     void shiftEnterInTheTextBoxIsALineBreak();
 };
@@ -70,9 +71,10 @@ void EditorPageAddressingTest::codeFields_data() {
     QTest::newRow("unicode hash alone") << kIdCodeUnicode << "#" << "" << 0 << "" << none;
     QTest::newRow("unicode too long") << kIdCodeUnicode << "12345" << "" << none << "长度大于4！" << infoError;
     QTest::newRow("unicode illegal") << kIdCodeUnicode << "12G" << "" << none << "非法数据!" << titleWarning;
-    QTest::newRow("gb2312 A1B0") << kIdCodeGb2312 << "A1B0" << "啊" << 0x554A << "" << none;
-    QTest::newRow("gb2312 B0A1") << kIdCodeGb2312 << "B0A1" << "\u201C" << 0x201C << "" << none;
-    QTest::newRow("gb2312 two letters") << kIdCodeGb2312 << "4241" << "AB" << 0x41 << "" << none;
+    QTest::newRow("gb2312 B0A1") << kIdCodeGb2312 << "B0A1" << "啊" << 0x554A << "" << none;
+    QTest::newRow("gb2312 D7D6") << kIdCodeGb2312 << "D7D6" << "字" << 0x5B57 << "" << none;
+    QTest::newRow("gb2312 A1B0") << kIdCodeGb2312 << "A1B0" << "\u201C" << 0x201C << "" << none;
+    QTest::newRow("gb2312 two letters") << kIdCodeGb2312 << "4142" << "AB" << 0x41 << "" << none;
     QTest::newRow("gb2312 illegal") << kIdCodeGb2312 << "4@" << "" << none << "非法数据!" << titleWarning;
     // clang-format on
 }
@@ -184,6 +186,30 @@ void EditorPageAddressingTest::shiftEnterInTheTextBoxIsALineBreak() {
     QTest::keyClicks(box, QStringLiteral("c"));
     QCOMPARE(box->document()->toRawText(), QStringLiteral("ab") + QChar(QChar::ParagraphSeparator) + "c");
     QCOMPARE(box->document()->blockCount(), 2);
+}
+
+// Whichever way a glyph is loaded, the GB2312 field shows its code as the field reads it (lead byte
+// first), and what the user types there stays as typed.
+void EditorPageAddressingTest::gb2312FieldShowsTheCodeOfEveryLoad() {
+    TempDir dir;
+    PageUnderTest t;
+    t.open(writeLibrary(dir, "marked.bin", markedLibrary()));
+    QLineEdit* gb2312 = t.edit(kIdCodeGb2312);
+    QVERIFY(gb2312->toolTip().contains(QStringLiteral("D7D6")));
+    t.typeUnicode(QStringLiteral("5B57"));
+    QCOMPARE(gb2312->text(), QStringLiteral("D7D6"));
+    t.typeUnicode(QStringLiteral("41"));
+    QCOMPARE(gb2312->text(), QStringLiteral("0041"));
+    t.typeUnicode(QStringLiteral("FF"));
+    QCOMPARE(gb2312->text(), QString());
+
+    QTest::mouseClick(t.control(kIdGb2312Mode), Qt::LeftButton);
+    gb2312->clear();
+    QTest::keyClicks(gb2312, QStringLiteral("D7D6"));
+    QCOMPARE(gb2312->text(), QStringLiteral("D7D6"));
+    QCOMPARE(t.edit(kIdCharacterBox)->text(), QStringLiteral("字"));
+    QVERIFY(showsMarkOf(*t.page, 0x5B57));
+    QCOMPARE(t.edit(kIdCodeUnicode)->text(), QStringLiteral("FF"));
 }
 
 QUILLET_TEST_CLASS(EditorPageAddressingTest);

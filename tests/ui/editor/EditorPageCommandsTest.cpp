@@ -67,7 +67,9 @@ void EditorPageCommandsTest::shiftIntoThePaddingAndRefusedShifts() {
     QVERIFY(doc.dot(8, 14));
     QCOMPARE(buddyX->text(), QStringLiteral("0"));
 
-    // Up with ink in row 0 is refused; down once only brings the control back, down again moves.
+    // Up with ink in row 0 is refused; down once only brings the control back, down again moves. The
+    // shifted 'A' is given up when the page asks.
+    t.prompter.saveChoiceAnswers.enqueue(Prompter::SaveChoice::Discard);
     t.typeUnicode(QStringLiteral("42"));
     shiftY->increaseButton()->click();
     QCOMPARE(buddyY->text(), QStringLiteral("1"));
@@ -129,6 +131,7 @@ void EditorPageCommandsTest::undoAndRedoByKeysAndMenu() {
     t.key(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(t.doc().dot(6, 6) && !t.doc().dot(6, 7));
     QCOMPARE(t.saveCaption(), QStringLiteral("保存 *"));
+    t.prompter.saveChoiceAnswers.enqueue(Prompter::SaveChoice::Discard);
     QLineEdit* code = findControl<QLineEdit>(t.page.get(), kIdCodeUnicode);
     code->clear();
     QTest::keyClicks(code, QStringLiteral("42"));
@@ -270,7 +273,9 @@ void EditorPageCommandsTest::keyboardOnTheFocusedGrid() {
     t.key(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(t.doc().dot(4, 4));
 
-    // PageDown and PageUp walk the text box as the buttons do; the grid keeps the focus.
+    // PageDown and PageUp walk the text box as the buttons do; the grid keeps the focus. The edit is
+    // given up when the page asks.
+    t.prompter.saveChoiceAnswers.enqueue(Prompter::SaveChoice::Discard);
     box->moveCursor(QTextCursor::Start);
     t.page->setFocus();
     t.key(Qt::Key_PageDown);

@@ -4,6 +4,8 @@
 
 #include "EditorPageFixture.h"
 
+#include <QScreen>
+
 using namespace quillet;
 using namespace quillet::modify_ids;
 using namespace quillet::test::page;
@@ -14,6 +16,7 @@ class EditorPageGridTest : public QObject {
     Q_OBJECT
 private slots:
     void paintEraseAndSave();
+    void aDragLeavesNoTrailOfCursorFrames();
     void pressOnGridLinesAndEdges_data();
     void pressOnGridLinesAndEdges();
     void inkInThePaddingIsPaintedBesideTheGrid();
@@ -21,6 +24,33 @@ private slots:
     void gridViewCoversThePageAndTellsOfChangedDots();
     void zoomEnlargesTheGridInItsFrame();
 };
+
+// The keyboard's red cell follows a drag. What the screen shows is read back from the window (grab()
+// would paint the whole page afresh and hide a cell that was never repainted): only the last cell of the
+// drag is framed.
+void EditorPageGridTest::aDragLeavesNoTrailOfCursorFrames() {
+    EditingPage t;
+    QWindow* window = t.window();
+    QTest::mousePress(window, Qt::LeftButton, {}, t.cellCentre(2, 1));
+    for (int column = 2; column <= 6; ++column) {
+        QTest::mouseMove(window, t.cellCentre(2, column));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, t.cellCentre(2, 6));
+    QVERIFY(t.page->hasFocus());
+    QCoreApplication::processEvents();
+    const QImage screen =
+        window->screen()->grabWindow(t.page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!screen.isNull());
+    const int cell = static_cast<int>(t.grid().cellSize());
+    // The frame's top edge, one pixel inside the cell.
+    const QPoint frameEdge(0, -(cell / 2) + 1);
+    for (int column = 1; column <= 5; ++column) {
+        QCOMPARE(pixel(screen, t.cellCentre(2, column)), kBlack);
+        QVERIFY2(pixel(screen, t.cellCentre(2, column) + frameEdge) != kRed,
+                 qPrintable(QString::number(column)));
+    }
+    QCOMPARE(pixel(screen, t.cellCentre(2, 6) + frameEdge), kRed);
+}
 
 void EditorPageGridTest::paintEraseAndSave() {
     TempDir dir;
@@ -82,7 +112,7 @@ void EditorPageGridTest::paintEraseAndSave() {
 
     t.click(kIdSave);
     QCOMPARE(t.prompter.messages(), QStringList{QStringLiteral("保存成功!")});
-    QCOMPARE(t.prompter.lastMessage()->form, MessageForm::TitleWarning);
+    QCOMPARE(t.prompter.lastMessage()->form, MessageForm::TitleInformation);
     std::vector<std::uint8_t> expected = bytes;
     test::putRecord(expected, 16, 16, 0x41, recordWith(16, 16, {{2, 3}, {2, 5}, {4, 5}}));
     QVERIFY(test::readBytes(path) == expected);

@@ -116,8 +116,10 @@ void EditorPageOpeningTest::openingALibraryShowsAnEmptyGridOfItsSize() {
     QCOMPARE(t.control<QLabel>(kIdInfoLabel)->text(), QStringLiteral("UNICODE:宋体 [宽高:16X16]"));
     QCOMPARE(t.grid().cellSize(), 16u);
     QCOMPARE(int(t.grid().gridMargin()), 0);
-    // Opening loads nothing and leaves the code fields and the character box alone.
-    QCOMPARE(t.inkCount(), 0);
+    // Opening loads the glyph of the code shown (0000: record 0) and leaves the code fields and the
+    // character box alone.
+    QCOMPARE(t.inkCount(), 1);
+    QVERIFY(t.page->document().dot(1, 1));
     QCOMPARE(t.edit(kIdCodeUnicode)->text(), QStringLiteral("0000"));
     QVERIFY(t.edit(kIdCharacterBox)->text().isEmpty());
 
@@ -130,7 +132,8 @@ void EditorPageOpeningTest::openingALibraryShowsAnEmptyGridOfItsSize() {
     // The grid ends with its outline: nothing of it is painted at x = 256.
     QVERIFY(pixel(image, origin + QPoint(256, 100)) != kLineGreen);
     QVERIFY(pixel(image, origin + QPoint(256, 100)) != kBlack);
-    QCOMPARE(pixel(image, t.cellCentre(1, 1)), kWhite);
+    QCOMPARE(pixel(image, t.cellCentre(1, 1)), kBlack);
+    QCOMPARE(pixel(image, t.cellCentre(2, 2)), kWhite);
 }
 
 void EditorPageOpeningTest::withoutALibrary() {
@@ -173,6 +176,7 @@ void EditorPageOpeningTest::refusedFileAfterAGoodOne() {
         t.typeUnicode(QStringLiteral("41"));
         QTest::mouseClick(t.page.get(), Qt::LeftButton, {}, t.cellCentre(3, 3));
         QCOMPARE(t.inkCount(), 1);
+        t.prompter.saveChoiceAnswers.enqueue(Prompter::SaveChoice::Discard);
         t.open(bad);
         QCOMPARE(t.prompter.messages(), QStringList{refused});
         QCOMPARE(t.prompter.lastMessage()->form, MessageForm::TitleNoIcon);

@@ -109,12 +109,12 @@ class PickUpDlgTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void startsWithTheAsciiSetAndNoCount() {
+    void startsWithTheAsciiSetAndItsCount() {
         Page p;
         QCOMPARE(p.page->inputText(), buildCharacterSet(ExtractSource::Ascii));
         QCOMPARE(p.page->inputText().size(), std::size_t{126});
         QCOMPARE(p.input()->toPlainText().front(), QChar(1));
-        QCOMPARE(p.countLabel(), QString());
+        QCOMPARE(p.countLabel(), QStringLiteral("总共字符126"));
         QCOMPARE(p.fontLabel(), QString());
         QCOMPARE(qs(p.display()->text()), QString());
         QCOMPARE(p.progress()->value(), 0);
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(p.prompter.calls[2].filter, QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||"));
         for (int i : {1, 3}) {
             QCOMPARE(p.prompter.calls[i].text, QStringLiteral("保存成功!"));
-            QCOMPARE(p.prompter.calls[i].form, MessageForm::TitleWarning);
+            QCOMPARE(p.prompter.calls[i].form, MessageForm::TitleInformation);
         }
 
         const Bytes txt = readBytes(dir / "FontLib.txt");
@@ -565,6 +565,52 @@ private slots:
         p.prompter.clear();
         p.button(kIdSaveC)->click();
         QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
+    }
+
+    // The selected 16 × 16 library is regenerated as 24 × 24: the extraction does not read it with the old
+    // size, and no output is written from a result of the old size.
+    void aLibraryOfAnotherSizeIsReadAgainBeforeUse() {
+        TempDir dir;
+        Page p;
+        const std::filesystem::path path = writeLibrary(dir, "lib.bin", 16, {{u'A', Bytes(32, 0x5A)}});
+        p.selectLibrary(path);
+        std::filesystem::rename(writeLibrary(dir, "fresh.bin", 24, {{u'A', Bytes(72, 0x3C)}}), path);
+        p.prompter.clear();
+
+        p.generate();
+        QCOMPARE(p.prompter.messages(),
+                 QStringList{QStringLiteral("字库文件已被修改 (宽高 16×16 → 24×24), 已重新打开")});
+        QVERIFY(p.page->result().empty());
+        QVERIFY(p.fontLabel().contains(QStringLiteral("24X24")));
+        p.saveBin(dir / "out.bin");
+        QVERIFY(!std::filesystem::exists(dir / "out.bin"));
+
+        // Extracted again, the records have the new size.
+        p.prompter.clear();
+        p.generate();
+        QVERIFY(p.prompter.messages().isEmpty());
+        QCOMPARE(p.page->result().geometry.glyphSize, 72u);
+
+        // Replaced once more before the save: nothing is written.
+        std::filesystem::rename(writeLibrary(dir, "fresh.bin", 16), path);
+        p.saveBin(dir / "out.bin");
+        QCOMPARE(p.prompter.messages(),
+                 QStringList{QStringLiteral("字库文件已被修改 (宽高 24×24 → 16×16), 已重新打开")});
+        QVERIFY(!std::filesystem::exists(dir / "out.bin"));
+        QVERIFY(p.page->result().empty());
+
+        // A result holds its records: with the library gone it is still saved, but nothing is extracted.
+        p.generate();
+        QCOMPARE(p.page->result().geometry.glyphSize, 32u);
+        std::filesystem::remove(path);
+        p.prompter.clear();
+        p.saveBin(dir / "out.bin");
+        QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(readBytes(dir / "out.bin").size(), 126u * 32u);
+        p.prompter.clear();
+        p.generate();
+        QCOMPARE(p.prompter.calls.size(), 1);
+        QCOMPARE(p.prompter.calls[0].kind, Kind::FileError);
     }
 
 private:

@@ -83,6 +83,8 @@ private slots:
         QTest::newRow("title, warning") << MessageForm::TitleWarning << "Quillet" << QMessageBox::Warning;
         QTest::newRow("title, no icon") << MessageForm::TitleNoIcon << "Quillet" << QMessageBox::NoIcon;
         QTest::newRow("信息, error") << MessageForm::InfoError << "信息" << QMessageBox::Critical;
+        QTest::newRow("title, information")
+            << MessageForm::TitleInformation << "Quillet" << QMessageBox::Information;
     }
     void realBoxesShowTheirForm() {
         QFETCH(MessageForm, form);
