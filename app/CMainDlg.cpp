@@ -410,20 +410,17 @@ void CMainDlg::scheduleClipLine() {
 
 void CMainDlg::updateClipLine() {
     const ClipSample sample = sampleClipping(m_rasteriser, m_params);
-    std::string line = describeClipSample(sample);
     // The fit is made for the ideographs; a Latin descender it still cuts is no reason to point at it.
-    if (sample.counts.ideographs > 0) {
-        line += msg::kClipFitHint;
-    }
-    showClipLine(line);
+    const std::string hint = sample.counts.ideographs > 0 ? msg::kClipFitHint : "";
+    showClipLine(describeClipSample(sample, TextNames::Counted) + hint, describeClipSample(sample) + hint);
 }
 
-void CMainDlg::showClipLine(const std::string& line) {
+// The line counts the cut ASCII and punctuation characters; its tooltip, the whole report, names them.
+void CMainDlg::showClipLine(const std::string& line, const std::string& whole) {
     m_clipLineTimer.stop();
-    // The tooltip holds the whole line too.
     auto* label = findControl<QLabel>(this, kIdClipLabel);
     label->setText(QString::fromStdString(line));
-    label->setToolTip(label->text());
+    label->setToolTip(QString::fromStdString(whole));
 }
 
 QString CMainDlg::clipLine() const {
@@ -487,7 +484,8 @@ void CMainDlg::OnGenerationFinished() {
     const std::optional<Error>& error = m_run.lastError();
     if (!error) {
         // Exact now: every glyph of the library, as the command line reports it.
-        showClipLine(msg::kClipOfLibrary + describeClipping(m_run.clipCounts()));
+        showClipLine(msg::kClipOfLibrary + describeClipping(m_run.clipCounts(), TextNames::Counted),
+                     msg::kClipOfLibrary + describeClipping(m_run.clipCounts()));
         m_prompter.showMessage(this, QString::fromUtf8(msg::kGenerationDone), MessageForm::TitleNoIcon);
     } else if (error->kind != ErrorKind::Cancelled) {
         // A failed run leaves no library behind, so the counter does not show glyphs as generated.

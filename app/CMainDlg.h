@@ -99,7 +99,7 @@ private:
 
     // The clipping line follows the parameters after a short pause, so that typing stays quick.
     void scheduleClipLine();
-    void showClipLine(const std::string& line);
+    void showClipLine(const std::string& line, const std::string& whole);
 
     void OnGenerateLibrary();
     void OnGenerationTick();

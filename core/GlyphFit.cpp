@@ -497,10 +497,13 @@ std::string groupedNumber(std::uint64_t value) {
 namespace {
 
 // "ASCII 与标点 7 个: g j p q y （ ）", at most kNamedText of them named.
-std::string describeTextCut(const ClipCounts& counts) {
+std::string describeTextCut(const ClipCounts& counts, TextNames names) {
     constexpr std::size_t kNamedText = 20;
     if (counts.text.empty()) {
         return "";
+    }
+    if (names == TextNames::Counted) {
+        return "ASCII 与标点 " + groupedNumber(counts.text.size()) + " 个";
     }
     std::vector<char16_t> cut = counts.text;
     std::sort(cut.begin(), cut.end());
@@ -514,7 +517,7 @@ std::string describeTextCut(const ClipCounts& counts) {
 } // namespace
 
 // The text characters go inside the brackets, so that the line still ends with the ideographs' count.
-std::string describeClipping(const ClipCounts& counts) {
+std::string describeClipping(const ClipCounts& counts, TextNames names) {
     if (counts.glyphs == 0) {
         return "没有字形被裁切";
     }
@@ -528,7 +531,7 @@ std::string describeClipping(const ClipCounts& counts) {
     if (cutSides == 1) {
         const auto side =
             std::find_if(std::begin(sides), std::end(sides), [](const auto& s) { return s.second != 0; });
-        const std::string named = describeTextCut(counts);
+        const std::string named = describeTextCut(counts, names);
         return groupedNumber(counts.glyphs) + " 个字形" + side->first + "被裁切" +
                (named.empty() ? "" : " (" + named + ")") + ideographs;
     }
@@ -541,7 +544,7 @@ std::string describeClipping(const ClipCounts& counts) {
         text += (first ? "" : ", ") + std::string(name) + " " + groupedNumber(count);
         first = false;
     }
-    const std::string named = describeTextCut(counts);
+    const std::string named = describeTextCut(counts, names);
     return text + (named.empty() ? "" : "; " + named) + ")" + ideographs;
 }
 
@@ -563,8 +566,8 @@ ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params) {
     return sample;
 }
 
-std::string describeClipSample(const ClipSample& sample) {
-    return "抽样 " + groupedNumber(sample.glyphs) + " 个字形: " + describeClipping(sample.counts);
+std::string describeClipSample(const ClipSample& sample, TextNames names) {
+    return "抽样 " + groupedNumber(sample.glyphs) + " 个字形: " + describeClipping(sample.counts, names);
 }
 
 std::string fitOptions(const FitResult& fit) {

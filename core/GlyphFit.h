@@ -111,9 +111,13 @@ bool fitCutsFewer(const FitResult& fit, std::uint64_t cut, std::uint64_t rendere
 // params with the fit's height, offsets and clipping rule.
 GlyphParams applyFit(GlyphParams params, const FitResult& fit);
 
+// Whether a report names the ASCII and punctuation characters it counts as cut ("ASCII 与标点 2 个: j |")
+// or only counts them, where the room is short (the window's line; its tooltip names them).
+enum class TextNames { Listed, Counted };
+
 // "20,915 个字形底部被裁切", "3 个字形被裁切 (顶部 1, 右侧 2), 其中表意文字 0 个" (the ideographs
 // named when not every glyph cut is one), or "没有字形被裁切".
-std::string describeClipping(const ClipCounts& counts);
+std::string describeClipping(const ClipCounts& counts, TextNames names = TextNames::Listed);
 // A quick look at what a library with params would cut, cheap enough to follow every change of the
 // parameters: the printable ASCII characters and every 16th ideograph, rendered exactly as a library
 // renders them.
@@ -123,7 +127,7 @@ struct ClipSample {
 };
 ClipSample sampleClipping(Rasteriser& rasteriser, const GlyphParams& params);
 // "抽样 1,406 个字形: 1,200 个字形底部被裁切".
-std::string describeClipSample(const ClipSample& sample);
+std::string describeClipSample(const ClipSample& sample, TextNames names = TextNames::Listed);
 
 // "字符高度 16 px, 偏移 0,-5, 墨迹高度 15 行 (--font-height -16 --offset 0,-5 --clip edges)": the
 // options in brackets make the same library again.

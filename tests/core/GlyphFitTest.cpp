@@ -309,6 +309,9 @@ TEST(GlyphFitTest, ClippingIsDescribedBySide) {
     text.add(kClipBottom, U'字');
     EXPECT_EQ(describeClipping(text),
               "6 个字形底部被裁切 (ASCII 与标点 5 个: g j y （ ）), 其中表意文字 1 个");
+    // Where the room is short (the window's line) they are only counted.
+    EXPECT_EQ(describeClipping(text, TextNames::Counted),
+              "6 个字形底部被裁切 (ASCII 与标点 5 个), 其中表意文字 1 个");
     ClipCounts many;
     for (char16_t c = u'a'; c <= u'z'; ++c) {
         many.add(kClipTop, c);

@@ -355,7 +355,16 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     QVERIFY2(w.dlg.clipLine().contains(QStringLiteral("底部")), qPrintable(w.dlg.clipLine()));
     QVERIFY(w.dlg.clipLine().startsWith(QStringLiteral("抽样 1,406 个字形: ")));
     QVERIFY(w.dlg.clipLine().endsWith(QStringLiteral("按「适配」可避免")));
-    QCOMPARE(findControl<QLabel>(&w.dlg, kIdClipLabel)->toolTip(), w.dlg.clipLine());
+    // The tooltip is the whole report: the line where no ASCII or punctuation is cut, else the same counts
+    // with those characters named.
+    const QString tip = findControl<QLabel>(&w.dlg, kIdClipLabel)->toolTip();
+    if (w.dlg.clipLine().contains(QStringLiteral("ASCII 与标点"))) {
+        QVERIFY2(tip.contains(QStringLiteral(" 个: ")) && tip.endsWith(QStringLiteral("按「适配」可避免")),
+                 qPrintable(tip));
+        QVERIFY(tip.startsWith(QStringLiteral("抽样 1,406 个字形: ")));
+    } else {
+        QCOMPARE(tip, w.dlg.clipLine());
+    }
     const QImage previewBefore = w.image().copy(w.dlg.previewRect());
     QVERIFY(w.dlg.actions().contains(w.dlg.fitAction()));
     QCOMPARE(w.dlg.fitAction()->text(), QStringLiteral("适配字形(&F)"));

@@ -308,7 +308,13 @@ void WindowLookTest::clipLineShowsWholeBesideItsFitButton() {
         w.dlg.updateClipLine();
         line = w.dlg.clipLine();
         QVERIFY2(line.endsWith(QStringLiteral("; 按「适配」可避免")), qPrintable(line));
-        QCOMPARE(label->toolTip(), line);
+        // The tooltip is the whole report; it names the cut ASCII and punctuation the line only counts.
+        if (line.contains(QStringLiteral("ASCII 与标点"))) {
+            QVERIFY2(label->toolTip().contains(QStringLiteral(" 个: ")), qPrintable(label->toolTip()));
+            QVERIFY(label->toolTip().endsWith(QStringLiteral("; 按「适配」可避免")));
+        } else {
+            QCOMPARE(label->toolTip(), line);
+        }
     } else {
         label->setText(line);
     }
