@@ -11,11 +11,14 @@ namespace quillet::interchange {
 
 namespace {
 
-// BDF strings are in double quotes; a quote inside one is written twice.
+// BDF strings are in double quotes on one line; a quote inside one is written twice, and a control
+// character (a line break would end the property and start a keyword of the face name's choosing)
+// becomes a space.
 std::string bdfString(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
-        out += c;
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? ' ' : c;
         if (c == '"') {
             out += '"';
         }
@@ -27,7 +30,8 @@ std::string bdfString(std::string_view text) {
 std::string xlfdField(std::string_view text) {
     std::string out;
     for (char c : text) {
-        out += (c == '-' || c == '"' || c == '\n' || c == '\r') ? ' ' : c;
+        const auto byte = static_cast<unsigned char>(c);
+        out += (c == '-' || c == '"' || byte < 0x20 || byte == 0x7F) ? ' ' : c;
     }
     return out.empty() ? "Unknown" : out;
 }
@@ -61,11 +65,38 @@ int baselineFromFont(const GlyphParams& params, const std::filesystem::path& lib
     return static_cast<int>(std::clamp<long long>(baseline, 0, params.height));
 }
 
-std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<BdfGlyph>& glyphs) {
+std::string bdfFamilyName(const GlyphParams& params, const std::filesystem::path& libraryFolder) {
+    const auto ascii = [](std::string_view text) {
+        std::string out;
+        for (char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F && c != '-' && c != '"') {
+                out += c;
+            }
+        }
+        while (!out.empty() && out.back() == ' ') {
+            out.pop_back();
+        }
+        return out.substr(std::min(out.find_first_not_of(' '), out.size()));
+    };
+    if (auto choice = mapLibraryFont(params.logFont, libraryFolder);
+        choice && choice->match != FontMatch::Fallback) {
+        const std::string family = ascii(choice->family);
+        if (!family.empty() && family.size() == choice->family.size()) {
+            return family;
+        }
+    }
+    const std::string face = ascii(utf16ToUtf8(params.logFont.faceName()));
+    return face.empty() ? "Unknown" : face;
+}
+
+std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std::vector<BdfGlyph>& glyphs) {
     const int width = params.width;
     const int height = params.height;
+    const int ascent = font.ascent;
     const int descent = height - ascent;
-    const std::string family = utf16ToUtf8(params.logFont.faceName());
+    const std::string& family = font.family;
+    const std::string faceName = utf16ToUtf8(params.logFont.faceName());
     const bool bold = params.logFont.lfWeight >= 600;
     const bool italic = params.logFont.lfItalic != 0;
     const std::string weightName = bold ? "Bold" : "Medium";
@@ -82,9 +113,10 @@ std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<B
     out += "SIZE " + std::to_string(height) + " 72 72\n";
     out += "FONTBOUNDINGBOX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
            std::to_string(-descent) + "\n";
-    out += "STARTPROPERTIES 15\n";
+    out += "STARTPROPERTIES " + std::to_string(font.defaultChar ? 17 : 16) + "\n";
     out += "FOUNDRY \"Quillet\"\n";
     out += "FAMILY_NAME " + bdfString(family) + "\n";
+    out += "QUILLET_FACE_NAME " + bdfString(faceName) + "\n";
     out += "WEIGHT_NAME " + bdfString(weightName) + "\n";
     out += "SLANT " + bdfString(slant) + "\n";
     out += "SETWIDTH_NAME \"Normal\"\n";
@@ -98,6 +130,9 @@ std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<B
     out += "CHARSET_ENCODING \"1\"\n";
     appendNumberLine(out, "FONT_ASCENT", ascent);
     appendNumberLine(out, "FONT_DESCENT", descent);
+    if (font.defaultChar) {
+        appendNumberLine(out, "DEFAULT_CHAR", *font.defaultChar);
+    }
     out += "ENDPROPERTIES\n";
     appendNumberLine(out, "CHARS", static_cast<long long>(glyphs.size()));
 

@@ -153,8 +153,9 @@ TEST_F(ExtractCommandTest, LayoutsAndCOutput) {
     EXPECT_EQ(Bytes(bin.begin() + 20, bin.begin() + 24), (Bytes{0x41, 0, 0x42, 0}));
     const Bytes header = test::readBytes(dir / "font-8.h");
     const std::string h(header.begin(), header.end());
-    EXPECT_NE(h.find("#define font_8_GLYPH_BYTES 8\n"), std::string::npos);
-    EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint16_t code);"), std::string::npos);
+    EXPECT_NE(h.find("#define FONT_8_GLYPH_BYTES 8\n"), std::string::npos);
+    EXPECT_NE(h.find("#define font_8_GLYPH_BYTES FONT_8_GLYPH_BYTES\n"), std::string::npos);
+    EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint32_t code);"), std::string::npos);
     const Bytes source = test::readBytes(dir / "font-8.c");
     EXPECT_NE(std::string(source.begin(), source.end()).find("0x0041, 0x0042,"), std::string::npos);
 }

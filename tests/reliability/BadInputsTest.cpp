@@ -1094,6 +1094,16 @@ const BadInput kCases[] = {
      [](const fs::path& dir) {
          return told(cli::run({"export", library(dir), "--bdf", path(dir, "x.bdf"), "--range", "4E00-41"}));
      }},
+    {"export-range-without-characters",
+     [](const fs::path& dir) {
+         return told(cli::run({"export", library(dir), "--bdf", path(dir, "x.bdf"), "--range", "D800-DFFF"}));
+     }},
+    {"default-char-unreadable",
+     [](const fs::path& dir) {
+         const std::string bdf = path(dir, "x.bdf");
+         return told(cli::run({"export", library(dir), "--bdf", bdf, "--default-char", "xyz"})) +
+                told(cli::run({"export", library(dir), "--bdf", bdf, "--default-char", "DC00"}));
+     }},
     {"sheet-too-large",
      [](const fs::path& dir) {
          return told(cli::run(
