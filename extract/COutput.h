@@ -30,12 +30,13 @@ enum class CDrawings { No = 0, Yes = 1 };
 enum class CIndex { Unicode = 0, Gb2312 = 1 };
 
 struct COptions {
-    std::string prefix;                  // a C identifier; every name the files declare starts with it
-    CDrawings drawings = CDrawings::No;  // a #/. drawing of each glyph in its comment
-    std::optional<char16_t> defaultChar = std::nullopt; // PREFIX_glyph_or_default's glyph; must be in the table
+    std::string prefix;                 // a C identifier; every name the files declare starts with it
+    CDrawings drawings = CDrawings::No; // a #/. drawing of each glyph in its comment
+    std::optional<char16_t> defaultChar =
+        std::nullopt; // PREFIX_glyph_or_default's glyph; must be in the table
     CIndex index = CIndex::Unicode;
-    bool progmem = false; // the tables in AVR program memory (read through pgm_read_*), const elsewhere
-    std::string section = {};  // a section attribute for the tables (GCC and Clang), when not empty
+    bool progmem = false;     // the tables in AVR program memory (read through pgm_read_*), const elsewhere
+    std::string section = {}; // a section attribute for the tables (GCC and Clang), when not empty
 };
 
 // Which of the result's characters the table holds, ascending by key, and which it leaves out.

@@ -539,6 +539,34 @@ const BadInput kCases[] = {
              cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-name", "1x"}));
      }},
 
+    {"c-name-redefines-a-standard-macro",
+     [](const fs::path& dir) {
+         return told(
+             cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-name", "SIZE"}));
+     }},
+    {"c-section-not-a-name",
+     [](const fs::path& dir) {
+         return told(cli::run(
+             {"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-section", "x\"))) int y"}));
+     }},
+    {"c-index-unknown",
+     [](const fs::path& dir) {
+         return told(
+             cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-index", "big5"}));
+     }},
+    {"c-default-char-not-extracted",
+     [](const fs::path& dir) {
+         return toldWithStatus(cli::run(
+             {"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--default-char", "B"}));
+     }},
+    {"c-file-name-with-trigraph",
+     [](const fs::path& dir) {
+         return toldWithStatus(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a?\?=.c")}));
+     }},
+    {"c-characters-without-glyph-or-table-entry",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A\x01", "--c", path(dir, "a.c")}));
+     }},
     // The reference C reader
     {"reader-bin-cut-short",
      [](const fs::path& dir) {
