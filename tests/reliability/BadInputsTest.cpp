@@ -578,6 +578,26 @@ const BadInput kCases[] = {
          qf_bin opened;
          return r.err + readerStatus(qf_bin_open(&opened, &memory.source, QF_BIN_UNSORTED));
      }},
+    {"reader-bin-longer-than-its-count",
+     [](const fs::path& dir) {
+         const cli::RunResult r = cli::run(
+             {"extract", library(dir), "--text", "AB", "--bin", path(dir, "a.bin"), "--index", "unicode"});
+         Bytes bin = readBytes(dir / "a.bin");
+         bin.push_back(0);
+         InMemory memory(bin);
+         qf_bin opened;
+         return r.err + readerStatus(qf_bin_open(&opened, &memory.source, QF_BIN_UNSORTED));
+     }},
+    {"reader-pixel-past-the-glyph",
+     [](const fs::path&) {
+         // An 8-byte glyph read as 16 x 16: the rows past its 8 bytes are not there to read.
+         const std::uint8_t glyph[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+         std::string answer;
+         for (int y : {3, 4, 15}) {
+             answer += std::to_string(qf_pixel(glyph, sizeof glyph, 16, 16, QF_SCAN_ROWS, QF_MSB_FIRST, 0, y)) + " ";
+         }
+         return answer;
+     }},
     {"reader-not-a-library",
      [](const fs::path& dir) {
          Bytes file = readBytes(libraryWithHeader(dir, [](GlyphParams& p) { p.glyphSize = 9; }));
