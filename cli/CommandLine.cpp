@@ -48,7 +48,8 @@ constexpr std::array g_commands{
                  "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", putCommand, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
     CommandEntry{"export", exportCommand,
-                 "quillet export LIBRARY --bdf FILE [--range R] [--ascent N] [--default-char C]",
+                 "quillet export LIBRARY --bdf FILE [--range R] [--ascent N] [--default-char C]\n"
+                 "               [--advance cell|ink [--gap N]]",
                  "导出为 BDF 点阵字体 (范围如 0020-007E,4E00-9FFF)"},
     CommandEntry{"import", importCommand,
                  "quillet import FILE.hex --size WxH [--offset X,Y] [--rows N] -o LIBRARY",

@@ -21,13 +21,15 @@ struct ExportOptions {
     std::optional<CodeRanges> ranges;
     std::optional<std::string> ascent; // checked against the library's height once it is read
     std::optional<std::uint16_t> defaultChar;
+    AdvanceMode advance = AdvanceMode::Cell;
+    int gap = kDefaultAdvanceGap;
 };
 
 Result<ExportOptions> parseExport(std::span<const std::string> args) {
-    static constexpr OptionSpec kSpecs[] = {{"--bdf", OptionKind::Value},
-                                            {"--range", OptionKind::Value},
-                                            {"--ascent", OptionKind::Value},
-                                            {"--default-char", OptionKind::Value}};
+    static constexpr OptionSpec kSpecs[] = {
+        {"--bdf", OptionKind::Value},     {"--range", OptionKind::Value},
+        {"--ascent", OptionKind::Value},  {"--default-char", OptionKind::Value},
+        {"--advance", OptionKind::Value}, {"--gap", OptionKind::Value}};
     auto parsed = parseArguments(args, kSpecs);
     if (!parsed) {
         return parsed.error();
@@ -54,7 +56,23 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
         }
         defaultChar = *code;
     }
-    return ExportOptions{parsed->positional[0], *target, *ranges, parsed->value("--ascent"), defaultChar};
+    ExportOptions options{parsed->positional[0], *target, *ranges, parsed->value("--ascent"), defaultChar};
+    if (auto name = parsed->value("--advance")) {
+        auto mode = parseAdvanceMode(*name);
+        if (!mode) {
+            return usageError("--advance 应为 cell 或 ink: " + *name);
+        }
+        options.advance = *mode;
+    }
+    if (auto text = parsed->value("--gap")) {
+        auto gap = parseInteger(*text, 0, kMaxAdvanceGap);
+        if (!gap || options.advance != AdvanceMode::Ink) {
+            return usageError("--gap 应为 0-" + std::to_string(kMaxAdvanceGap) +
+                              " 的整数, 只用于 --advance ink: " + *text);
+        }
+        options.gap = static_cast<int>(*gap);
+    }
+    return options;
 }
 
 Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
@@ -126,7 +144,7 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
         return makeError(ErrorKind::Refused, "--range 中没有可导出的字符 (代理项 D800-DFFF 不是字符)");
     }
     const BdfFont font{*ascent, bdfFamilyName(params, std::filesystem::path(options.library).parent_path()),
-                       options.defaultChar};
+                       options.defaultChar, options.advance, options.gap};
     const std::string text = formatBdf(params, font, *glyphs);
     auto written =
         plan.writeWhole(bdf, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

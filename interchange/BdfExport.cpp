@@ -101,6 +101,19 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
     const bool italic = params.logFont.lfItalic != 0;
     const std::string weightName = bold ? "Bold" : "Medium";
     const std::string slant = italic ? "I" : "R";
+    const bool proportional = font.advance != AdvanceMode::Cell;
+    std::vector<int> advances;
+    advances.reserve(glyphs.size());
+    long long advanceSum = 0;
+    for (const BdfGlyph& g : glyphs) {
+        advances.push_back(glyphAdvance(g.glyph, g.code, font.advance, font.gap));
+        advanceSum += advances.back();
+    }
+    // Tenths of a pixel, as XLFD counts it.
+    const long long averageWidth = glyphs.empty()
+                                       ? width * 10LL
+                                       : (advanceSum * 10 + static_cast<long long>(glyphs.size()) / 2) /
+                                             static_cast<long long>(glyphs.size());
 
     std::string out;
     const std::size_t bytesPerRow = calcBytesPerRow(width);
@@ -108,12 +121,12 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
     out += "STARTFONT 2.1\n";
     // Pixel size = the cell height at 72 dots per inch, so that a point is a dot.
     out += "FONT -Quillet-" + xlfdField(family) + "-" + weightName + "-" + slant + "-Normal--" +
-           std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-C-" +
-           std::to_string(width * 10) + "-ISO10646-1\n";
+           std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-" +
+           (proportional ? "P" : "C") + "-" + std::to_string(averageWidth) + "-ISO10646-1\n";
     out += "SIZE " + std::to_string(height) + " 72 72\n";
     out += "FONTBOUNDINGBOX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
            std::to_string(-descent) + "\n";
-    out += "STARTPROPERTIES " + std::to_string(font.defaultChar ? 17 : 16) + "\n";
+    out += "STARTPROPERTIES " + std::to_string(font.defaultChar ? 18 : 17) + "\n";
     out += "FOUNDRY \"Quillet\"\n";
     out += "FAMILY_NAME " + bdfString(family) + "\n";
     out += "QUILLET_FACE_NAME " + bdfString(faceName) + "\n";
@@ -124,8 +137,9 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
     appendNumberLine(out, "POINT_SIZE", height * 10);
     appendNumberLine(out, "RESOLUTION_X", 72);
     appendNumberLine(out, "RESOLUTION_Y", 72);
-    out += "SPACING \"C\"\n";
-    appendNumberLine(out, "AVERAGE_WIDTH", width * 10);
+    out += proportional ? "SPACING \"P\"\n" : "SPACING \"C\"\n";
+    appendNumberLine(out, "AVERAGE_WIDTH", averageWidth);
+    out += "QUILLET_ADVANCE " + bdfString(advanceModeName(font.advance)) + "\n";
     out += "CHARSET_REGISTRY \"ISO10646\"\n";
     out += "CHARSET_ENCODING \"1\"\n";
     appendNumberLine(out, "FONT_ASCENT", ascent);
@@ -136,19 +150,21 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
     out += "ENDPROPERTIES\n";
     appendNumberLine(out, "CHARS", static_cast<long long>(glyphs.size()));
 
-    const std::string swidth =
-        "SWIDTH " + std::to_string(height > 0 ? (width * 1000 + height / 2) / height : 0) + " 0\n";
-    const std::string dwidth = "DWIDTH " + std::to_string(width) + " 0\n";
+    // SWIDTH in thousandths of the pixel size.
+    const auto swidth = [height](int advance) {
+        return "SWIDTH " + std::to_string(height > 0 ? (advance * 1000 + height / 2) / height : 0) + " 0\n";
+    };
     const std::string bbx = "BBX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
                             std::to_string(-descent) + "\n";
     static constexpr char kHex[] = "0123456789ABCDEF";
     char name[32];
-    for (const BdfGlyph& g : glyphs) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const BdfGlyph& g = glyphs[i];
         std::snprintf(name, sizeof name, "STARTCHAR uni%04X\n", static_cast<unsigned>(g.code));
         out += name;
         appendNumberLine(out, "ENCODING", g.code);
-        out += swidth;
-        out += dwidth;
+        out += swidth(advances[i]);
+        out += "DWIDTH " + std::to_string(advances[i]) + " 0\n";
         out += bbx;
         out += "BITMAP\n";
         for (int y = 0; y < height; ++y) {

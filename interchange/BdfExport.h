@@ -1,10 +1,12 @@
 #pragma once
 
 // A library as a BDF 2.1 font: one character per exported code, ENCODING its Unicode code (the
-// CHARSET is ISO10646-1), every character the whole cell (BBX and DWIDTH = the library's width), the
+// CHARSET is ISO10646-1), every character the whole cell (BBX = the library's width; DWIDTH the width,
+// or with AdvanceMode::Ink the glyph's own advance, SPACING then "P"), the
 // rows exactly the record's dots with the padding bits cleared. Every quoted property is one line: a line
 // break or other control character of the face name becomes a space.
 
+#include "GlyphAdvance.h"
 #include "GlyphBitmap.h"
 #include "LibraryHeader.h"
 #include "Result.h"
@@ -42,6 +44,8 @@ struct BdfFont {
     int ascent = 0;                           // FONT_ASCENT (0..height)
     std::string family;                       // see bdfFamilyName
     std::optional<std::uint16_t> defaultChar; // DEFAULT_CHAR, one of the glyphs' codes
+    AdvanceMode advance = AdvanceMode::Cell;  // DWIDTH of each glyph (see glyphAdvance), in QUILLET_ADVANCE
+    int gap = kDefaultAdvanceGap;
 };
 
 // The whole BDF text.

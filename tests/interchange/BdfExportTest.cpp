@@ -211,6 +211,63 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// With --advance ink each glyph advances by its ink's right edge plus the gap, a blank space by a third
+// of the cell and the ideographic space by the whole cell; the bitmaps stay whole and the font says it is
+// proportional.
+TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
+    TempDir dir;
+    TestLibrary library(16, 16, leaveBlank);
+    const auto withDotAt = [&](char16_t code, int x) {
+        GlyphBitmap glyph(16, 16);
+        glyph.setDot(0, 3, true);
+        glyph.setDot(x, 9, true);
+        library.records[code] = std::vector<std::uint8_t>(glyph.bytes().begin(), glyph.bytes().end());
+    };
+    withDotAt(u'i', 0);
+    withDotAt(u'A', 7);
+    withDotAt(u'字', 15);
+    library.write(dir / "lib.bin");
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::pair<char32_t, int>> advances;
+        const char* spacing;
+    };
+    const Case cases[] = {
+        {{}, {{'i', 16}, {'A', 16}, {u'字', 16}, {' ', 16}, {0x3000, 16}}, "C"},
+        {{"--advance", "ink"}, {{'i', 2}, {'A', 9}, {u'字', 17}, {' ', 6}, {0x3000, 16}}, "P"},
+        {{"--advance", "ink", "--gap", "0"}, {{'i', 1}, {'A', 8}, {u'字', 16}, {' ', 6}, {0x3000, 16}}, "P"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",
+                                         (dir / "out.bdf").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const cli::RunResult run = cli::run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        FreeTypeFace ft;
+        ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
+        ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").c_str(), 0, &ft.face), 0);
+        ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
+        ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);
+        for (const auto& [code, advance] : c.advances) {
+            ASSERT_EQ(FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT), 0) << int(code);
+            EXPECT_EQ(ft.face->glyph->advance.x, advance * 64) << int(code);
+            EXPECT_EQ(static_cast<int>(ft.face->glyph->bitmap.width), 16) << int(code);
+        }
+        BDF_PropertyRec property{};
+        ASSERT_EQ(FT_Get_BDF_Property(ft.face, "SPACING", &property), 0);
+        EXPECT_EQ(std::string(property.u.atom), c.spacing);
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--advance", "half"},
+                                                {"--gap", "1"},
+                                                {"--advance", "ink", "--gap", "65"}}) {
+        std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",
+                                         (dir / "x.bdf").string()};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(cli::run(args).status, 2) << bad.back();
+    }
+}
+
 // A face name is the library's to choose: a line break in it stays inside its quoted property, and
 // FAMILY_NAME keeps only what ASCII readers take.
 TEST(BdfExportRuleTest, FaceNameCannotBreakAProperty) {
