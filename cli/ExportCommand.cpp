@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "LibraryFile.h"
+#include "OutputOptions.h"
 #include "OutputPlan.h"
 #include "Utf.h"
 
@@ -45,34 +46,16 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
     if (!ranges) {
         return usageError(ranges.error().message);
     }
-    std::optional<std::uint16_t> defaultChar;
-    if (auto text = parsed->value("--default-char")) {
-        auto code = parseCode(*text);
-        if (!code) {
-            return usageError("--default-char: " + code.error().message);
-        }
-        if (isSurrogate(*code)) {
-            return usageError("--default-char 不能是代理项: " + formatCode(*code));
-        }
-        defaultChar = *code;
+    const auto defaultChar = defaultCharOption(*parsed);
+    if (!defaultChar) {
+        return defaultChar.error();
     }
-    ExportOptions options{parsed->positional[0], *target, *ranges, parsed->value("--ascent"), defaultChar};
-    if (auto name = parsed->value("--advance")) {
-        auto mode = parseAdvanceMode(*name);
-        if (!mode) {
-            return usageError("--advance 应为 cell 或 ink: " + *name);
-        }
-        options.advance = *mode;
+    const auto advance = advanceOptions(*parsed);
+    if (!advance) {
+        return advance.error();
     }
-    if (auto text = parsed->value("--gap")) {
-        auto gap = parseInteger(*text, 0, kMaxAdvanceGap);
-        if (!gap || options.advance != AdvanceMode::Ink) {
-            return usageError("--gap 应为 0-" + std::to_string(kMaxAdvanceGap) +
-                              " 的整数, 只用于 --advance ink: " + *text);
-        }
-        options.gap = static_cast<int>(*gap);
-    }
-    return options;
+    return ExportOptions{parsed->positional[0], *target,       *ranges,     parsed->value("--ascent"),
+                         *defaultChar,          advance->mode, advance->gap};
 }
 
 Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {

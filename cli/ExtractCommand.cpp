@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "BdfExport.h"
 #include "COutput.h"
 #include "CodeText.h"
 #include "Commands.h"
@@ -6,6 +7,7 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "Messages.h"
+#include "OutputOptions.h"
 #include "OutputPlan.h"
 #include "TextFile.h"
 #include "Utf.h"
@@ -27,14 +29,24 @@ namespace {
 constexpr std::uint64_t kMaxTextFileBytes = 256ull << 20;
 
 const OptionSpec kSpecs[] = {
-    {"--text", OptionKind::Value},      {"--text-file", OptionKind::Value},
-    {"--source", OptionKind::Value},    {"--txt", OptionKind::Value},
-    {"--bin", OptionKind::Value},       {"--index", OptionKind::Value},
-    {"--c", OptionKind::Value},         {"--c-name", OptionKind::Value},
-    {"--c-drawings", OptionKind::Flag}, {"--scan", OptionKind::Value},
-    {"--bit-order", OptionKind::Value}, {"--invert", OptionKind::Flag},
-    {"--sorted", OptionKind::Flag},     {"--default-char", OptionKind::Value},
-    {"--c-index", OptionKind::Value},   {"--c-progmem", OptionKind::Flag},
+    {"--text", OptionKind::Value},
+    {"--text-file", OptionKind::Value},
+    {"--source", OptionKind::Value},
+    {"--txt", OptionKind::Value},
+    {"--bin", OptionKind::Value},
+    {"--index", OptionKind::Value},
+    {"--c", OptionKind::Value},
+    {"--c-name", OptionKind::Value},
+    {"--c-drawings", OptionKind::Flag},
+    {"--scan", OptionKind::Value},
+    {"--bit-order", OptionKind::Value},
+    {"--invert", OptionKind::Flag},
+    {"--sorted", OptionKind::Flag},
+    kDefaultCharSpec,
+    kAdvanceSpecs[0],
+    kAdvanceSpecs[1],
+    {"--c-index", OptionKind::Value},
+    {"--c-progmem", OptionKind::Flag},
     {"--c-section", OptionKind::Value},
 };
 
@@ -169,16 +181,19 @@ Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sour
         options.prefix = cIdentifierFrom(std::filesystem::path(sourcePath).stem().string());
     }
     options.drawings = parsed.has("--c-drawings") ? CDrawings::Yes : CDrawings::No;
-    if (auto text = parsed.value("--default-char")) {
-        auto code = parseCode(*text);
-        if (!code) {
-            return usageError("--default-char: " + code.error().message);
-        }
-        if (isSurrogate(*code)) {
-            return usageError("--default-char 不能是代理项: " + formatCode(*code));
-        }
-        options.defaultChar = static_cast<char16_t>(*code);
+    const auto defaultChar = defaultCharOption(parsed);
+    if (!defaultChar) {
+        return defaultChar.error();
     }
+    if (*defaultChar) {
+        options.defaultChar = static_cast<char16_t>(**defaultChar);
+    }
+    const auto advance = advanceOptions(parsed);
+    if (!advance) {
+        return advance.error();
+    }
+    options.advance = advance->mode;
+    options.gap = advance->gap;
     if (auto name = parsed.value("--c-index")) {
         const std::string lower = lowerCase(*name);
         if (lower != "unicode" && lower != "gb2312") {
@@ -230,8 +245,8 @@ Result<IndexEncoding> indexOption(const ParsedArguments& parsed) {
 
 // Options that only make sense with an output that is not asked for.
 Result<void> checkOutputOnlyOptions(const ParsedArguments& parsed) {
-    for (const char* cOnly :
-         {"--c-name", "--c-drawings", "--default-char", "--c-index", "--c-progmem", "--c-section"}) {
+    for (const char* cOnly : {"--c-name", "--c-drawings", "--default-char", "--c-index", "--c-progmem",
+                              "--c-section", "--advance", "--gap"}) {
         if (parsed.has(cOnly) && !parsed.has("--c")) {
             return usageError(std::string(cOnly) + " 只用于 --c");
         }
@@ -409,7 +424,11 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
         printText(io.out, result->text);
         return Summary{};
     }
+    ExtractOptions withBaseline = options;
     if (options.c) {
+        // The base line as the BDF export finds it: from the header's font where it is installed.
+        withBaseline.cFile.baseline = interchange::baselineFromFont(
+            library.header.params, std::filesystem::path(options.library).parent_path());
         if (auto problem = cPrefixProblem(options.cFile.prefix)) {
             io.err << "警告: " << problem->message << "\n";
         }
@@ -417,7 +436,7 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
             io.err << note << "\n";
         }
     }
-    if (auto written = writeOutputs(options, *result, outputs, io.out); !written) {
+    if (auto written = writeOutputs(withBaseline, *result, outputs, io.out); !written) {
         return written.error();
     }
     return Summary{};

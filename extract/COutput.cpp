@@ -379,6 +379,17 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
     h += define(P + "_MSB_FIRST", layout.bitOrder == BitOrder::Msb ? "1" : "0");
     h += define(P + "_INK", layout.ink == Ink::One ? "1" : "0");
     h += define(P + "_INDEX_GB2312", gb2312 ? "1" : "0");
+    h += define(P + "_ADVANCE_CELL", "0");
+    h += define(P + "_ADVANCE_INK", "1");
+    h +=
+        define(P + "_ADVANCE", P + (options.advance == AdvanceMode::Cell ? "_ADVANCE_CELL" : "_ADVANCE_INK"));
+    if (options.baseline) {
+        h += "/* The base line lies below row " + P + "_BASELINE - 1: " + P + "_ASCENT rows above it, " + P +
+             "_DESCENT below. */\n";
+        h += define(P + "_BASELINE", std::to_string(*options.baseline));
+        h += define(P + "_ASCENT", std::to_string(*options.baseline));
+        h += define(P + "_DESCENT", std::to_string(g.height - *options.baseline));
+    }
     if (options.defaultChar) {
         std::string code;
         appendHex4(code, *options.defaultChar);
@@ -402,6 +413,10 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
                "it. */\n"
              : "/* The glyph of a code point, found by binary search; NULL when the table does not hold it "
                "(always\n   above U+FFFF). */\n";
+    if (options.advance != AdvanceMode::Cell) {
+        h += "/* How far the pen moves after " + p + "_codes[i], in pixels. */\n";
+        h += "extern const uint8_t " + p + "_advance[" + P + "_COUNT];\n\n";
+    }
     h += "const uint8_t *" + p + "_glyph(uint32_t code);\n";
     if (options.defaultChar) {
         h += "/* The same, but the glyph of " + P + "_DEFAULT_CHAR for a code the table does not hold. */\n";
@@ -457,6 +472,19 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
         }
     }
     c += "};\n\n";
+    if (options.advance != AdvanceMode::Cell) {
+        c += "const uint8_t " + p + "_advance[" + P + "_COUNT] " + P + "_STORAGE = {\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            const GlyphBitmap glyph(g.width, g.height, result.record(order[i]));
+            c += i % 16 == 0 ? "    " : " ";
+            c += std::to_string(glyphAdvance(glyph, result.codes[order[i]], options.advance, options.gap));
+            c += ",";
+            if (i % 16 == 15 || i + 1 == count) {
+                c += "\n";
+            }
+        }
+        c += "};\n\n";
+    }
     c += "const uint8_t *" + p + "_glyph(uint32_t code)\n{\n";
     c += "    size_t low = 0;\n";
     c += "    size_t high = " + P + "_COUNT;\n";

@@ -10,6 +10,7 @@
 
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "GlyphAdvance.h"
 #include "OutputPlan.h"
 #include "Result.h"
 
@@ -37,6 +38,9 @@ struct COptions {
     CIndex index = CIndex::Unicode;
     bool progmem = false;     // the tables in AVR program memory (read through pgm_read_*), const elsewhere
     std::string section = {}; // a section attribute for the tables (GCC and Clang), when not empty
+    AdvanceMode advance = AdvanceMode::Cell; // other than Cell: a PREFIX_advance table (see glyphAdvance)
+    int gap = kDefaultAdvanceGap;
+    std::optional<int> baseline = std::nullopt; // rows above the base line (0..height): PREFIX_BASELINE …
 };
 
 // Which of the result's characters the table holds, ascending by key, and which it leaves out.

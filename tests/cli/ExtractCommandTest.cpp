@@ -168,6 +168,14 @@ TEST_F(ExtractCommandTest, LayoutsAndCOutput) {
     const Bytes header = test::readBytes(dir / "font-8.h");
     const std::string h(header.begin(), header.end());
     EXPECT_NE(h.find("#define FONT_8_GLYPH_BYTES 8\n"), std::string::npos);
+    // The base line from the header's font, or by the rule (7/8 of the cell) where it is not installed.
+    const std::size_t at = h.find("#define FONT_8_BASELINE ");
+    ASSERT_NE(at, std::string::npos);
+    const int baseline = std::stoi(h.substr(at + 24));
+    EXPECT_GE(baseline, 0);
+    EXPECT_LE(baseline, 8);
+    EXPECT_NE(h.find("#define FONT_8_ASCENT " + std::to_string(baseline) + "\n"), std::string::npos);
+    EXPECT_NE(h.find("#define FONT_8_DESCENT " + std::to_string(8 - baseline) + "\n"), std::string::npos);
     EXPECT_NE(h.find("#define font_8_GLYPH_BYTES FONT_8_GLYPH_BYTES\n"), std::string::npos);
     EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint32_t code);"), std::string::npos);
     const Bytes source = test::readBytes(dir / "font-8.c");

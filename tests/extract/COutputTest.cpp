@@ -1,6 +1,7 @@
 #include "COutput.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "GlyphBitmap.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 
@@ -137,6 +138,30 @@ TEST_F(COutputTest, HeaderDeclaresTheTable) {
         EXPECT_NE(files.header.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(files.header.find("_glyph_or_default"), std::string::npos);
+    EXPECT_NE(files.header.find("#define F9_ADVANCE F9_ADVANCE_CELL\n"), std::string::npos);
+    EXPECT_EQ(files.header.find("f9_advance"), std::string::npos);
+    // With ink advances, a table of them in code order: one past each glyph's rightmost dot plus the gap.
+    for (int gap : {0, 1, 3}) {
+        COptions ink{"f9", CDrawings::No};
+        ink.advance = AdvanceMode::Ink;
+        ink.gap = gap;
+        const CFiles inked = formatCFiles(result, ink, "f9.h");
+        EXPECT_NE(inked.header.find("#define F9_ADVANCE F9_ADVANCE_INK\n"), std::string::npos);
+        EXPECT_NE(inked.header.find("extern const uint8_t f9_advance[F9_COUNT];\n"), std::string::npos);
+        std::string table = "const uint8_t f9_advance[F9_COUNT] F9_STORAGE = {\n   ";
+        for (char16_t code : {u'A', u'B'}) {
+            int right = 0;
+            const GlyphBitmap glyph(9, 17, lib.record(code));
+            for (int x = 0; x < 9; ++x) {
+                for (int y = 0; y < 17; ++y) {
+                    right = glyph.dot(x, y) ? x + 1 : right;
+                }
+            }
+            ASSERT_GT(right, 0);
+            table += " " + std::to_string(right + gap) + ",";
+        }
+        EXPECT_NE(inked.source.find(table + "\n};\n"), std::string::npos) << inked.source;
+    }
     // An upper-case prefix has no aliases to keep.
     const CFiles upper = formatCFiles(result, {"F9", CDrawings::No}, "f9.h");
     EXPECT_NE(upper.header.find("#define F9_WIDTH 9\n"), std::string::npos);
@@ -226,6 +251,8 @@ TEST_F(COutputTest, FilesCompileAndFindTheirGlyphs) {
     storage.progmem = true;
     storage.section = ".rodata.myfont";
     storage.defaultChar = u'*';
+    storage.advance = AdvanceMode::Ink;
+    storage.baseline = 7;
     COptions gb2312{"myfont", CDrawings::No};
     gb2312.index = CIndex::Gb2312;
     const Case cases[] = {

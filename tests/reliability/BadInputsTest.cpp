@@ -1146,6 +1146,13 @@ const BadInput kCases[] = {
      [](const fs::path& dir) {
          return told(cli::run({"export", library(dir), "--bdf", path(dir, "x.bdf"), "--range", "D800-DFFF"}));
      }},
+    {"advance-unknown",
+     [](const fs::path& dir) {
+         const std::string bdf = path(dir, "x.bdf");
+         return told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "half"})) +
+                told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "ink", "--gap", "-1"})) +
+                told(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--advance", "x"}));
+     }},
     {"default-char-unreadable",
      [](const fs::path& dir) {
          const std::string bdf = path(dir, "x.bdf");
