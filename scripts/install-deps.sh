@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei
     xvfb xauth xdotool
     clang-format
+    gcc-avr avr-libc
 )
 [ $# -gt 0 ] && packages=("$@")
 

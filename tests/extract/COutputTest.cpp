@@ -325,6 +325,63 @@ TEST_F(COutputTest, FilesCompileAndFindTheirGlyphs) {
     }
 }
 
+// Where avr-gcc is installed: with --c-progmem the tables of 300 glyphs of 16 x 16 (9,600 bytes, far more
+// than an ATmega328P's 2 KB of RAM) go to program memory and are read through pgm_read_*, under the
+// strict flags; without it they would be data in RAM.
+TEST_F(COutputTest, ProgramMemoryOnAvr) {
+    if (!haveCompiler("avr-gcc")) {
+        GTEST_SKIP() << "no avr-gcc (Debian: gcc-avr avr-libc)";
+    }
+    std::u16string text;
+    for (char16_t code = 0x4E00; code < 0x4E00 + 300; ++code) {
+        text += code;
+    }
+    ExtractionResult result = extract(16, 16, text);
+    const std::string main = "#include \"font.h\"\nvolatile uint8_t sink;\nint main(void)\n{\n"
+                             "    const uint8_t *glyph = font_glyph_or_default(0x4e01u);\n    uint8_t i;\n"
+                             "    for (i = 0; i < FONT_GLYPH_BYTES; ++i) {\n"
+                             "        sink = FONT_READ_BYTE(glyph + i);\n    }\n    return 0;\n}\n";
+    test::writeBytes(dir / "main.c", Bytes(main.begin(), main.end()));
+    // avr-size -A: a line per section, its name and its size first.
+    const auto sectionSize = [](const std::string& listing, const std::string& name) {
+        std::istringstream lines(listing);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string section;
+            std::size_t size = 0;
+            if (fields >> section >> size && section == name) {
+                return size;
+            }
+        }
+        return std::size_t{0};
+    };
+    for (bool progmem : {true, false}) {
+        SCOPED_TRACE(progmem ? "program memory" : "RAM");
+        COptions options{"font"};
+        options.progmem = progmem;
+        options.defaultChar = u'\x4E00';
+        ASSERT_TRUE(writeCFiles(dir / "font.c", result, options).ok());
+        const std::string command =
+            "avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Wextra -Werror -pedantic '" +
+            (dir / "main.c").string() + "' '" + (dir / "font.c").string() + "' -o '" +
+            (dir / "prog.elf").string() + "' > '" + (dir / "avr.log").string() + "' 2>&1 && avr-size -A '" +
+            (dir / "prog.elf").string() + "' > '" + (dir / "size.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        if (!progmem) {
+            // Linked or not, the tables are in RAM: the linker may refuse the data outright.
+            if (status == 0) {
+                EXPECT_GE(sectionSize(readText(dir / "size.txt"), ".data"), 9600u);
+            }
+            continue;
+        }
+        ASSERT_EQ(status, 0) << readText(dir / "avr.log");
+        const std::string listing = readText(dir / "size.txt");
+        EXPECT_LT(sectionSize(listing, ".data"), 64u) << listing;
+        EXPECT_GE(sectionSize(listing, ".text"), 9600u + 600u) << listing;
+    }
+}
+
 // What the table leaves out is said: control characters and surrogate halves, characters without a
 // GB2312 code; blank glyphs of characters that are no spaces are listed for every output.
 TEST_F(COutputTest, WhatIsLeftOutIsSaid) {
