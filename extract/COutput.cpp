@@ -300,38 +300,28 @@ std::string define(const std::string& name, const std::string& value) {
 // The storage macros the tables are defined with: program memory on AVR when asked, a section where
 // asked, otherwise nothing beyond const.
 std::string storageMacros(const COptions& options, const std::string& P) {
-    std::string h;
-    if (options.progmem) {
-        h += "/* On AVR the tables are in program memory: read a glyph's bytes with " + P +
-             "_READ_BYTE(address).\n   Elsewhere they are plain const data. */\n";
-        h += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n";
-        h += define(P + "_STORAGE", "PROGMEM");
-        h += define(P + "_READ_BYTE(address)", "pgm_read_byte(address)");
-        h += define(P + "_READ_CODE(address)", "pgm_read_word(address)");
-        if (!options.section.empty()) {
-            h += "#elif defined(__GNUC__)\n";
-            h += define(P + "_STORAGE", "__attribute__((section(\"" + options.section + "\")))");
-        }
-        h += "#else\n";
-        h += define(P + "_STORAGE", "");
-    } else if (!options.section.empty()) {
-        h += "#if defined(__GNUC__)\n";
-        h += define(P + "_STORAGE", "__attribute__((section(\"" + options.section + "\")))");
-        h += "#else\n";
-        h += define(P + "_STORAGE", "");
-    }
-    if (options.progmem || !options.section.empty()) {
-        if (options.progmem && !options.section.empty()) {
-            h += "#endif\n#if !defined(__AVR__)\n";
-        }
-        h += define(P + "_READ_BYTE(address)", "(*(const uint8_t *)(address))");
-        h += define(P + "_READ_CODE(address)", "(*(const uint16_t *)(address))");
-        h += "#endif\n";
+    std::string plain;
+    if (options.section.empty()) {
+        plain += define(P + "_STORAGE", "");
     } else {
-        h += define(P + "_STORAGE", "");
-        h += define(P + "_READ_BYTE(address)", "(*(const uint8_t *)(address))");
-        h += define(P + "_READ_CODE(address)", "(*(const uint16_t *)(address))");
+        plain += "#if defined(__GNUC__)\n";
+        plain += define(P + "_STORAGE", "__attribute__((section(\"" + options.section + "\")))");
+        plain += "#else\n";
+        plain += define(P + "_STORAGE", "");
+        plain += "#endif\n";
     }
+    plain += define(P + "_READ_BYTE(address)", "(*(const uint8_t *)(address))");
+    plain += define(P + "_READ_CODE(address)", "(*(const uint16_t *)(address))");
+    if (!options.progmem) {
+        return plain;
+    }
+    std::string h = "/* On AVR the tables are in program memory: read a glyph's bytes with " + P +
+                    "_READ_BYTE(address).\n   Elsewhere they are plain const data. */\n";
+    h += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n";
+    h += define(P + "_STORAGE", "PROGMEM");
+    h += define(P + "_READ_BYTE(address)", "pgm_read_byte(address)");
+    h += define(P + "_READ_CODE(address)", "pgm_read_word(address)");
+    h += "#else\n" + plain + "#endif\n";
     return h;
 }
 

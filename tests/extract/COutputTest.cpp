@@ -255,6 +255,7 @@ TEST_F(COutputTest, FilesCompileAndFindTheirGlyphs) {
     storage.baseline = 7;
     COptions gb2312{"myfont", CDrawings::No};
     gb2312.index = CIndex::Gb2312;
+    gb2312.section = ".rodata.gb2312"; // a section without program memory
     const Case cases[] = {
         {"rows", {}, {"myfont", CDrawings::Yes}, "myfont_glyph", unicodeProbes},
         {"inverted pages",
@@ -380,6 +381,40 @@ TEST_F(COutputTest, ProgramMemoryOnAvr) {
         EXPECT_LT(sectionSize(listing, ".data"), 64u) << listing;
         EXPECT_GE(sectionSize(listing, ".text"), 9600u + 600u) << listing;
     }
+}
+
+// Where arm-none-eabi-gcc is installed: the files compile for a Cortex-M0 under the strict flags, and
+// --c-section puts both tables into the section named.
+TEST_F(COutputTest, SectionOnCortexM0) {
+    if (!haveCompiler("arm-none-eabi-gcc")) {
+        GTEST_SKIP() << "no arm-none-eabi-gcc (Debian: gcc-arm-none-eabi)";
+    }
+    ExtractionResult result = extract(12, 12, u"字体测试ABC");
+    COptions options{"font"};
+    options.section = ".rodata.quillet_font";
+    options.advance = AdvanceMode::Ink;
+    ASSERT_TRUE(writeCFiles(dir / "font.c", result, options).ok());
+    const std::string object = (dir / "font.o").string();
+    const std::string command =
+        "arm-none-eabi-gcc -mcpu=cortex-m0 -mthumb -Os -std=c99 -Wall -Wextra -Werror "
+        "-pedantic -c '" +
+        (dir / "font.c").string() + "' -o '" + object + "' > '" + (dir / "arm.log").string() +
+        "' 2>&1 && arm-none-eabi-size -A '" + object + "' > '" + (dir / "size.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readText(dir / "arm.log");
+    const std::string listing = readText(dir / "size.txt");
+    // 7 codes (14 bytes, padded to 16 for the glyphs' alignment at most), 7 glyphs of 24 bytes, 7 advances.
+    std::istringstream lines(listing);
+    std::string line;
+    std::size_t size = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string section;
+        std::size_t bytes = 0;
+        if (fields >> section >> bytes && section == ".rodata.quillet_font") {
+            size = bytes;
+        }
+    }
+    EXPECT_GE(size, 14u + 7 * 24 + 7) << listing;
 }
 
 // What the table leaves out is said: control characters and surrogate halves, characters without a
