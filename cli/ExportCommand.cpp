@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "FileIo.h"
 #include "LibraryFile.h"
+#include "OutputOptions.h"
 #include "OutputPlan.h"
 #include "Utf.h"
 
@@ -20,11 +21,16 @@ struct ExportOptions {
     std::string target;
     std::optional<CodeRanges> ranges;
     std::optional<std::string> ascent; // checked against the library's height once it is read
+    std::optional<std::uint16_t> defaultChar;
+    AdvanceMode advance = AdvanceMode::Cell;
+    int gap = kDefaultAdvanceGap;
 };
 
 Result<ExportOptions> parseExport(std::span<const std::string> args) {
     static constexpr OptionSpec kSpecs[] = {
-        {"--bdf", OptionKind::Value}, {"--range", OptionKind::Value}, {"--ascent", OptionKind::Value}};
+        {"--bdf", OptionKind::Value},     {"--range", OptionKind::Value},
+        {"--ascent", OptionKind::Value},  {"--default-char", OptionKind::Value},
+        {"--advance", OptionKind::Value}, {"--gap", OptionKind::Value}};
     auto parsed = parseArguments(args, kSpecs);
     if (!parsed) {
         return parsed.error();
@@ -40,7 +46,16 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
     if (!ranges) {
         return usageError(ranges.error().message);
     }
-    return ExportOptions{parsed->positional[0], *target, *ranges, parsed->value("--ascent")};
+    const auto defaultChar = defaultCharOption(*parsed);
+    if (!defaultChar) {
+        return defaultChar.error();
+    }
+    const auto advance = advanceOptions(*parsed);
+    if (!advance) {
+        return advance.error();
+    }
+    return ExportOptions{parsed->positional[0], *target,       *ranges,     parsed->value("--ascent"),
+                         *defaultChar,          advance->mode, advance->gap};
 }
 
 Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
@@ -54,14 +69,16 @@ Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
     return static_cast<int>(*given);
 }
 
-// Without --range every glyph with ink goes out, and the space, which a font for text needs even though
-// it is blank. With --range every code asked for goes out, blank or not, except the surrogate halves,
-// which are no characters.
+// Without --range every glyph with ink goes out, and the space characters, which a font for text needs
+// even though they are blank. With --range every code asked for goes out, blank or not, except the
+// surrogate halves, which are no characters. The default character always goes out.
 Result<std::vector<BdfGlyph>> glyphsToExport(LibraryReader& library, const std::vector<std::uint16_t>& codes,
-                                             const std::optional<CodeRanges>& ranges) {
+                                             const ExportOptions& options) {
     std::vector<BdfGlyph> glyphs;
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        const bool wanted = ranges ? !isSurrogate(code) : (glyph.hasVisibleInk() || code == 0x20);
+        const bool wanted =
+            code == options.defaultChar ||
+            (options.ranges ? !isSurrogate(code) : (glyph.hasVisibleInk() || isSpaceCharacter(code)));
         if (wanted) {
             glyphs.push_back({code, glyph});
         }
@@ -90,18 +107,28 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
     }
     // Every glyph that goes out is held and then drawn as text (two digits a byte, a line a row, some
     // hundred bytes of properties): known before the first record is read.
-    const std::vector<std::uint16_t> codes = (options.ranges ? *options.ranges : CodeRanges::all()).codes();
+    CodeRanges ranges = options.ranges ? *options.ranges : CodeRanges::all();
+    if (options.defaultChar) {
+        ranges.ranges.push_back({*options.defaultChar, *options.defaultChar});
+    }
+    const std::vector<std::uint16_t> codes = ranges.codes();
     const std::uint64_t glyphBytes = calcGlyphSize(params.width, params.height);
     const std::uint64_t textBytes = params.height * (2 * calcBytesPerRow(params.width) + 1) + 160;
     plan.expectMemory(codes.size() * (glyphBytes + sizeof(BdfGlyph) + 2 * textBytes));
     if (auto checked = plan.check(); !checked) {
         return checked.error();
     }
-    auto glyphs = glyphsToExport(*library, codes, options.ranges);
+    auto glyphs = glyphsToExport(*library, codes, options);
     if (!glyphs) {
         return glyphs.error();
     }
-    const std::string text = formatBdf(params, *ascent, *glyphs);
+    if (glyphs->empty()) {
+        // A font of no characters is of no use to any reader, and some refuse "CHARS 0".
+        return makeError(ErrorKind::Refused, "--range 中没有可导出的字符 (代理项 D800-DFFF 不是字符)");
+    }
+    const BdfFont font{*ascent, bdfFamilyName(params, std::filesystem::path(options.library).parent_path()),
+                       options.defaultChar, options.advance, options.gap};
+    const std::string text = formatBdf(params, font, *glyphs);
     auto written =
         plan.writeWhole(bdf, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!written) {

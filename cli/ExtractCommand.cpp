@@ -1,10 +1,13 @@
 #include "Arguments.h"
+#include "BdfExport.h"
 #include "COutput.h"
+#include "CodeText.h"
 #include "Commands.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "Messages.h"
+#include "OutputOptions.h"
 #include "OutputPlan.h"
 #include "TextFile.h"
 #include "Utf.h"
@@ -26,11 +29,25 @@ namespace {
 constexpr std::uint64_t kMaxTextFileBytes = 256ull << 20;
 
 const OptionSpec kSpecs[] = {
-    {"--text", OptionKind::Value},  {"--text-file", OptionKind::Value}, {"--source", OptionKind::Value},
-    {"--txt", OptionKind::Value},   {"--bin", OptionKind::Value},       {"--index", OptionKind::Value},
-    {"--c", OptionKind::Value},     {"--c-name", OptionKind::Value},    {"--c-drawings", OptionKind::Flag},
-    {"--scan", OptionKind::Value},  {"--bit-order", OptionKind::Value}, {"--invert", OptionKind::Flag},
+    {"--text", OptionKind::Value},
+    {"--text-file", OptionKind::Value},
+    {"--source", OptionKind::Value},
+    {"--txt", OptionKind::Value},
+    {"--bin", OptionKind::Value},
+    {"--index", OptionKind::Value},
+    {"--c", OptionKind::Value},
+    {"--c-name", OptionKind::Value},
+    {"--c-drawings", OptionKind::Flag},
+    {"--scan", OptionKind::Value},
+    {"--bit-order", OptionKind::Value},
+    {"--invert", OptionKind::Flag},
     {"--sorted", OptionKind::Flag},
+    kDefaultCharSpec,
+    kAdvanceSpecs[0],
+    kAdvanceSpecs[1],
+    {"--c-index", OptionKind::Value},
+    {"--c-progmem", OptionKind::Flag},
+    {"--c-section", OptionKind::Value},
 };
 
 std::string lowerCase(std::string text) {
@@ -148,18 +165,49 @@ Result<GlyphLayout> layoutOption(const ParsedArguments& parsed) {
     return layout;
 }
 
-// The C options from --c-name and --c-drawings; the prefix defaults to one made from the file name.
+// The C options from --c-name, --c-drawings, --default-char, --c-index, --c-progmem and --c-section; the
+// prefix defaults to one made from the file name.
 Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sourcePath) {
     COptions options;
     if (auto name = parsed.value("--c-name")) {
         if (!isCIdentifier(*name)) {
             return usageError("--c-name 应为 C 标识符: " + *name);
         }
+        if (auto problem = cPrefixProblem(*name); problem && problem->kind == CPrefixProblem::Kind::Refused) {
+            return usageError("--c-name: " + problem->message);
+        }
         options.prefix = *name;
     } else {
         options.prefix = cIdentifierFrom(std::filesystem::path(sourcePath).stem().string());
     }
     options.drawings = parsed.has("--c-drawings") ? CDrawings::Yes : CDrawings::No;
+    const auto defaultChar = defaultCharOption(parsed);
+    if (!defaultChar) {
+        return defaultChar.error();
+    }
+    if (*defaultChar) {
+        options.defaultChar = static_cast<char16_t>(**defaultChar);
+    }
+    const auto advance = advanceOptions(parsed);
+    if (!advance) {
+        return advance.error();
+    }
+    options.advance = advance->mode;
+    options.gap = advance->gap;
+    if (auto name = parsed.value("--c-index")) {
+        const std::string lower = lowerCase(*name);
+        if (lower != "unicode" && lower != "gb2312") {
+            return usageError("--c-index 应为 unicode 或 gb2312: " + *name);
+        }
+        options.index = lower == "gb2312" ? CIndex::Gb2312 : CIndex::Unicode;
+    }
+    options.progmem = parsed.has("--c-progmem");
+    if (auto name = parsed.value("--c-section")) {
+        if (!isCSectionName(*name)) {
+            return usageError("--c-section 只能由字母、数字、'_'、'.' 和 '$' 组成 (至多 64 个): " + *name);
+        }
+        options.section = *name;
+    }
     return options;
 }
 
@@ -197,7 +245,8 @@ Result<IndexEncoding> indexOption(const ParsedArguments& parsed) {
 
 // Options that only make sense with an output that is not asked for.
 Result<void> checkOutputOnlyOptions(const ParsedArguments& parsed) {
-    for (const char* cOnly : {"--c-name", "--c-drawings"}) {
+    for (const char* cOnly : {"--c-name", "--c-drawings", "--default-char", "--c-index", "--c-progmem",
+                              "--c-section", "--advance", "--gap"}) {
         if (parsed.has(cOnly) && !parsed.has("--c")) {
             return usageError(std::string(cOnly) + " 只用于 --c");
         }
@@ -368,11 +417,26 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
     if (!result) {
         return result.error();
     }
+    if (auto warning = blankGlyphWarning(*result)) {
+        io.err << "警告: " << *warning << "\n";
+    }
     if (!options.txt && !options.bin && !options.c) {
         printText(io.out, result->text);
         return Summary{};
     }
-    if (auto written = writeOutputs(options, *result, outputs, io.out); !written) {
+    ExtractOptions withBaseline = options;
+    if (options.c) {
+        // The base line as the BDF export finds it: from the header's font where it is installed.
+        withBaseline.cFile.baseline = interchange::baselineFromFont(
+            library.header.params, std::filesystem::path(options.library).parent_path());
+        if (auto problem = cPrefixProblem(options.cFile.prefix)) {
+            io.err << "警告: " << problem->message << "\n";
+        }
+        for (const std::string& note : cTableNotes(cTable(*result, options.cFile.index))) {
+            io.err << note << "\n";
+        }
+    }
+    if (auto written = writeOutputs(withBaseline, *result, outputs, io.out); !written) {
         return written.error();
     }
     return Summary{};

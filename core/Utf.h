@@ -21,6 +21,18 @@ constexpr bool isSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
+// The C0 and C1 control characters, U+0000-U+001F and U+007F-U+009F.
+constexpr bool isControlCharacter(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+// The space characters: blank by nature, so a blank glyph of one is the character as it should look, and
+// a font for text needs them (U+3000 separates CJK text). Every other blank glyph is a missing one.
+constexpr bool isSpaceCharacter(char32_t code) {
+    return code == 0x20 || code == 0xA0 || (code >= 0x2000 && code <= 0x200A) || code == 0x202F ||
+           code == 0x205F || code == 0x3000;
+}
+
 // The UTF-8 sequence that starts at text[at] (at < text.size()): its code point and how many bytes it
 // takes. A bad lead byte or a missing continuation byte makes an invalid sequence of one byte; a complete
 // sequence that is overlong, a surrogate or beyond U+10FFFF is invalid over its whole length.

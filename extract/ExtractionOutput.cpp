@@ -1,9 +1,12 @@
 #include "ExtractionOutput.h"
 
+#include "CodeText.h"
 #include "ExtractMessages.h"
 #include "FileIo.h"
 #include "Gb2312.h"
+#include "GlyphBitmap.h"
 #include "LargeBuffer.h"
+#include "Utf.h"
 
 #include <algorithm>
 #include <array>
@@ -271,6 +274,24 @@ Result<void> writeBinFile(OutputFile& output, const ExtractionResult& result, In
         return written;
     }
     return {};
+}
+
+std::optional<std::string> blankGlyphWarning(const ExtractionResult& result) {
+    std::vector<std::uint16_t> blank;
+    for (std::size_t i = 0; i < result.codes.size(); ++i) {
+        const char16_t code = result.codes[i];
+        if (isControlCharacter(code) || isSurrogate(code) || isSpaceCharacter(code)) {
+            continue;
+        }
+        if (!GlyphBitmap(result.geometry.width, result.geometry.height, result.record(i)).hasVisibleInk()) {
+            blank.push_back(code);
+        }
+    }
+    if (blank.empty()) {
+        return std::nullopt;
+    }
+    std::sort(blank.begin(), blank.end());
+    return std::to_string(blank.size()) + " 个字符没有字形: " + formatCodeRuns(blank, 8);
 }
 
 } // namespace quillet

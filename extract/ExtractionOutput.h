@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,5 +65,9 @@ std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEnc
 [[nodiscard]] Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
                                         IndexEncoding index, RecordOrder order = RecordOrder::Selection,
                                         std::span<const PlanInput> inputs = {});
+
+// "N 个字符没有字形: U+4E00-U+4E02, …" for the characters whose glyph is blank although they are no
+// space, control character or surrogate half: the library lacks them, and the outputs would show a gap.
+std::optional<std::string> blankGlyphWarning(const ExtractionResult& result);
 
 } // namespace quillet

@@ -45,6 +45,14 @@ std::size_t bytesFor(std::int32_t pixels) {
     return (whole(pixels) + 7) / 8;
 }
 
+void invertForInkZero(const GlyphLayout& layout, std::span<std::uint8_t> out) {
+    if (layout.ink == Ink::Zero) {
+        for (std::uint8_t& byte : out) {
+            byte = static_cast<std::uint8_t>(~byte);
+        }
+    }
+}
+
 } // namespace
 
 BitOrder defaultBitOrder(ScanLayout scan) {
@@ -104,7 +112,8 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
         std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), std::uint8_t{0});
         return;
     }
-    const bool inkIsOne = layout.ink == Ink::One;
+    // Laid out with ink 1 and every padding bit 0 (blank), then, for ink 0, every bit inverted: padding
+    // stays blank in either convention, so a program that sends whole bytes draws nothing there.
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     if (layout.scan == ScanLayout::Rows) {
         // Rows keep the record's grouping: a byte is mirrored for Lsb, and only its pixel bits are set.
@@ -114,10 +123,11 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
                 const std::size_t pixels = std::min<std::size_t>(8, w - b * 8);
                 const std::uint8_t mask = GlyphBitmap::leadingColumns(static_cast<int>(pixels));
                 std::uint8_t byte = at < record.size() ? record[at] : 0;
-                byte = static_cast<std::uint8_t>((inkIsOne ? byte : ~byte) & mask);
+                byte = static_cast<std::uint8_t>(byte & mask);
                 out[at] = layout.bitOrder == BitOrder::Msb ? byte : kReversed[byte];
             }
         }
+        invertForInkZero(layout, out);
         return;
     }
     // Columns and pages: a band of 8 rows at a time. The 8 pixels of a row byte spread to bit 0 of the 8
@@ -132,7 +142,7 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
             for (std::size_t r = 0; r < 8 && band * 8 + r < h; ++r) {
                 const std::size_t at = (band * 8 + r) * rowBytes + b;
                 const std::uint8_t byte = at < record.size() ? record[at] : 0;
-                const auto ink = static_cast<std::uint8_t>((inkIsOne ? byte : ~byte) & mask);
+                const auto ink = static_cast<std::uint8_t>(byte & mask);
                 const unsigned shift = layout.bitOrder == BitOrder::Lsb ? static_cast<unsigned>(r) : 7u - r;
                 columns |= kSpread[ink] << shift;
             }
@@ -144,6 +154,7 @@ void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::
             }
         }
     }
+    invertForInkZero(layout, out);
 }
 
 } // namespace quillet

@@ -49,8 +49,9 @@ std::size_t laidOutLineBytes(ScanLayout scan, std::int32_t width, std::int32_t h
 
 // Lays out one library record (height rows of ⌈width/8⌉ bytes, leftmost pixel in bit 7) into out, which
 // holds exactly laidOutSize() bytes. Bits that hold no pixel (past the width in a row, past the height in
-// a column or the last page) are 0, except in the library layout itself, which copies the record as it is
-// (padding bits travel, as they do everywhere else). Ink::Zero inverts the pixels only.
+// a column or the last page) are blank in the layout's own convention: 0 with Ink::One, 1 with Ink::Zero,
+// so that a program blitting whole bytes draws nothing there. The library layout itself copies the record
+// as it is (padding bits travel, as they do everywhere else).
 void layOutGlyph(std::span<const std::uint8_t> record, std::int32_t width, std::int32_t height,
                  const GlyphLayout& layout, std::span<std::uint8_t> out);
 

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "quillet_font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (qf_bin_open(&bin, &source, order) != QF_OK) {
             continue;
         }
-        FUZZ_CHECK(20 + std::uint64_t{bin.count} * (2 + std::uint64_t{bin.glyph_size}) <= size);
+        // The count and the length agree exactly.
+        FUZZ_CHECK(20 + std::uint64_t{bin.count} * (2 + std::uint64_t{bin.glyph_size}) == size);
         std::uint32_t position = 0;
         if (qf_bin_find(&bin, wanted, &position) == QF_OK) {
             FUZZ_CHECK(position < bin.count);
@@ -65,6 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   bin.glyph_size));
         }
         FUZZ_CHECK(qf_bin_glyph_at(&bin, bin.count, glyph.data(), 65536) == QF_ERR_NOT_FOUND);
+    }
+
+    // Any width and height against a glyph of the file's first bytes: only those bytes are read (the
+    // sanitizer sees a copy of exactly that size).
+    if (size >= 3) {
+        const std::uint32_t glyphBytes = std::min<std::uint32_t>(data[2], static_cast<std::uint32_t>(size));
+        const std::vector<std::uint8_t> small(data, data + glyphBytes);
+        const std::int32_t width = data[0];
+        const std::int32_t height = data[1];
+        for (std::int32_t y = 0; y < height; y += 3) {
+            for (std::int32_t x = 0; x < width; x += 3) {
+                for (qf_scan scan : {QF_SCAN_ROWS, QF_SCAN_COLUMNS, QF_SCAN_PAGES}) {
+                    const int bit =
+                        qf_pixel(small.data(), glyphBytes, width, height, scan, QF_LSB_FIRST, x, y);
+                    FUZZ_CHECK(bit >= -1 && bit <= 1);
+                }
+            }
+        }
     }
 
     qf_bin raw;

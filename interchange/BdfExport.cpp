@@ -11,11 +11,14 @@ namespace quillet::interchange {
 
 namespace {
 
-// BDF strings are in double quotes; a quote inside one is written twice.
+// BDF strings are in double quotes on one line; a quote inside one is written twice, and a control
+// character (a line break would end the property and start a keyword of the face name's choosing)
+// becomes a space.
 std::string bdfString(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
-        out += c;
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? ' ' : c;
         if (c == '"') {
             out += '"';
         }
@@ -27,7 +30,8 @@ std::string bdfString(std::string_view text) {
 std::string xlfdField(std::string_view text) {
     std::string out;
     for (char c : text) {
-        out += (c == '-' || c == '"' || c == '\n' || c == '\r') ? ' ' : c;
+        const auto byte = static_cast<unsigned char>(c);
+        out += (c == '-' || c == '"' || byte < 0x20 || byte == 0x7F) ? ' ' : c;
     }
     return out.empty() ? "Unknown" : out;
 }
@@ -61,15 +65,55 @@ int baselineFromFont(const GlyphParams& params, const std::filesystem::path& lib
     return static_cast<int>(std::clamp<long long>(baseline, 0, params.height));
 }
 
-std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<BdfGlyph>& glyphs) {
+std::string bdfFamilyName(const GlyphParams& params, const std::filesystem::path& libraryFolder) {
+    const auto ascii = [](std::string_view text) {
+        std::string out;
+        for (char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F && c != '-' && c != '"') {
+                out += c;
+            }
+        }
+        while (!out.empty() && out.back() == ' ') {
+            out.pop_back();
+        }
+        return out.substr(std::min(out.find_first_not_of(' '), out.size()));
+    };
+    if (auto choice = mapLibraryFont(params.logFont, libraryFolder);
+        choice && choice->match != FontMatch::Fallback) {
+        const std::string family = ascii(choice->family);
+        if (!family.empty() && family.size() == choice->family.size()) {
+            return family;
+        }
+    }
+    const std::string face = ascii(utf16ToUtf8(params.logFont.faceName()));
+    return face.empty() ? "Unknown" : face;
+}
+
+std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std::vector<BdfGlyph>& glyphs) {
     const int width = params.width;
     const int height = params.height;
+    const int ascent = font.ascent;
     const int descent = height - ascent;
-    const std::string family = utf16ToUtf8(params.logFont.faceName());
+    const std::string& family = font.family;
+    const std::string faceName = utf16ToUtf8(params.logFont.faceName());
     const bool bold = params.logFont.lfWeight >= 600;
     const bool italic = params.logFont.lfItalic != 0;
     const std::string weightName = bold ? "Bold" : "Medium";
     const std::string slant = italic ? "I" : "R";
+    const bool proportional = font.advance != AdvanceMode::Cell;
+    std::vector<int> advances;
+    advances.reserve(glyphs.size());
+    long long advanceSum = 0;
+    for (const BdfGlyph& g : glyphs) {
+        advances.push_back(glyphAdvance(g.glyph, g.code, font.advance, font.gap));
+        advanceSum += advances.back();
+    }
+    // Tenths of a pixel, as XLFD counts it.
+    const long long averageWidth = glyphs.empty()
+                                       ? width * 10LL
+                                       : (advanceSum * 10 + static_cast<long long>(glyphs.size()) / 2) /
+                                             static_cast<long long>(glyphs.size());
 
     std::string out;
     const std::size_t bytesPerRow = calcBytesPerRow(width);
@@ -77,14 +121,15 @@ std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<B
     out += "STARTFONT 2.1\n";
     // Pixel size = the cell height at 72 dots per inch, so that a point is a dot.
     out += "FONT -Quillet-" + xlfdField(family) + "-" + weightName + "-" + slant + "-Normal--" +
-           std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-C-" +
-           std::to_string(width * 10) + "-ISO10646-1\n";
+           std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-" +
+           (proportional ? "P" : "C") + "-" + std::to_string(averageWidth) + "-ISO10646-1\n";
     out += "SIZE " + std::to_string(height) + " 72 72\n";
     out += "FONTBOUNDINGBOX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
            std::to_string(-descent) + "\n";
-    out += "STARTPROPERTIES 15\n";
+    out += "STARTPROPERTIES " + std::to_string(font.defaultChar ? 18 : 17) + "\n";
     out += "FOUNDRY \"Quillet\"\n";
     out += "FAMILY_NAME " + bdfString(family) + "\n";
+    out += "QUILLET_FACE_NAME " + bdfString(faceName) + "\n";
     out += "WEIGHT_NAME " + bdfString(weightName) + "\n";
     out += "SLANT " + bdfString(slant) + "\n";
     out += "SETWIDTH_NAME \"Normal\"\n";
@@ -92,28 +137,34 @@ std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<B
     appendNumberLine(out, "POINT_SIZE", height * 10);
     appendNumberLine(out, "RESOLUTION_X", 72);
     appendNumberLine(out, "RESOLUTION_Y", 72);
-    out += "SPACING \"C\"\n";
-    appendNumberLine(out, "AVERAGE_WIDTH", width * 10);
+    out += proportional ? "SPACING \"P\"\n" : "SPACING \"C\"\n";
+    appendNumberLine(out, "AVERAGE_WIDTH", averageWidth);
+    out += "QUILLET_ADVANCE " + bdfString(advanceModeName(font.advance)) + "\n";
     out += "CHARSET_REGISTRY \"ISO10646\"\n";
     out += "CHARSET_ENCODING \"1\"\n";
     appendNumberLine(out, "FONT_ASCENT", ascent);
     appendNumberLine(out, "FONT_DESCENT", descent);
+    if (font.defaultChar) {
+        appendNumberLine(out, "DEFAULT_CHAR", *font.defaultChar);
+    }
     out += "ENDPROPERTIES\n";
     appendNumberLine(out, "CHARS", static_cast<long long>(glyphs.size()));
 
-    const std::string swidth =
-        "SWIDTH " + std::to_string(height > 0 ? (width * 1000 + height / 2) / height : 0) + " 0\n";
-    const std::string dwidth = "DWIDTH " + std::to_string(width) + " 0\n";
+    // SWIDTH in thousandths of the pixel size.
+    const auto swidth = [height](int advance) {
+        return "SWIDTH " + std::to_string(height > 0 ? (advance * 1000 + height / 2) / height : 0) + " 0\n";
+    };
     const std::string bbx = "BBX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
                             std::to_string(-descent) + "\n";
     static constexpr char kHex[] = "0123456789ABCDEF";
     char name[32];
-    for (const BdfGlyph& g : glyphs) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const BdfGlyph& g = glyphs[i];
         std::snprintf(name, sizeof name, "STARTCHAR uni%04X\n", static_cast<unsigned>(g.code));
         out += name;
         appendNumberLine(out, "ENCODING", g.code);
-        out += swidth;
-        out += dwidth;
+        out += swidth(advances[i]);
+        out += "DWIDTH " + std::to_string(advances[i]) + " 0\n";
         out += bbx;
         out += "BITMAP\n";
         for (int y = 0; y < height; ++y) {

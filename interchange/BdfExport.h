@@ -1,15 +1,19 @@
 #pragma once
 
 // A library as a BDF 2.1 font: one character per exported code, ENCODING its Unicode code (the
-// CHARSET is ISO10646-1), every character the whole cell (BBX and DWIDTH = the library's width), the
-// rows exactly the record's dots with the padding bits cleared.
+// CHARSET is ISO10646-1), every character the whole cell (BBX = the library's width; DWIDTH the width,
+// or with AdvanceMode::Ink the glyph's own advance, SPACING then "P"), the
+// rows exactly the record's dots with the padding bits cleared. Every quoted property is one line: a line
+// break or other control character of the face name becomes a space.
 
+#include "GlyphAdvance.h"
 #include "GlyphBitmap.h"
 #include "LibraryHeader.h"
 #include "Result.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +35,20 @@ struct BdfGlyph {
     GlyphBitmap glyph;
 };
 
-// The whole BDF text. ascent is FONT_ASCENT (0..height).
-std::string formatBdf(const GlyphParams& params, int ascent, const std::vector<BdfGlyph>& glyphs);
+// The family the BDF names in FAMILY_NAME and FONT, in ASCII, as other tools read it: the installed
+// family the header's font maps to (the font that made the glyphs), else the ASCII letters, digits and
+// spaces of the face name, else "Unknown". The face name itself goes into QUILLET_FACE_NAME as it is.
+std::string bdfFamilyName(const GlyphParams& params, const std::filesystem::path& libraryFolder);
+
+struct BdfFont {
+    int ascent = 0;                           // FONT_ASCENT (0..height)
+    std::string family;                       // see bdfFamilyName
+    std::optional<std::uint16_t> defaultChar; // DEFAULT_CHAR, one of the glyphs' codes
+    AdvanceMode advance = AdvanceMode::Cell;  // DWIDTH of each glyph (see glyphAdvance), in QUILLET_ADVANCE
+    int gap = kDefaultAdvanceGap;
+};
+
+// The whole BDF text.
+std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std::vector<BdfGlyph>& glyphs);
 
 } // namespace quillet::interchange

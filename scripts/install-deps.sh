@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core fonts-arphic-uming fonts-wqy-zenhei
     xvfb xauth xdotool
     clang-format
+    gcc-avr avr-libc gcc-arm-none-eabi libnewlib-arm-none-eabi
 )
 [ $# -gt 0 ] && packages=("$@")
 

@@ -10,6 +10,11 @@ static uint32_t qf_u32(const uint8_t* bytes) {
            ((uint32_t)bytes[3] << 24);
 }
 
+/* Shifted as unsigned: a byte of 0x80 or more shifted by 8 overflows a 16-bit int. */
+static uint16_t qf_u16(const uint8_t* bytes) {
+    return (uint16_t)((unsigned)bytes[0] | ((unsigned)bytes[1] << 8));
+}
+
 /* Reads only what lies inside the source; the callback is never asked for more. */
 static qf_status qf_read(const qf_source* source, uint32_t offset, uint8_t* buffer, uint32_t length) {
     if (offset > source->size || length > source->size - offset) {
@@ -120,6 +125,9 @@ qf_status qf_bin_open(qf_bin* bin, const qf_source* source, qf_bin_order order) 
     if (glyph_size > 0 && count > rest / glyph_size) {
         return QF_ERR_TRUNCATED;
     }
+    if (rest != count * glyph_size) {
+        return QF_ERR_FORMAT;
+    }
     bin->source = *source;
     bin->order = order;
     bin->width = (int32_t)width;
@@ -152,7 +160,7 @@ qf_status qf_bin_open_raw(qf_bin* bin, const qf_source* source, int32_t width, i
 static qf_status qf_entry(const qf_bin* bin, uint32_t position, uint16_t* entry) {
     uint8_t bytes[2];
     qf_status status = qf_read(&bin->source, QF_BIN_HEADER_SIZE + position * 2, bytes, 2);
-    *entry = (uint16_t)(bytes[0] | (bytes[1] << 8));
+    *entry = qf_u16(bytes);
     return status;
 }
 
@@ -203,7 +211,7 @@ qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
             return status;
         }
         for (i = 0; i < n; ++i) {
-            if ((uint16_t)(chunk[i * 2] | (chunk[i * 2 + 1] << 8)) == code) {
+            if (qf_u16(chunk + i * 2) == code) {
                 *position = first + i;
                 return QF_OK;
             }
@@ -235,8 +243,8 @@ qf_status qf_bin_glyph(const qf_bin* bin, uint16_t code, uint8_t* buffer, uint32
     return qf_bin_glyph_at(bin, position, buffer, buffer_size);
 }
 
-int qf_pixel(const uint8_t* glyph, int32_t width, int32_t height, qf_scan scan, qf_bit_order order, int32_t x,
-             int32_t y) {
+int qf_pixel(const uint8_t* glyph, uint32_t glyph_size, int32_t width, int32_t height, qf_scan scan,
+             qf_bit_order order, int32_t x, int32_t y) {
     uint32_t at;
     uint32_t n;
     uint32_t bit;
@@ -259,6 +267,9 @@ int qf_pixel(const uint8_t* glyph, int32_t width, int32_t height, qf_scan scan, 
     default:
         return -1;
     }
+    if (at >= glyph_size) {
+        return -1;
+    }
     bit = order == QF_MSB_FIRST ? 7 - n : n;
-    return (glyph[at] >> bit) & 1;
+    return ((unsigned)glyph[at] >> bit) & 1u;
 }

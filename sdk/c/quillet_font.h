@@ -7,6 +7,10 @@
  * The byte layouts are in docs/format.md. A BIN does not record how its glyphs are laid out (rows,
  * columns or pages, bit order, ink): the firmware must know the options it was written with. qf_pixel
  * reads one pixel of a glyph in any of those layouts.
+ *
+ * Every shift of a byte is done on an unsigned type, so targets with a 16-bit int (AVR, MSP430, 8051) read
+ * the same as 32-bit ones. The reader calls the source through a function pointer: SDCC for the 8051
+ * needs --stack-auto (or the callback declared __reentrant) for a function called that way.
  */
 #ifndef QUILLET_FONT_H
 #define QUILLET_FONT_H
@@ -75,8 +79,9 @@ typedef struct {
 
 /* A BIN with its header ("PA" then "UN" or "GB") and index. Refused (QF_ERR_FORMAT) when the tag, the
  * size (up to 255 x 255) or the glyph size (that of rows, or of columns and pages) is not what Quillet
- * writes, and (QF_ERR_TRUNCATED) when the file is shorter than the header, the index and the records it
- * announces; bytes after them are ignored. */
+ * writes, (QF_ERR_TRUNCATED) when the file is shorter than the header, the index and the records it
+ * announces, and (QF_ERR_FORMAT) when it is longer: a count that disagrees with the length is a damaged
+ * or foreign file. */
 qf_status qf_bin_open(qf_bin* bin, const qf_source* source, qf_bin_order order);
 
 /* A BIN written without an index: glyphs only, glyph_size bytes each, as many as the source holds (its
@@ -99,10 +104,11 @@ typedef enum { QF_SCAN_ROWS = 0, QF_SCAN_COLUMNS = 1, QF_SCAN_PAGES = 2 } qf_sca
 /* Where the first pixel of a byte (leftmost for rows, topmost for columns and pages) sits. */
 typedef enum { QF_MSB_FIRST = 0, QF_LSB_FIRST = 1 } qf_bit_order;
 
-/* The bit of pixel (x, y) of a laid-out glyph: 1 or 0 as stored (with inverted ink, 0 is ink), or -1
- * outside the glyph. */
-int qf_pixel(const uint8_t* glyph, int32_t width, int32_t height, qf_scan scan, qf_bit_order order, int32_t x,
-             int32_t y);
+/* The bit of pixel (x, y) of a laid-out glyph of glyph_size bytes (bin->glyph_size for a glyph of a
+ * BIN): 1 or 0 as stored (with inverted ink, 0 is ink), or -1 outside the glyph, and -1 where the width
+ * and height given would put the pixel past glyph_size bytes: no byte beyond the glyph is read. */
+int qf_pixel(const uint8_t* glyph, uint32_t glyph_size, int32_t width, int32_t height, qf_scan scan,
+             qf_bit_order order, int32_t x, int32_t y);
 
 #ifdef __cplusplus
 }

@@ -52,6 +52,20 @@ TEST_F(ExtractCommandTest, TextFileLineBreaksAreCharacters) {
               block("//0061    a", "0x61,") + block("//0062    b", "0x62,") + block("//000a    \n", "0x0a,"));
 }
 
+// What an output will lack is said on standard error, and the files are still written: blank glyphs of
+// characters that are no space (U+4E00 and U+0100 hold 0x00 here; U+3000 is a space) for every output,
+// control characters left out of the C table, a prefix that makes reserved names.
+TEST_F(ExtractCommandTest, WarnsOfWhatTheOutputsLack) {
+    RunResult r = runExtract({lib(), "--text", "A一\x01\xC4\x80\xE3\x80\x80", "--txt", path("a.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "警告: 2 个字符没有字形: U+0100, U+4E00\n");
+    r = runExtract({lib(), "--text", "A\x01", "--c", path("a.c"), "--c-name", "_font"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "警告: C 名称前缀 _font 生成的名字属于 C 库的保留名\n"
+                     "C 文件不收控制字符和代理项, 略去 1 个: U+0001\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.h"));
+}
+
 TEST_F(ExtractCommandTest, WritesBothFilesAndSaysSo) {
     RunResult r = runExtract(
         {lib(), "--source", "ascii", "--txt", path("a.txt"), "--bin", path("a.bin"), "--index", "unicode"});
@@ -153,8 +167,17 @@ TEST_F(ExtractCommandTest, LayoutsAndCOutput) {
     EXPECT_EQ(Bytes(bin.begin() + 20, bin.begin() + 24), (Bytes{0x41, 0, 0x42, 0}));
     const Bytes header = test::readBytes(dir / "font-8.h");
     const std::string h(header.begin(), header.end());
-    EXPECT_NE(h.find("#define font_8_GLYPH_BYTES 8\n"), std::string::npos);
-    EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint16_t code);"), std::string::npos);
+    EXPECT_NE(h.find("#define FONT_8_GLYPH_BYTES 8\n"), std::string::npos);
+    // The base line from the header's font, or by the rule (7/8 of the cell) where it is not installed.
+    const std::size_t at = h.find("#define FONT_8_BASELINE ");
+    ASSERT_NE(at, std::string::npos);
+    const int baseline = std::stoi(h.substr(at + 24));
+    EXPECT_GE(baseline, 0);
+    EXPECT_LE(baseline, 8);
+    EXPECT_NE(h.find("#define FONT_8_ASCENT " + std::to_string(baseline) + "\n"), std::string::npos);
+    EXPECT_NE(h.find("#define FONT_8_DESCENT " + std::to_string(8 - baseline) + "\n"), std::string::npos);
+    EXPECT_NE(h.find("#define font_8_GLYPH_BYTES FONT_8_GLYPH_BYTES\n"), std::string::npos);
+    EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint32_t code);"), std::string::npos);
     const Bytes source = test::readBytes(dir / "font-8.c");
     EXPECT_NE(std::string(source.begin(), source.end()).find("0x0041, 0x0042,"), std::string::npos);
 }

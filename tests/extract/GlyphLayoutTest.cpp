@@ -103,18 +103,17 @@ TEST(GlyphLayoutTest, TwoDotsByteForByte) {
     const Case cases[] = {
         {{ScanLayout::Rows, BitOrder::Msb, Ink::One}, with(18, {{0, 0x40}, {17, 0x80}})},
         {{ScanLayout::Rows, BitOrder::Lsb, Ink::One}, with(18, {{0, 0x02}, {17, 0x01}})},
-        // Inverted, the bits past the width stay 0: 0xFF then 0x80 for each row.
+        // Inverted, the bits past the width are blank too, that is 1: 0xFF then 0xFF for each row.
         {{ScanLayout::Rows, BitOrder::Msb, Ink::Zero},
          [] {
-             Bytes b(18);
-             for (std::size_t i = 0; i < 18; i += 2) {
-                 b[i] = 0xFF;
-                 b[i + 1] = 0x80;
-             }
+             Bytes b(18, 0xFF);
              b[0] = 0xBF;
-             b[17] = 0x00;
+             b[17] = 0x7F;
              return b;
          }()},
+        // Pages of an inverted 9-row glyph: the 7 bits below the glyph in the second page are blank (1).
+        {{ScanLayout::Pages, BitOrder::Lsb, Ink::Zero}, with(18, {{1, 0xFE}, {17, 0xFE}}, 0xFF)},
+        {{ScanLayout::Columns, BitOrder::Msb, Ink::Zero}, with(18, {{2, 0x7F}, {17, 0x7F}}, 0xFF)},
         {{ScanLayout::Columns, BitOrder::Lsb, Ink::One}, with(18, {{2, 0x01}, {17, 0x01}})},
         {{ScanLayout::Columns, BitOrder::Msb, Ink::One}, with(18, {{2, 0x80}, {17, 0x80}})},
         {{ScanLayout::Pages, BitOrder::Lsb, Ink::One}, with(18, {{1, 0x01}, {17, 0x01}})},
@@ -128,7 +127,7 @@ TEST(GlyphLayoutTest, TwoDotsByteForByte) {
 }
 
 // Every glyph of a 13 × 11 library goes through the binary file in every layout and reads back pixel for
-// pixel; no bit outside the glyph is set (the library layout copies its padding bits as they are).
+// pixel; every bit outside the glyph is blank (the library layout copies its padding bits as they are).
 TEST(GlyphLayoutTest, EveryGlyphOfA13x11LibraryRoundTripsInEveryLayout) {
     constexpr int w = 13;
     constexpr int h = 11;
@@ -173,7 +172,10 @@ TEST(GlyphLayoutTest, EveryGlyphOfA13x11LibraryRoundTripsInEveryLayout) {
                 for (std::uint8_t b : glyph) {
                     setBits += std::popcount(b);
                 }
-                EXPECT_EQ(setBits, inkBits) << describe(layout) << " code " << int(result.codes[i]);
+                // With ink 0 the bits that hold no pixel are blank, that is set, too.
+                const int padding = static_cast<int>(size * 8) - w * h;
+                EXPECT_EQ(setBits, inkBits + (layout.ink == Ink::Zero ? padding : 0))
+                    << describe(layout) << " code " << int(result.codes[i]);
             } else {
                 EXPECT_TRUE(std::equal(glyph.begin(), glyph.end(), records[i].begin()));
             }

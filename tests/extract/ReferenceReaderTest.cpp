@@ -239,5 +239,31 @@ INSTANTIATE_TEST_SUITE_P(Compilers, ReferenceReaderTest, ::testing::Values(0, 1)
                              return info.param == 0 ? "C99" : "Cxx17";
                          });
 
+// The reader compiles for the small targets it is written for, under the strict flags: an 8-bit AVR with
+// a 16-bit int and a Cortex-M0, where their compilers are installed.
+TEST(ReferenceReaderTargetTest, CompilesForSmallTargets) {
+    const std::pair<std::string, std::string> targets[] = {
+        {"avr-gcc", "-mmcu=atmega328p"},
+        {"arm-none-eabi-gcc", "-mcpu=cortex-m0 -mthumb"},
+    };
+    test::TempDir dir;
+    int compiled = 0;
+    for (const auto& [compiler, flags] : targets) {
+        if (std::system((compiler + " --version > /dev/null 2>&1").c_str()) != 0) {
+            continue;
+        }
+        const auto log = dir / (compiler + ".log");
+        const std::string line = compiler + " " + flags +
+                                 " -Os -std=c99 -Wall -Wextra -Werror -pedantic -c '" + kSource +
+                                 "/sdk/c/quillet_font.c' -o '" + (dir / (compiler + ".o")).string() +
+                                 "' > '" + log.string() + "' 2>&1";
+        EXPECT_EQ(std::system(line.c_str()), 0) << compiler << "\n" << readText(log);
+        ++compiled;
+    }
+    if (compiled == 0) {
+        GTEST_SKIP() << "neither avr-gcc nor arm-none-eabi-gcc is installed";
+    }
+}
+
 } // namespace
 } // namespace quillet

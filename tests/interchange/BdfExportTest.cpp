@@ -8,9 +8,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BDF_H
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 // fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it (the export
@@ -83,6 +85,8 @@ TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
     if (c.ascent != nullptr) {
         args.insert(args.end(), {"--ascent", c.ascent});
     }
+    // A code the range does not hold and that has no ink still goes out as the default character.
+    args.insert(args.end(), {"--default-char", "U+25A1"});
     const cli::RunResult run = cli::run(args);
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -94,8 +98,13 @@ TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
             expected.insert(code);
         }
     } else {
-        expected = {0x01, 'A', 'B', '~', u'字', 0xFFFD, ' '};
+        // The blank space characters too: CJK text needs U+3000 as much as Latin needs U+0020.
+        expected = {0x01, 'A', 'B', '~', u'字', 0xFFFD, ' ', 0xA0, 0x202F, 0x205F, 0x3000};
+        for (std::uint32_t space = 0x2000; space <= 0x200A; ++space) {
+            expected.insert(space);
+        }
     }
+    expected.insert(0x25A1);
 
     FreeTypeFace ft;
     ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
@@ -103,7 +112,17 @@ TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
     ASSERT_EQ(ft.face->num_fixed_sizes, 1);
     ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
     ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);
-    EXPECT_EQ(ft.face->family_name, std::string("宋体"));
+    // The family in ASCII, as every reader takes it; the header's face name in a property of its own.
+    const std::string family = ft.face->family_name;
+    EXPECT_FALSE(family.empty());
+    EXPECT_TRUE(std::all_of(family.begin(), family.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+        << family;
+    BDF_PropertyRec property{};
+    ASSERT_EQ(FT_Get_BDF_Property(ft.face, "QUILLET_FACE_NAME", &property), 0);
+    ASSERT_EQ(property.type, BDF_PROPERTY_TYPE_ATOM);
+    EXPECT_EQ(std::string(property.u.atom), "宋体");
+    ASSERT_EQ(FT_Get_BDF_Property(ft.face, "DEFAULT_CHAR", &property), 0);
+    EXPECT_EQ(property.u.cardinal, 0x25A1u);
 
     std::set<std::uint32_t> found;
     FT_UInt index = 0;
@@ -178,6 +197,9 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
              Case{{"export", lib, "--bdf", out, "--range", "4E00-41"}, 2, "无效的字符码范围 4E00-41 (应为"},
              Case{{"export", lib, "--bdf", out, "--range", "12345"}, 2, "无效的字符码范围"},
              Case{{"export", lib, "--bdf", out, "--ascent", "9"}, 2, "--ascent 应为 0-8"},
+             Case{{"export", lib, "--bdf", out, "--default-char", "xyz"}, 2, "--default-char: "},
+             Case{{"export", lib, "--bdf", out, "--default-char", "D800"}, 2, "--default-char 不能是代理项"},
+             Case{{"export", lib, "--bdf", out, "--range", "D800-DFFF"}, 1, "--range 中没有可导出的字符"},
              Case{{"export", (dir / "empty.bin").string(), "--bdf", out},
                   1,
                   "字库的字形尺寸为 0 × 0, 没有可用的点阵"},
@@ -187,6 +209,77 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// With --advance ink each glyph advances by its ink's right edge plus the gap, a blank space by a third
+// of the cell and the ideographic space by the whole cell; the bitmaps stay whole and the font says it is
+// proportional.
+TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
+    TempDir dir;
+    TestLibrary library(16, 16, leaveBlank);
+    const auto withDotAt = [&](char16_t code, int x) {
+        GlyphBitmap glyph(16, 16);
+        glyph.setDot(0, 3, true);
+        glyph.setDot(x, 9, true);
+        library.records[code] = std::vector<std::uint8_t>(glyph.bytes().begin(), glyph.bytes().end());
+    };
+    withDotAt(u'i', 0);
+    withDotAt(u'A', 7);
+    withDotAt(u'字', 15);
+    library.write(dir / "lib.bin");
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::pair<char32_t, int>> advances;
+        const char* spacing;
+    };
+    const Case cases[] = {
+        {{}, {{'i', 16}, {'A', 16}, {u'字', 16}, {' ', 16}, {0x3000, 16}}, "C"},
+        {{"--advance", "ink"}, {{'i', 2}, {'A', 9}, {u'字', 17}, {' ', 6}, {0x3000, 16}}, "P"},
+        {{"--advance", "ink", "--gap", "0"}, {{'i', 1}, {'A', 8}, {u'字', 16}, {' ', 6}, {0x3000, 16}}, "P"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",
+                                         (dir / "out.bdf").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const cli::RunResult run = cli::run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        FreeTypeFace ft;
+        ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
+        ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").c_str(), 0, &ft.face), 0);
+        ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
+        ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);
+        for (const auto& [code, advance] : c.advances) {
+            ASSERT_EQ(FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT), 0) << int(code);
+            EXPECT_EQ(ft.face->glyph->advance.x, advance * 64) << int(code);
+            EXPECT_EQ(static_cast<int>(ft.face->glyph->bitmap.width), 16) << int(code);
+        }
+        BDF_PropertyRec property{};
+        ASSERT_EQ(FT_Get_BDF_Property(ft.face, "SPACING", &property), 0);
+        EXPECT_EQ(std::string(property.u.atom), c.spacing);
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--advance", "half"},
+                                                {"--gap", "1"},
+                                                {"--advance", "ink", "--gap", "65"}}) {
+        std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",
+                                         (dir / "x.bdf").string()};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(cli::run(args).status, 2) << bad.back();
+    }
+}
+
+// A face name is the library's to choose: a line break in it stays inside its quoted property, and
+// FAMILY_NAME keeps only what ASCII readers take.
+TEST(BdfExportRuleTest, FaceNameCannotBreakAProperty) {
+    GlyphParams params;
+    params.setSize(8, 8);
+    params.logFont.setFaceName(u"No Such Face\nENDPROPERTIES\r\"x");
+    const std::string family = interchange::bdfFamilyName(params, {});
+    EXPECT_EQ(family, "No Such FaceENDPROPERTIESx");
+    const std::string text = interchange::formatBdf(params, {7, family, std::nullopt}, {});
+    EXPECT_NE(text.find("QUILLET_FACE_NAME \"No Such Face ENDPROPERTIES \"\"x\"\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("\nENDPROPERTIES\n"), text.rfind("\nENDPROPERTIES\n")) << text;
 }
 
 } // namespace

@@ -539,6 +539,34 @@ const BadInput kCases[] = {
              cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-name", "1x"}));
      }},
 
+    {"c-name-redefines-a-standard-macro",
+     [](const fs::path& dir) {
+         return told(
+             cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-name", "SIZE"}));
+     }},
+    {"c-section-not-a-name",
+     [](const fs::path& dir) {
+         return told(cli::run(
+             {"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-section", "x\"))) int y"}));
+     }},
+    {"c-index-unknown",
+     [](const fs::path& dir) {
+         return told(
+             cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--c-index", "big5"}));
+     }},
+    {"c-default-char-not-extracted",
+     [](const fs::path& dir) {
+         return toldWithStatus(cli::run(
+             {"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--default-char", "B"}));
+     }},
+    {"c-file-name-with-trigraph",
+     [](const fs::path& dir) {
+         return toldWithStatus(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a?\?=.c")}));
+     }},
+    {"c-characters-without-glyph-or-table-entry",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A\x01", "--c", path(dir, "a.c")}));
+     }},
     // The reference C reader
     {"reader-bin-cut-short",
      [](const fs::path& dir) {
@@ -549,6 +577,26 @@ const BadInput kCases[] = {
          InMemory memory(bin);
          qf_bin opened;
          return r.err + readerStatus(qf_bin_open(&opened, &memory.source, QF_BIN_UNSORTED));
+     }},
+    {"reader-bin-longer-than-its-count",
+     [](const fs::path& dir) {
+         const cli::RunResult r = cli::run(
+             {"extract", library(dir), "--text", "AB", "--bin", path(dir, "a.bin"), "--index", "unicode"});
+         Bytes bin = readBytes(dir / "a.bin");
+         bin.push_back(0);
+         InMemory memory(bin);
+         qf_bin opened;
+         return r.err + readerStatus(qf_bin_open(&opened, &memory.source, QF_BIN_UNSORTED));
+     }},
+    {"reader-pixel-past-the-glyph",
+     [](const fs::path&) {
+         // An 8-byte glyph read as 16 x 16: the rows past its 8 bytes are not there to read.
+         const std::uint8_t glyph[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+         std::string answer;
+         for (int y : {3, 4, 15}) {
+             answer += std::to_string(qf_pixel(glyph, sizeof glyph, 16, 16, QF_SCAN_ROWS, QF_MSB_FIRST, 0, y)) + " ";
+         }
+         return answer;
      }},
     {"reader-not-a-library",
      [](const fs::path& dir) {
@@ -1093,6 +1141,23 @@ const BadInput kCases[] = {
     {"code-range-unreadable",
      [](const fs::path& dir) {
          return told(cli::run({"export", library(dir), "--bdf", path(dir, "x.bdf"), "--range", "4E00-41"}));
+     }},
+    {"export-range-without-characters",
+     [](const fs::path& dir) {
+         return told(cli::run({"export", library(dir), "--bdf", path(dir, "x.bdf"), "--range", "D800-DFFF"}));
+     }},
+    {"advance-unknown",
+     [](const fs::path& dir) {
+         const std::string bdf = path(dir, "x.bdf");
+         return told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "half"})) +
+                told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "ink", "--gap", "-1"})) +
+                told(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--advance", "x"}));
+     }},
+    {"default-char-unreadable",
+     [](const fs::path& dir) {
+         const std::string bdf = path(dir, "x.bdf");
+         return told(cli::run({"export", library(dir), "--bdf", bdf, "--default-char", "xyz"})) +
+                told(cli::run({"export", library(dir), "--bdf", bdf, "--default-char", "DC00"}));
      }},
     {"sheet-too-large",
      [](const fs::path& dir) {

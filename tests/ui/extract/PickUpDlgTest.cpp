@@ -549,8 +549,8 @@ private slots:
         QCOMPARE(p.prompter.calls.back().text, QStringLiteral("保存成功!"));
         const Bytes header = readBytes(dir / "my font.h");
         const std::string h(header.begin(), header.end());
-        QVERIFY(h.find("#define my_font_GLYPH_BYTES 8\n") != std::string::npos);
-        QVERIFY(h.find("#define my_font_COUNT 2\n") != std::string::npos);
+        QVERIFY(h.find("#define MY_FONT_GLYPH_BYTES 8\n") != std::string::npos);
+        QVERIFY(h.find("#define MY_FONT_COUNT 2\n") != std::string::npos);
         QVERIFY(std::filesystem::exists(dir / "my font.c"));
 
         // The row is on the page, below the buttons, its controls side by side.

@@ -1,0 +1,63 @@
+#pragma once
+
+// Options that more than one output command takes the same way: the default character (export's BDF,
+// extract's C file) and the advance of each glyph (--advance, --gap).
+
+#include "Arguments.h"
+#include "CodeText.h"
+#include "GlyphAdvance.h"
+#include "Result.h"
+#include "Utf.h"
+
+#include <optional>
+#include <string>
+
+namespace quillet::cli {
+
+inline constexpr OptionSpec kDefaultCharSpec{"--default-char", OptionKind::Value};
+inline constexpr OptionSpec kAdvanceSpecs[] = {{"--advance", OptionKind::Value},
+                                               {"--gap", OptionKind::Value}};
+
+// --default-char: a code as every command reads one, but no surrogate half, which is no character.
+inline Result<std::optional<std::uint16_t>> defaultCharOption(const ParsedArguments& parsed) {
+    auto text = parsed.value("--default-char");
+    if (!text) {
+        return std::optional<std::uint16_t>{};
+    }
+    auto code = parseCode(*text);
+    if (!code) {
+        return usageError("--default-char: " + code.error().message);
+    }
+    if (isSurrogate(*code)) {
+        return usageError("--default-char 不能是代理项: " + formatCode(*code));
+    }
+    return std::optional<std::uint16_t>(*code);
+}
+
+struct AdvanceOptions {
+    AdvanceMode mode = AdvanceMode::Cell;
+    int gap = kDefaultAdvanceGap;
+};
+
+// --advance cell|ink and --gap N, which only --advance ink takes.
+inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed) {
+    AdvanceOptions options;
+    if (auto name = parsed.value("--advance")) {
+        auto mode = parseAdvanceMode(*name);
+        if (!mode) {
+            return usageError("--advance 应为 cell 或 ink: " + *name);
+        }
+        options.mode = *mode;
+    }
+    if (auto text = parsed.value("--gap")) {
+        auto gap = parseInteger(*text, 0, kMaxAdvanceGap);
+        if (!gap || options.mode != AdvanceMode::Ink) {
+            return usageError("--gap 应为 0-" + std::to_string(kMaxAdvanceGap) +
+                              " 的整数, 只用于 --advance ink: " + *text);
+        }
+        options.gap = static_cast<int>(*gap);
+    }
+    return options;
+}
+
+} // namespace quillet::cli
