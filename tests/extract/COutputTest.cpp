@@ -120,7 +120,8 @@ TEST_F(COutputTest, PrefixProblems) {
     for (const char* name : {".rodata.font", "FONTS", "$x", "a_b.c"}) {
         EXPECT_TRUE(isCSectionName(name)) << name;
     }
-    for (const char* name : {"", "a b", "a\")", "x\ny", "字", std::string(65, 'a').c_str()}) {
+    for (const std::string& name : {std::string(), std::string("a b"), std::string("a\")"),
+                                    std::string("x\ny"), std::string("字"), std::string(65, 'a')}) {
         EXPECT_FALSE(isCSectionName(name)) << name;
     }
 }
