@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -67,14 +67,14 @@ std::optional<std::uint64_t> memoryWithinReach() {
     }
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        // The first number of /proc/self/statm is the address space in use, in pages.
         std::uint64_t used = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            unsigned long pages = 0;
-            if (std::fscanf(statm, "%lu", &pages) == 1) {
-                used =
-                    static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        if (auto statm = readWholeFile("/proc/self/statm", 4096)) {
+            std::uint64_t pages = 0;
+            const char* text = reinterpret_cast<const char*>(statm->data());
+            if (std::from_chars(text, text + statm->size(), pages).ec == std::errc()) {
+                used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
             }
-            std::fclose(statm);
         }
         const std::uint64_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
         reach = reach ? std::min(*reach, left) : left;
