@@ -9,6 +9,7 @@
 // nearly every glyph does. Last, the cost of the window's sampled clipping line.
 
 #include "GlyphFit.h"
+#include "LibraryFile.h"
 #include "Rasteriser.h"
 #include "Utf.h"
 
@@ -129,9 +130,51 @@ double renderAll(const GlyphParams& params, bool count) {
     return ink > 0 ? seconds : seconds;
 }
 
+// The ideographs of a library written by `generate`: the median ink rows and the median rows the ink's
+// centre sits off the cell's centre (+: below), as "rows off" (bench/fit-reference-table.sh).
+int libraryStats(const char* path) {
+    auto reader = LibraryReader::open(path);
+    if (!reader) {
+        std::fprintf(stderr, "%s\n", reader.error().message.c_str());
+        return 1;
+    }
+    std::vector<std::uint16_t> codes;
+    for (std::uint32_t code = 0x4E00; code <= 0x9FFF; ++code) {
+        codes.push_back(static_cast<std::uint16_t>(code));
+    }
+    std::vector<double> heights;
+    std::vector<double> offsets;
+    const auto read = reader->forEach(codes, [&](std::uint16_t, const GlyphBitmap& glyph) {
+        int top = glyph.height();
+        int bottom = -1;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                if (glyph.dot(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    break;
+                }
+            }
+        }
+        if (bottom >= 0) {
+            heights.push_back(bottom - top + 1);
+            offsets.push_back((top + bottom + 1) / 2.0 - glyph.height() / 2.0);
+        }
+    });
+    if (!read) {
+        std::fprintf(stderr, "%s\n", read.error().message.c_str());
+        return 1;
+    }
+    std::printf("%.0f %+.1f\n", median(heights), median(offsets));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--library") {
+        return libraryStats(argv[2]);
+    }
     const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost";
     // --fit-only: the fit's column alone, with the sizes' ink heights in rows (the closing table).
     const bool fitOnly = argc > 1 && std::string(argv[1]) == "--fit-only";

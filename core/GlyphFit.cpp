@@ -27,6 +27,8 @@ constexpr double kFinalBudget = 0.001;
 // The final check may step the size down this many times before it keeps the size that cuts fewest.
 constexpr int kFinalSteps = 3;
 constexpr int kMaxFitPixelsPerEm = kMaxFontHeight;
+// How many sizes below the ideographs' own the search draws its sample at to keep the text whole.
+constexpr int kTextTrials = 4;
 
 struct Codes {
     std::vector<char32_t> codes;
@@ -61,6 +63,10 @@ Codes fitCodes(bool ideographs, char32_t step) {
     return c;
 }
 
+// How a trial places the glyphs: for the ideographs (the text characters kept whole where that cuts no
+// more of them), or with every text character whole and the ideographs within a row of the centre.
+enum class TextRule { Nudge, Whole };
+
 struct Trial {
     FitSource::Size size;
     AxisPlacement vertical;
@@ -69,10 +75,13 @@ struct Trial {
     int cut = 0;       // glyphs cut on either axis, each counted once
     int inkHeight = 0; // median ink rows
     int textCut = 0;   // text characters cut
+    std::u16string textCutCodes;
+    TextRule rule = TextRule::Nudge;
+    bool placed = true; // TextRule::Whole found a position on both axes
 
     int clipped() const { return cut; }
     bool acceptable(double budget) const {
-        return glyphs > 0 && !vertical.referenceCut && !horizontal.referenceCut &&
+        return placed && glyphs > 0 && !vertical.referenceCut && !horizontal.referenceCut &&
                clipped() <= budget * glyphs;
     }
 };
@@ -135,71 +144,161 @@ AxisPlacement keepText(std::span<const int> lo, std::span<const int> hi, std::si
     return best;
 }
 
+// The position along one axis that keeps every text character and reference glyph whole (their ink within
+// [from, to] of positions) and the median glyph within a row of the centre, cutting the fewest of the
+// others, nearest the centre on a tie; nullopt when no position does.
+std::optional<AxisPlacement> placeTextWhole(std::span<const int> lo, std::span<const int> hi, int from,
+                                            int to, int length) {
+    if (lo.empty() || from > to) {
+        return std::nullopt;
+    }
+    const int centre2 = medianCentre2(lo, hi);
+    std::optional<AxisPlacement> best;
+    int bestDistance = 0;
+    for (int position = from; position <= to; ++position) {
+        const int distance = std::abs(centre2 + 2 * position - length);
+        if (distance > 2) {
+            continue;
+        }
+        bool ignored = false;
+        const int cut = cutCount(lo, hi, position, length, 0, ignored);
+        if (!best || cut < best->clipped || (cut == best->clipped && distance < bestDistance)) {
+            best = AxisPlacement{position, cut, false};
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 // The room the fit places ink in: the cell less the gap, at least one dot.
 struct Room {
     int width = 0;
     int height = 0;
 };
 
-std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, Room room) {
+struct Inks {
+    std::vector<int> top, bottom, left, right;
+    void add(const GlyphInk& ink) {
+        top.push_back(ink.top);
+        bottom.push_back(ink.bottom);
+        left.push_back(ink.left);
+        right.push_back(ink.right);
+    }
+    std::size_t size() const { return top.size(); }
+};
+
+// The positions along an axis that keep every glyph of `inks` whole: [from, to], empty when from > to.
+struct Span {
+    int from = 0;
+    int to = -1;
+};
+Span wholeSpan(std::span<const int> lo, std::span<const int> hi, int length) {
+    if (lo.empty()) {
+        return Span{-kMaxFitPixelsPerEm * 4, kMaxFitPixelsPerEm * 4};
+    }
+    return Span{-*std::min_element(lo.begin(), lo.end()), length - *std::max_element(hi.begin(), hi.end())};
+}
+
+// `keep`: the positions of a trial at the same size on fewer glyphs, kept as they are (a final check).
+std::optional<Trial> tryPixelsPerEm(FitSource& source, int pixelsPerEm, const Codes& codes, Room room,
+                                    TextRule rule = TextRule::Nudge, const Trial* keep = nullptr) {
     const int width = room.width;
     const int height = room.height;
     const auto size = source.size(pixelsPerEm);
     if (!size) {
         return std::nullopt;
     }
-    std::vector<int> top, bottom, left, right;
-    top.reserve(codes.codes.size());
-    bottom.reserve(codes.codes.size());
-    left.reserve(codes.codes.size());
-    right.reserve(codes.codes.size());
-    std::size_t references = 0;
-    for (std::size_t i = 0; i < codes.codes.size(); ++i) {
-        const GlyphInk ink = source.ink(codes.codes[i]);
-        if (ink.empty) {
-            continue;
-        }
-        references += i < codes.references ? 1 : 0;
-        top.push_back(ink.top);
-        bottom.push_back(ink.bottom);
-        left.push_back(ink.left);
-        right.push_back(ink.right);
-    }
     Trial t;
     t.size = *size;
-    t.glyphs = static_cast<int>(top.size());
-    t.vertical = placeAxis(top, bottom, references, height);
-    t.horizontal = placeAxis(left, right, references, width);
-    std::vector<int> textTop, textBottom, textLeft, textRight;
+    t.rule = rule;
+    Inks glyphs;
+    glyphs.top.reserve(codes.codes.size());
+    glyphs.bottom.reserve(codes.codes.size());
+    glyphs.left.reserve(codes.codes.size());
+    glyphs.right.reserve(codes.codes.size());
+    Inks text;
+    std::u16string textCodes;
     for (const char32_t code : codes.text) {
         const GlyphInk ink = source.ink(code);
         if (!ink.empty) {
-            textTop.push_back(ink.top);
-            textBottom.push_back(ink.bottom);
-            textLeft.push_back(ink.left);
-            textRight.push_back(ink.right);
+            text.add(ink);
+            textCodes.push_back(static_cast<char16_t>(code));
         }
     }
-    if (!textTop.empty()) {
-        t.vertical = keepText(top, bottom, references, textTop, textBottom, height, t.vertical);
-        t.horizontal = keepText(left, right, references, textLeft, textRight, width, t.horizontal);
-        for (std::size_t i = 0; i < textTop.size(); ++i) {
-            t.textCut += textTop[i] + t.vertical.position < 0 ||
-                                 textBottom[i] + t.vertical.position > height ||
-                                 textLeft[i] + t.horizontal.position < 0 ||
-                                 textRight[i] + t.horizontal.position > width
-                             ? 1
-                             : 0;
+    std::size_t references = 0;
+    for (std::size_t i = 0; i < codes.references; ++i) {
+        const GlyphInk ink = source.ink(codes.codes[i]);
+        if (!ink.empty) {
+            glyphs.add(ink);
+            ++references;
         }
     }
-    std::vector<int> heights(top.size());
-    for (std::size_t i = 0; i < top.size(); ++i) {
-        const int row = top[i] + t.vertical.position;
-        const int column = left[i] + t.horizontal.position;
-        const bool cut = row < 0 || bottom[i] + t.vertical.position > height || column < 0 ||
-                         right[i] + t.horizontal.position > width;
+    // Kept whole: the text and the reference glyphs together must fit, before the sample is drawn.
+    Span vertical;
+    Span horizontal;
+    if (rule == TextRule::Whole) {
+        Inks kept = text;
+        for (std::size_t i = 0; i < references; ++i) {
+            kept.add(GlyphInk{glyphs.left[i], glyphs.top[i], glyphs.right[i], glyphs.bottom[i], false});
+        }
+        vertical = wholeSpan(kept.top, kept.bottom, height);
+        horizontal = wholeSpan(kept.left, kept.right, width);
+        if (vertical.from > vertical.to || horizontal.from > horizontal.to) {
+            t.placed = false;
+            return t;
+        }
+    }
+    for (std::size_t i = codes.references; i < codes.codes.size(); ++i) {
+        const GlyphInk ink = source.ink(codes.codes[i]);
+        if (!ink.empty) {
+            glyphs.add(ink);
+        }
+    }
+    t.glyphs = static_cast<int>(glyphs.size());
+    if (keep != nullptr) {
+        t.vertical = keep->vertical;
+        t.horizontal = keep->horizontal;
+        bool cutV = false;
+        bool cutH = false;
+        t.vertical.clipped =
+            cutCount(glyphs.top, glyphs.bottom, t.vertical.position, height, references, cutV);
+        t.horizontal.clipped =
+            cutCount(glyphs.left, glyphs.right, t.horizontal.position, width, references, cutH);
+        t.vertical.referenceCut = cutV;
+        t.horizontal.referenceCut = cutH;
+    } else if (rule == TextRule::Whole) {
+        const auto v = placeTextWhole(glyphs.top, glyphs.bottom, vertical.from, vertical.to, height);
+        const auto h = placeTextWhole(glyphs.left, glyphs.right, horizontal.from, horizontal.to, width);
+        if (!v || !h) {
+            t.placed = false;
+            return t;
+        }
+        t.vertical = *v;
+        t.horizontal = *h;
+    } else {
+        t.vertical = placeAxis(glyphs.top, glyphs.bottom, references, height);
+        t.horizontal = placeAxis(glyphs.left, glyphs.right, references, width);
+        if (text.size() > 0) {
+            t.vertical =
+                keepText(glyphs.top, glyphs.bottom, references, text.top, text.bottom, height, t.vertical);
+            t.horizontal =
+                keepText(glyphs.left, glyphs.right, references, text.left, text.right, width, t.horizontal);
+        }
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.top[i] + t.vertical.position < 0 || text.bottom[i] + t.vertical.position > height ||
+            text.left[i] + t.horizontal.position < 0 || text.right[i] + t.horizontal.position > width) {
+            ++t.textCut;
+            t.textCutCodes.push_back(textCodes[i]);
+        }
+    }
+    std::vector<int> heights(glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const bool cut =
+            glyphs.top[i] + t.vertical.position < 0 || glyphs.bottom[i] + t.vertical.position > height ||
+            glyphs.left[i] + t.horizontal.position < 0 || glyphs.right[i] + t.horizontal.position > width;
         t.cut += cut ? 1 : 0;
-        heights[i] = bottom[i] - top[i];
+        heights[i] = glyphs.bottom[i] - glyphs.top[i];
     }
     if (!heights.empty()) {
         std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
@@ -219,14 +318,42 @@ bool better(const Trial& a, const Trial& b, double budget) {
     return a.clipped() < b.clipped();
 }
 
+// Where the ideographs' placement cuts a text character: the largest size from `fromPpem` down at which a
+// placement keeps every text character whole with the ideographs within `budget` and a row of the centre.
+// Sizes whose text and reference glyphs cannot fit the room together are passed over without drawing the
+// sample, and the sample is drawn at most kTextTrials times. `exactSizes`: only sizes the face draws
+// exactly (a face of strikes).
+std::optional<Trial> searchTextWhole(FitSource& source, const Codes& codes, Room room, int fromPpem,
+                                     double budget, bool exactSizes) {
+    int trials = 0;
+    for (int ppem = fromPpem; ppem >= 1 && trials < kTextTrials; --ppem) {
+        if (exactSizes) {
+            const auto size = source.size(ppem);
+            if (!size || size->pixelsPerEm != ppem) {
+                continue;
+            }
+        }
+        const auto t = tryPixelsPerEm(source, ppem, codes, room, TextRule::Whole);
+        if (!t) {
+            continue;
+        }
+        trials += t->glyphs > 0 ? 1 : 0;
+        if (t->acceptable(budget)) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
 // A scalable face: from the em box's size, grow while the sample fits, else shrink until it does.
 std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metrics, const Codes& sample,
                                     const Codes* all, Room room, int maxPpem, std::string& emBoxSource,
-                                    int startPpem = 0) {
+                                    int startPpem = 0, int* ideographPpem = nullptr) {
     const EmBox box = ideographicBox(metrics);
     emBoxSource = box.source;
     int ppem =
         std::min(startPpem > 0 ? startPpem : startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
+    const int firstPpem = ppem;
     auto chosen = tryPixelsPerEm(source, ppem, sample, room);
     if (!chosen) {
         return std::nullopt;
@@ -260,30 +387,52 @@ std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metric
         chosen = best;
         ppem = bestPpem;
     }
+    // The ideographs' own size: the coarse search's, unless this finer sample had to shrink below it.
+    if (ideographPpem != nullptr && (*ideographPpem <= 0 || ppem < firstPpem)) {
+        *ideographPpem = ppem;
+    }
+    if (chosen->textCut > 0 && chosen->acceptable(kSampleBudget)) {
+        if (auto whole = searchTextWhole(source, sample, room, ppem, kSampleBudget, false)) {
+            chosen = whole;
+            ppem = whole->size.pixelsPerEm;
+        }
+    }
     if (all == nullptr) {
         return chosen;
     }
     // The sample saw an eighth of the ideographs: all of them decide.
-    auto final = tryPixelsPerEm(source, ppem, *all, room);
+    // The sample's placement stands when every ideograph bears it out, so that a fit checked here and one
+    // whose run checks it (FitCheck::Sample) agree.
+    const TextRule rule = chosen->rule;
+    const int searchedPpem = ppem;
+    auto final = tryPixelsPerEm(source, ppem, *all, room, rule, &*chosen);
+    if (final && !final->acceptable(kFinalBudget)) {
+        final = tryPixelsPerEm(source, ppem, *all, room, rule);
+    }
     if (!final) {
         return std::nullopt;
     }
     Trial best = *final;
     for (int step = 0; step < kFinalSteps && !best.acceptable(kFinalBudget) && ppem > 1; ++step) {
-        final = tryPixelsPerEm(source, --ppem, *all, room);
-        if (!final) {
-            break;
+        final = tryPixelsPerEm(source, --ppem, *all, room, rule);
+        if (!final || !final->placed) {
+            continue;
         }
-        if (final->acceptable(kFinalBudget) || final->clipped() < best.clipped()) {
+        if (final->acceptable(kFinalBudget) || !best.placed || final->clipped() < best.clipped()) {
             best = *final;
         }
+    }
+    // Every ideograph asked for a smaller size than the sample: that one is theirs.
+    if (ideographPpem != nullptr && rule == TextRule::Nudge && best.size.pixelsPerEm < searchedPpem) {
+        *ideographPpem = std::min(*ideographPpem, best.size.pixelsPerEm);
     }
     return best;
 }
 
 // A face of strikes only: the largest strike no taller than the cell that fits, else the one that cuts
 // fewest; without any strike that small, the nearest.
-std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, Room room, int maxPpem) {
+std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, Room room, int maxPpem,
+                                   int& ideographPpem) {
     const int height = room.height;
     std::optional<Trial> best;
     for (int ppem = std::min(height, maxPpem); ppem >= 1; --ppem) {
@@ -297,6 +446,12 @@ std::optional<Trial> searchStrikes(FitSource& source, const Codes& all, Room roo
         }
         if (best && best->acceptable(kFinalBudget)) {
             break;
+        }
+    }
+    ideographPpem = best ? best->size.pixelsPerEm : 0;
+    if (best && best->textCut > 0 && best->acceptable(kFinalBudget)) {
+        if (auto whole = searchTextWhole(source, all, room, best->size.pixelsPerEm, kFinalBudget, true)) {
+            best = whole;
         }
     }
     if (!best) {
@@ -419,20 +574,23 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
         const auto step = static_cast<char32_t>(std::max(1, settings.sampleStep));
         // A quarter of the sample finds the size first, so that the whole sample mostly confirms it.
         int start = 0;
+        int ideographPpem = 0;
         if (metrics->hasIdeographs) {
             std::string ignored;
             if (const auto coarse = searchScalable(source, *metrics, fitCodes(true, step * 4), nullptr, room,
-                                                   maxPpem, ignored)) {
+                                                   maxPpem, ignored, 0, &ideographPpem)) {
                 start = coarse->size.pixelsPerEm;
             }
         }
         trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, step),
-                               sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource, start);
+                               sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource, start,
+                               &ideographPpem);
+        result.ideographPixelsPerEm = ideographPpem;
         result.sampled = sampleOnly;
         result.sampleStep = sampleOnly ? static_cast<int>(step) : 1;
     } else {
         result.emBoxSource = "strike";
-        trial = searchStrikes(source, all, room, maxPpem);
+        trial = searchStrikes(source, all, room, maxPpem, result.ideographPixelsPerEm);
     }
     if (!trial || trial->glyphs == 0) {
         return makeError(ErrorKind::FileError, "字体没有可用于适配的字形");
@@ -447,6 +605,10 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
     result.fits = trial->acceptable(result.sampled ? kSampleBudget : kFinalBudget);
     result.inkHeight = trial->inkHeight;
     result.textClipped = trial->textCut;
+    result.textCut = trial->textCutCodes;
+    if (result.ideographPixelsPerEm <= 0 || result.ideographPixelsPerEm < result.pixelsPerEm) {
+        result.ideographPixelsPerEm = result.pixelsPerEm;
+    }
     return result;
 }
 
@@ -576,9 +738,21 @@ std::string fitOptions(const FitResult& fit) {
 }
 
 std::string describeFit(const FitResult& fit) {
-    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px, 偏移 " + std::to_string(fit.xOffset) + "," +
-           std::to_string(fit.yOffset) + (fit.strike ? ", 点阵字形" : "") + ", 墨迹高度 " +
-           std::to_string(fit.inkHeight) + " 行" +
+    // Smaller than the ideographs need, so that the text keeps its ink; or the text no placement keeps.
+    std::string text;
+    if (fit.ideographPixelsPerEm > fit.pixelsPerEm) {
+        text = ", 为保留 ASCII 与标点比表意文字所需的 " + std::to_string(fit.ideographPixelsPerEm) +
+               " px 小 " + std::to_string(fit.ideographPixelsPerEm - fit.pixelsPerEm) + " px";
+    } else if (!fit.textCut.empty()) {
+        ClipCounts cut;
+        for (const char16_t code : fit.textCut) {
+            cut.add(kClipTop, code);
+        }
+        text = ", 找不到同时保留它们的大小与位置, 裁切 " + describeTextCut(cut, TextNames::Listed);
+    }
+    return "字符高度 " + std::to_string(fit.pixelsPerEm) + " px" + text + ", 偏移 " +
+           std::to_string(fit.xOffset) + "," + std::to_string(fit.yOffset) +
+           (fit.strike ? ", 点阵字形" : "") + ", 墨迹高度 " + std::to_string(fit.inkHeight) + " 行" +
            (fit.gap > 0 ? ", 间隙 " + std::to_string(fit.gap) + " 点" : "") + " (" + fitOptions(fit) + ")";
 }
 

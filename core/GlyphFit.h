@@ -15,9 +15,13 @@
 // every ideograph U+4E00..U+9FFF, here or, for a library, by the run that writes it (which counts every
 // glyph it cuts anyway: FitCheck::Sample leaves the check to it). A face of bitmap strikes only gets its
 // largest strike that fits. A gap keeps that many dots free of ink on the cell's right and bottom.
-// Beside a face's ideographs, the placement keeps its ASCII and common full-width punctuation whole where
-// a position within a row of the centre does that without cutting more ideographs; the size is the
-// ideographs' alone.
+// Beside a face's ideographs, its printable ASCII and common full-width punctuation (isTextCharacter, every
+// one of them, not a sample) are kept whole: first by a position within a row of the centre that cuts no
+// more ideographs; failing that, by the largest smaller size at which some placement keeps every one of
+// them whole with the ideographs within the goal and within a row of the centre (sizes whose text and
+// reference glyphs alone cannot fit are passed over without drawing the sample, which is drawn at most
+// four more times). Where no such size turns up the ideographs keep theirs and the fit names the text
+// characters it cuts.
 
 #include "LibraryHeader.h"
 #include "Rasteriser.h"
@@ -71,9 +75,12 @@ struct FitResult {
     int clipped = 0;      // of those, glyphs cut by the cell (a glyph cut on two sides counts once)
     bool sampled = false; // checked only the sample: every sampleStep-th ideograph
     int sampleStep = 1;
-    bool fits = false;   // no reference glyph cut and at most 0.1 % of the checked ones
-    int inkHeight = 0;   // the median ideograph's ink rows (the Latin letters' for a face without)
-    int textClipped = 0; // ASCII and full-width punctuation (isTextCharacter) cut: what no placement keeps
+    bool fits = false;      // no reference glyph cut and at most 0.1 % of the checked ones
+    int inkHeight = 0;      // the median ideograph's ink rows (the Latin letters' for a face without)
+    int textClipped = 0;    // ASCII and full-width punctuation (isTextCharacter) cut: what no placement keeps
+    std::u16string textCut; // those characters, in code order
+    // The size the ideographs alone would get; larger than pixelsPerEm where the text needed a smaller one.
+    int ideographPixelsPerEm = 0;
     int gap = 0;
     std::string emBoxSource; // which metrics gave the starting size
 };

@@ -29,6 +29,7 @@ public:
     std::map<char32_t, DesignBox> special;
     std::vector<int> strikes; // a face of strikes only: their pixels per em
     std::map<int, GlyphInk> strikeInk;
+    std::map<char32_t, GlyphInk> fixedInk; // the same pixels at every size
     int ppem = 0;
 
     std::optional<FaceMetrics> metrics() override { return metrics_; }
@@ -47,6 +48,9 @@ public:
     GlyphInk ink(char32_t code) override {
         if (!strikes.empty()) {
             return strikeInk[ppem];
+        }
+        if (const auto fixed = fixedInk.find(code); fixed != fixedInk.end()) {
+            return fixed->second;
         }
         const auto it = special.find(code);
         const DesignBox b = it != special.end() ? it->second : typical;
@@ -190,7 +194,9 @@ TEST(GlyphFitTest, FitReportsWhatItCuts) {
 }
 
 // Mixed text: with rows to spare, the placement moves by a row so that a deep descender keeps its ink;
-// without, the ideographs keep their place and the descender is reported cut.
+// without, the size goes down to the largest at which a placement keeps it whole with the ideographs
+// within the goal and a row of the centre; where no size does, the ideographs keep theirs and the fit
+// names what it cuts.
 TEST(GlyphFitTest, PlacementKeepsTextWhereItCan) {
     SyntheticFont plain = notoLike();
     SyntheticFont deep = notoLike();
@@ -205,13 +211,37 @@ TEST(GlyphFitTest, PlacementKeepsTextWhereItCan) {
     EXPECT_EQ(moved->lfHeight, -14);
     EXPECT_EQ(moved->yOffset, centred->yOffset - 1);
     EXPECT_EQ(moved->clipped, centred->clipped);
-    // 16 px fills the cell: the ideographs stay, g is cut.
-    SyntheticFont full = deep;
-    const auto kept = fitGlyphs(full, 16, 16);
+    EXPECT_EQ(moved->ideographPixelsPerEm, 14);
+
+    // 16 px fills the 16 rows: at 15 px the ideographs (13 rows above the base line, 2 below) and g (3
+    // below) take 16 rows together, and the ideographs sit half a row off the centre.
+    for (const FitCheck check : {FitCheck::All, FitCheck::Sample}) {
+        SyntheticFont full = deep;
+        const auto smaller = fitGlyphs(full, 16, 16, FitSettings{0, check, 0});
+        ASSERT_TRUE(smaller.ok());
+        EXPECT_EQ(smaller->lfHeight, -15);
+        EXPECT_EQ(smaller->yOffset, 13 - 17); // the base line 13 rows down, the ascent 17 rows
+        EXPECT_EQ(smaller->textClipped, 0);
+        EXPECT_TRUE(smaller->fits);
+        EXPECT_EQ(smaller->ideographPixelsPerEm, 16);
+        EXPECT_NE(describeFit(*smaller).find("比表意文字所需的 16 px 小 1 px"), std::string::npos)
+            << describeFit(*smaller);
+    }
+
+    // A bar drawn 20 rows tall at every size has no place in 16 rows: the ideographs keep 16 px and the
+    // bar and g are named as cut (g has room only below the ideographs' own placement).
+    SyntheticFont bar = deep;
+    bar.fixedInk[U'|'] = GlyphInk{0, -16, 1, 4, false};
+    const auto kept = fitGlyphs(bar, 16, 16);
     ASSERT_TRUE(kept.ok());
     EXPECT_EQ(kept->lfHeight, -16);
     EXPECT_EQ(kept->yOffset, -5);
-    EXPECT_EQ(kept->textClipped, 1);
+    EXPECT_TRUE(kept->fits);
+    EXPECT_EQ(kept->textCut, u"g|");
+    EXPECT_EQ(kept->textClipped, 2);
+    EXPECT_NE(describeFit(*kept).find("找不到同时保留它们的大小与位置, 裁切 ASCII 与标点 2 个: g |"),
+              std::string::npos)
+        << describeFit(*kept);
 }
 
 // The run's exact count against the goal, and whether the fit would cut a smaller share.
@@ -401,7 +431,7 @@ TEST(GlyphFitTest, FitOnInstalledFontsLeavesGlyphsWhole) {
     };
     const Case cases[] = {
         {u"AR PL UMing CN", 16, 0x4E00, 0x9FFF, u'國', 13},
-        {u"WenQuanYi Zen Hei", 24, 0x4E00, 0x9FFF, u'國', 21},
+        {u"WenQuanYi Zen Hei", 24, 0x4E00, 0x9FFF, u'國', 19}, // 21 px: its j and | need 2 px less
         {u"DejaVu Sans", 16, 0x21, 0x7E, u'H', 10},
     };
     for (const Case& c : cases) {
