@@ -24,10 +24,15 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
     }
     if (sizing->scale > 1) {
         report << "点阵 " << sizing->pixelHeight / sizing->scale << " px 放大 " << sizing->scale << " 倍 ("
-               << sizing->pixelHeight << " px)\n";
+               << sizing->pixelHeight << " px)";
     } else {
-        report << "点阵 " << sizing->pixelHeight << " px\n";
+        report << "点阵 " << sizing->pixelHeight << " px";
     }
+    // A strike whole-factor smaller than the height asked, rather than one resampled to it.
+    if (sizing->centring > 0) {
+        report << ", 居中于 " << sizing->askedPixels << " px: 点阵字体按整数倍绘制, 不缩放成粗细不均的笔画";
+    }
+    report << "\n";
     const auto metrics = rasteriser.faceMetrics(params.logFont);
     if (!metrics || metrics->scalable) {
         return;
@@ -36,7 +41,9 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
     // tall as the cell, which a strike of less than three quarters of it leaves in a corner.
     const int asked = requestedPixelsPerEm(params.logFont.lfHeight);
     const int cell = params.logFont.lfHeight > 0 ? static_cast<int>(params.logFont.lfHeight) : 0;
-    const bool far = asked > 0 ? std::abs(asked - sizing->pixelHeight) > 1
+    // A whole-factor strike centred in the height asked is far only when it is much smaller.
+    const bool far = asked > 0 ? (sizing->centring > 0 ? sizing->pixelHeight * 4 < asked * 3
+                                                       : std::abs(asked - sizing->pixelHeight) > 1)
                                : cell > 0 && sizing->pixelHeight * 4 < cell * 3;
     if (far) {
         warnings << "警告: 字体没有接近 " << (asked > 0 ? asked : cell) << " px 的点阵, 使用的是最接近的 "

@@ -316,9 +316,9 @@ bool hasStrike(const FaceStrikes& strikes, int pixelSize) {
 
 // The strike a face without outlines draws pixelSize from: the nearest, the smaller one on a tie, so
 // that the glyph rather fits than not.
-int nearestStrike(const FaceStrikes& strikes, int pixelSize) {
+int nearestStrike(std::span<const int> strikes, int pixelSize) {
     int best = 0;
-    for (int pixels : strikes.pixels) {
+    for (int pixels : strikes) {
         const int distance = std::abs(pixels - pixelSize);
         if (best == 0 || distance < std::abs(best - pixelSize) ||
             (distance == std::abs(best - pixelSize) && pixels < best)) {
@@ -326,6 +326,9 @@ int nearestStrike(const FaceStrikes& strikes, int pixelSize) {
         }
     }
     return best;
+}
+int nearestStrike(const FaceStrikes& strikes, int pixelSize) {
+    return nearestStrike(strikes.pixels, pixelSize);
 }
 
 struct FaceOfFamily {
@@ -366,28 +369,51 @@ std::vector<FaceOfFamily> facesOfFamily(std::string_view family) {
     return out;
 }
 
-// The largest strike that an integer of at least 2 enlarges to exactly pixelSize; 0 when there is none.
-int enlargeableStrike(const FaceStrikes& strikes, int pixelSize) {
+// The strike whose whole multiple comes nearest pixelSize without passing it (the larger strike on a tie);
+// 0 when every strike is larger.
+int enlargeableStrike(std::span<const int> strikes, int pixelSize) {
     int best = 0;
-    for (int pixels : strikes.pixels) {
-        if (pixels > 0 && pixelSize % pixels == 0 && pixelSize / pixels >= 2 && pixels > best) {
+    int bestSize = 0;
+    for (int pixels : strikes) {
+        if (pixels <= 0 || pixels > pixelSize) {
+            continue;
+        }
+        const int size = pixelSize / pixels * pixels;
+        if (size > bestSize || (size == bestSize && pixels > best)) {
             best = pixels;
+            bestSize = size;
         }
     }
     return best;
 }
+int enlargedSize(int pixels, int pixelSize) {
+    return pixels > 0 ? pixelSize / pixels * pixels : 0;
+}
 
-// A bitmap face whose nearest strike is more than a pixel off is drawn from an enlarged strike instead
-// when one divides the size: a glyph of the asked size, rather than a small one in the cell's corner.
+// A bitmap face whose nearest strike is more than a pixel off is drawn from the strike pickStrike names.
 void enlargeIfFar(FontChoice& choice, const FaceStrikes& strikes, int pixelSize) {
-    if (choice.scalable || pixelSize <= 0 || std::abs(choice.strikePixels - pixelSize) <= 1) {
+    if (choice.scalable || pixelSize <= 0) {
         return;
     }
-    if (const int pixels = enlargeableStrike(strikes, pixelSize); pixels > 0) {
-        choice.strikePixels = pixels;
-        choice.scale = pixelSize / pixels;
-    }
+    const StrikePick pick = pickStrike(strikes.pixels, pixelSize);
+    choice.strikePixels = pick.pixels;
+    choice.scale = pick.scale;
 }
+
+} // namespace
+
+StrikePick pickStrike(std::span<const int> strikes, int pixelSize) {
+    const int nearest = nearestStrike(strikes, pixelSize);
+    if (pixelSize <= 0 || nearest == 0 || std::abs(nearest - pixelSize) <= 1) {
+        return StrikePick{nearest, 1};
+    }
+    if (const int pixels = enlargeableStrike(strikes, pixelSize); pixels > 0) {
+        return StrikePick{pixels, pixelSize / pixels};
+    }
+    return StrikePick{nearest, 1};
+}
+
+namespace {
 
 // Fills in the strike of the chosen face and, when pixelSize is known and the face has no strike of
 // that size, moves to another face of the same family and style that has one. fontconfig is not asked
@@ -423,7 +449,7 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
     nearest.strikePixels = choice.scalable ? 0 : nearestStrike(*strikes, pixelSize);
     // Failing a near strike, the face whose strike enlarges to the size with the smallest factor.
     FontChoice enlarged = choice;
-    enlarged.strikePixels = choice.scalable ? 0 : enlargeableStrike(*strikes, pixelSize);
+    enlarged.strikePixels = choice.scalable ? 0 : enlargeableStrike(strikes->pixels, pixelSize);
     for (const FaceOfFamily& face : faces) {
         if (face.weight != chosen->weight || face.slant != chosen->slant || &face == &*chosen) {
             continue;
@@ -440,7 +466,8 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
             return true;
         }
         if (!choice.scalable && !other->scalable && !other->pixels.empty()) {
-            if (const int pixels = enlargeableStrike(*other, pixelSize); pixels > enlarged.strikePixels) {
+            if (const int pixels = enlargeableStrike(other->pixels, pixelSize);
+                enlargedSize(pixels, pixelSize) > enlargedSize(enlarged.strikePixels, pixelSize)) {
                 enlarged.file = face.file;
                 enlarged.faceIndex = face.index;
                 enlarged.strikePixels = pixels;

@@ -13,6 +13,7 @@
 #include "Result.h"
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace quillet {
@@ -39,12 +40,24 @@ struct FontChoice {
     // size was asked or the outline is drawn.
     int strikePixels = 0;
     bool scalable = true; // false: the face has bitmap strikes only and cannot be drawn at other sizes
-    // A face without outlines none of whose strikes is within a pixel of the size asked, while one is
-    // an exact part of it (24 = 2 × 12): that strike, drawn this many times enlarged, dot for dot.
+    // A face without outlines none of whose strikes is within a pixel of the size asked: the strike
+    // pickStrike chose, drawn this many times enlarged, dot for dot (24 = 2 × 12; 20 → 2 × 8, centred).
     int scale = 1;
 
     bool operator==(const FontChoice&) const = default;
 };
+
+// The strike a face of bitmap strikes only (their pixels per em in `strikes`) draws a character height of
+// pixelSize from, and how many times enlarged: the nearest strike (the smaller on a tie) when it is within
+// a pixel of the size; else the strike whose whole multiple comes nearest the size without passing it
+// (24 = 2 × 12; 20 → 2 × 8 = 16), which the rasteriser centres in the size — a pixel font resampled
+// between its sizes draws uneven strokes, and a small strike in the cell's corner looks lost; the nearest
+// when every strike is larger than the size.
+struct StrikePick {
+    int pixels = 0;
+    int scale = 1;
+};
+StrikePick pickStrike(std::span<const int> strikes, int pixelSize);
 
 // Maps face name, weight and italic of logFont to an installed font; pixelSize is the pixels per em the
 // glyphs will be drawn at (0: not known), used to choose among the family's bitmap strikes. A name that

@@ -348,18 +348,32 @@ std::optional<Trial> searchTextWhole(FitSource& source, const Codes& codes, Room
 // A scalable face: from the em box's size, grow while the sample fits, else shrink until it does.
 std::optional<Trial> searchScalable(FitSource& source, const FaceMetrics& metrics, const Codes& sample,
                                     const Codes* all, Room room, int maxPpem, std::string& emBoxSource,
-                                    int startPpem = 0, int* ideographPpem = nullptr) {
+                                    int startPpem = 0, int* ideographPpem = nullptr,
+                                    TextRule startRule = TextRule::Nudge) {
     const EmBox box = ideographicBox(metrics);
     emBoxSource = box.source;
     int ppem =
         std::min(startPpem > 0 ? startPpem : startPixelsPerEm(room.height, metrics.unitsPerEm, box), maxPpem);
     const int firstPpem = ppem;
-    auto chosen = tryPixelsPerEm(source, ppem, sample, room);
+    // Where the coarser sample kept the text whole at this size, that placement is tried first.
+    std::optional<Trial> chosen;
+    if (startRule == TextRule::Whole) {
+        chosen = tryPixelsPerEm(source, ppem, sample, room, TextRule::Whole);
+        if (!chosen || !chosen->acceptable(kSampleBudget)) {
+            chosen.reset();
+        }
+    }
+    const bool keptWhole = chosen.has_value();
+    if (!chosen) {
+        chosen = tryPixelsPerEm(source, ppem, sample, room);
+    }
     if (!chosen) {
         return std::nullopt;
     }
     const int floorPpem = std::max(1, ppem * 3 / 4);
-    if (chosen->acceptable(kSampleBudget)) {
+    if (keptWhole) {
+        // Nothing to grow into (the coarser sample refused the larger sizes) or shrink from.
+    } else if (chosen->acceptable(kSampleBudget)) {
         // From a size a subset of this sample already chose, growing is what that subset refused.
         while (startPpem <= 0 && ppem < maxPpem) {
             const auto bigger = tryPixelsPerEm(source, ppem + 1, sample, room);
@@ -575,16 +589,18 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
         // A quarter of the sample finds the size first, so that the whole sample mostly confirms it.
         int start = 0;
         int ideographPpem = 0;
+        TextRule startRule = TextRule::Nudge;
         if (metrics->hasIdeographs) {
             std::string ignored;
             if (const auto coarse = searchScalable(source, *metrics, fitCodes(true, step * 4), nullptr, room,
                                                    maxPpem, ignored, 0, &ideographPpem)) {
                 start = coarse->size.pixelsPerEm;
+                startRule = coarse->rule;
             }
         }
         trial = searchScalable(source, *metrics, fitCodes(metrics->hasIdeographs, step),
                                sampleOnly ? nullptr : &all, room, maxPpem, result.emBoxSource, start,
-                               &ideographPpem);
+                               &ideographPpem, startRule);
         result.ideographPixelsPerEm = ideographPpem;
         result.sampled = sampleOnly;
         result.sampleStep = sampleOnly ? static_cast<int>(step) : 1;

@@ -321,6 +321,8 @@ struct Rasteriser::Impl {
 // wanted average character width and scales the em horizontally against the font's xAvgCharWidth.
 Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     sizing.scale = 1;
+    sizing.centring = 0;
+    sizing.askedPixels = 0;
     const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2);
     if (os2 != nullptr && os2->version == 0xFFFF) {
         os2 = nullptr;
@@ -345,9 +347,23 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     const std::int64_t lfHeight = request.lfHeight == 0 ? kDefaultCellHeight : request.lfHeight;
 
     if (!FT_IS_SCALABLE(face) || unitsPerEm <= 0) {
-        const int scale = lfHeight < 0 && font.scale > 1 && -lfHeight % font.scale == 0 ? font.scale : 1;
-        sizeBitmapFace(lfHeight / scale);
-        enlargeSizing(scale);
+        if (lfHeight < 0) {
+            std::vector<int> strikes;
+            for (int i = 0; i < face->num_fixed_sizes; ++i) {
+                strikes.push_back(static_cast<int>((face->available_sizes[i].y_ppem + 32) / 64));
+            }
+            const int asked = static_cast<int>(std::min<std::int64_t>(-lfHeight, kMaxPixelsPerEm));
+            const StrikePick pick = pickStrike(strikes, asked);
+            sizeBitmapFace(-pick.pixels);
+            enlargeSizing(pick.scale);
+            if (sizing.pixelHeight > 0 && asked - sizing.pixelHeight > 1) {
+                sizing.centring = (asked - sizing.pixelHeight) / 2;
+                sizing.askedPixels = asked;
+                sizing.ascent += sizing.centring;
+            }
+        } else {
+            sizeBitmapFace(lfHeight);
+        }
     } else {
         std::int64_t ppem = lfHeight < 0 ? -lfHeight : lfHeight;
         if (lfHeight > 0 && cellUnits > 0) {
@@ -594,7 +610,7 @@ GlyphBitmap Rasteriser::renderGlyph(char16_t code, const GlyphParams& params, un
         return glyph;
     }
 
-    const std::int64_t penX = params.xOffset;
+    const std::int64_t penX = static_cast<std::int64_t>(params.xOffset) + impl.sizing.centring;
     const std::int64_t baseline = static_cast<std::int64_t>(params.yOffset) + impl.sizing.ascent;
     const std::int64_t left = penX + drawn->left;
     const std::int64_t top = baseline - drawn->top;
@@ -648,8 +664,8 @@ GlyphInk Rasteriser::glyphInk(char32_t code, const LogFontW& logFont) {
         return ink;
     }
     ink.empty = false;
-    ink.left = static_cast<int>(drawn->left) + x0;
-    ink.right = static_cast<int>(drawn->left) + x1 + 1 + impl.boldPixels;
+    ink.left = static_cast<int>(drawn->left) + x0 + impl.sizing.centring;
+    ink.right = static_cast<int>(drawn->left) + x1 + 1 + impl.boldPixels + impl.sizing.centring;
     ink.top = -static_cast<int>(drawn->top) + y0;
     ink.bottom = -static_cast<int>(drawn->top) + y1 + 1;
     return ink;

@@ -15,8 +15,8 @@
 // strike and places it by the strike's own ascent; a strike glyph that is blank is drawn from the
 // outline instead. A face of bitmap strikes only takes, for a negative lfHeight (character height), the
 // strike whose pixels per em are nearest |lfHeight|, for a positive one the strike whose line height is;
-// when the mapper found no strike within a pixel of a character height but one that divides it
-// (FontChoice::scale), that strike is drawn enlarged, every dot a square of scale × scale.
+// when no strike is within a pixel of a character height, the one pickStrike names is drawn enlarged,
+// every dot a square of scale × scale, and centred in the height asked (FontSizing::centring).
 
 #include "FontMapper.h"
 #include "FontMetrics.h"
@@ -133,6 +133,10 @@ struct FontSizing {
     bool syntheticOblique = false; // lfItalic is set and the face is upright
     bool strike = false;           // glyphs come from a bitmap strike of exactly this size
     int scale = 1; // an enlarged strike: every dot of the strike (pixelHeight / scale) drawn scale × scale
+    // A strike smaller than the character height asked (pickStrike): the columns right and rows down the
+    // glyphs move so that they sit in the middle of that height.
+    int centring = 0;
+    int askedPixels = 0; // the character height asked, when centring
 };
 
 // Owns a FreeType library and one open face. Not thread-safe: give every thread its own Rasteriser.

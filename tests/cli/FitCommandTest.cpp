@@ -10,8 +10,10 @@
 #include "FileIo.h"
 #include "FitReport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,16 @@ TEST(FitCommandTest, RenderReportsClippingAndTheFit) {
     EXPECT_NE(cut.err.find("1 个字形"), std::string::npos) << cut.err;
     EXPECT_NE(cut.err.find("裁切"), std::string::npos) << cut.err;
     EXPECT_NE(cut.err.find("使用 --fit 可避免"), std::string::npos) << cut.err;
+
+    // The suggestion counts glyphs: never more cut than it looked at.
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(cut.err, counts, std::regex("([0-9,]+) 个字形中 ([0-9,]+) 个被裁切")))
+        << cut.err;
+    const auto number = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+        return std::stoul(text);
+    };
+    EXPECT_LE(number(counts[2]), number(counts[1])) << cut.err;
 
     const RunResult fitted = run({"render", "--font", "WenQuanYi Zen Hei", "--size", "16x16", "--fit", "國"});
     ASSERT_EQ(fitted.status, kExitOk) << fitted.err;
@@ -178,7 +190,8 @@ TEST(FitCommandTest, StrikeFarFromTheCellIsWarnedAbout) {
     };
     const Case cases[] = {
         {{"--size", "24x24"}, true},
-        {{"--size", "20x20", "--font-height", "-20"}, true},
+        {{"--size", "12x12", "--font-height", "-12"}, true},  // centred, but only two thirds of the height
+        {{"--size", "20x20", "--font-height", "-20"}, false}, // enlarged twice and centred
         {{"--size", "24x24", "--font-height", "-24"}, false}, // the strike enlarged three times
         {{"--size", "9x9"}, false},
         {{"--size", "8x8", "--font-height", "-8"}, false},
@@ -194,6 +207,84 @@ TEST(FitCommandTest, StrikeFarFromTheCellIsWarnedAbout) {
             EXPECT_NE(r.err.find("最接近的 8 px 点阵; --fit"), std::string::npos) << r.err;
         }
     }
+    std::filesystem::current_path(start);
+}
+
+// A pixel font asked for between its sizes is not resampled into uneven strokes: the largest whole
+// multiple of a strike that fits the height, centred in it, and the report says so.
+TEST(FitCommandTest, PixelFontBetweenStrikesIsEnlargedWholeAndCentred) {
+    test::TempDir dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    { std::ofstream("s.bdf") << test::kTinyStrikeBdf; }
+    const RunResult r = run({"render", "--font", "./s.bdf", "--size", "20x20", "--font-height", "-20", "A"});
+    std::filesystem::current_path(start);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("点阵 8 px 放大 2 倍 (16 px), 居中于 20 px"), std::string::npos) << r.err;
+    // The strike's A (rows 18 24 42 7E 42 42 42 00, its top at the ascent) with every dot 2 × 2, moved
+    // two columns right and two rows down.
+    const char* const strike[] = {"00011000", "00100100", "01000010", "01111110",
+                                  "01000010", "01000010", "01000010", "00000000"};
+    std::string expected;
+    for (int y = 0; y < 20; ++y) {
+        std::string row(20, '.');
+        const int sy = (y - 2) / 2;
+        for (int x = 2; x < 18 && y >= 2 && y < 18; ++x) {
+            row[static_cast<std::size_t>(x)] = strike[sy][(x - 2) / 2] == '1' ? '#' : '.';
+        }
+        expected += row + "\n";
+    }
+    EXPECT_EQ(r.out, expected);
+}
+
+// A glyph the cell cuts on two sides is one glyph in the count, with both sides named.
+TEST(FitCommandTest, GlyphCutOnTwoSidesCountsOnce) {
+    const RunResult r = run({"render", "--font", "WenQuanYi Zen Hei", "--size", "8x8", "--font-height", "-16",
+                             "--offset", "0,0", "國"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("1 个字形被裁切 (底部 1, 右侧 1)"), std::string::npos) << r.err;
+}
+
+// --clip on render as on generate: edges shows the ink left of the pen that offset clips at the offset
+// (DejaVu Sans's j hooks left of its pen), and each matches the rasteriser with that clipping rule.
+TEST(FitCommandTest, RenderClipsAsAsked) {
+    std::string rows[2];
+    int i = 0;
+    for (const char* clip : {"offset", "edges"}) {
+        const RunResult r = run({"render", "--font", "DejaVu Sans", "--size", "32x32", "--font-height", "-32",
+                                 "--offset", "6,-8", "--clip", clip, "j"});
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        GlyphParams params;
+        params.setSize(32, 32);
+        params.logFont.setFaceName(u"DejaVu Sans");
+        params.logFont.lfHeight = -32;
+        params.xOffset = 6;
+        params.yOffset = -8;
+        params.logFont.lfClipPrecision = i == 0 ? 0 : kClipAtGlyphEdges;
+        Rasteriser rasteriser;
+        EXPECT_EQ(r.out, asText(rasteriser.renderGlyph(u'j', params))) << clip;
+        rows[i++] = r.out;
+    }
+    EXPECT_NE(rows[0], rows[1]);
+    EXPECT_GT(std::count(rows[1].begin(), rows[1].end(), '#'),
+              std::count(rows[0].begin(), rows[0].end(), '#'));
+}
+
+// A face that cannot fit the cell (an 8-pixel strike in 6 × 6) says so with the best it found, from
+// render and from generate, and still writes what it found.
+TEST(FitCommandTest, FaceThatCannotFitSaysSo) {
+    test::TempDir dir;
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    { std::ofstream("s.bdf") << test::kTinyStrikeBdf; }
+    const RunResult rendered = run({"render", "--font", "./s.bdf", "--size", "6x6", "--fit", "A"});
+    EXPECT_EQ(rendered.status, kExitOk) << rendered.err;
+    EXPECT_NE(rendered.err.find("无法适配 6x6: 最接近的是 字符高度 8 px"), std::string::npos) << rendered.err;
+    EXPECT_EQ(rendered.err.find("适配: "), std::string::npos) << rendered.err;
+    const RunResult made = run({"generate", "--font", "./s.bdf", "--size", "6x6", "--fit", "-o", "t.bin"});
+    EXPECT_EQ(made.status, kExitOk) << made.err;
+    EXPECT_NE(made.out.find("无法适配 6x6: 最接近的是 字符高度 8 px"), std::string::npos) << made.out;
+    EXPECT_TRUE(std::filesystem::exists("t.bin"));
     std::filesystem::current_path(start);
 }
 

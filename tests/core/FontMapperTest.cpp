@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it; the
 // leak checker of the sanitizer build is told to look past that one library.
@@ -111,6 +112,32 @@ void expectChoices(std::span<const Case> cases) {
         auto strict = mapFontStrictly(logFont(c.face), c.pixelSize);
         ASSERT_TRUE(strict.ok()) << strict.error().message;
         EXPECT_EQ(*strict, *choice);
+    }
+}
+
+// The strike a face of strikes only draws a character height from: the nearest within a pixel, else the
+// largest whole multiple of a strike that does not pass the height, else the nearest.
+TEST(PickStrikeTest, NearestElseLargestWholeMultiple) {
+    struct Case {
+        std::vector<int> strikes;
+        int pixelSize;
+        StrikePick expected;
+    };
+    const Case cases[] = {
+        {{12, 13, 16}, 14, {13, 1}}, // within a pixel
+        {{12, 13, 16}, 15, {16, 1}},
+        {{8}, 24, {8, 3}},       // an exact multiple
+        {{8}, 20, {8, 2}},       // between multiples: 16, centred by the rasteriser
+        {{12, 13}, 20, {13, 1}}, // no multiple fits: the largest strike below
+        {{16}, 12, {16, 1}},     // every strike larger: the nearest
+        {{10, 12}, 30, {10, 3}}, // 30 = 3 × 10 beats 24 = 2 × 12
+        {{10, 15}, 30, {15, 2}}, // the larger strike on a tie
+        {{}, 16, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        const StrikePick pick = pickStrike(c.strikes, c.pixelSize);
+        EXPECT_EQ(pick.pixels, c.expected.pixels) << c.pixelSize;
+        EXPECT_EQ(pick.scale, c.expected.scale) << c.pixelSize;
     }
 }
 

@@ -157,6 +157,7 @@ private slots:
     void cancelledFontDialogChangesNothing();
     void chosenFontIsShownAndPreviewed();
     void fitFromTheContextMenuSetsHeightAndOffsets();
+    void fitKeepsTheChosenGapFree();
     void generatesALibraryWhileTheWindowStaysUsable();
     void generationWithoutConfirmedNameDoesNothing();
     void generationFailureIsReportedAndTheButtonComesBack();
@@ -405,6 +406,34 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
         QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{1});
         change();
         QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{0});
+    }
+}
+
+// The window offers the fit's gap as the command line does: checked, the fitted glyphs leave the cell's
+// last column and row free.
+void MainDlgTest::fitKeepsTheChosenGapFree() {
+    Window w;
+    QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
+    chosen.setPointSize(12);
+    w.prompter.fontAnswers.enqueue(chosen);
+    QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
+    w.type(kIdHeightEdit, QStringLiteral("16"));
+    w.type(kIdWidthEdit, QStringLiteral("16"));
+    QAction* gap = nullptr;
+    for (QAction* action : w.dlg.actions()) {
+        gap = action->text().startsWith(QStringLiteral("适配时右侧和底部留 1 点空白")) ? action : gap;
+    }
+    QVERIFY(gap != nullptr && gap->isCheckable());
+    gap->setChecked(true);
+    w.dlg.fitAction()->trigger();
+    const GlyphParams& p = w.dlg.params();
+    QCOMPARE(p.logFont.lfClipPrecision, std::uint8_t{1});
+    Rasteriser rasteriser;
+    for (const char16_t code : std::u16string_view(u"國圖龜鬱中田")) {
+        const GlyphBitmap glyph = rasteriser.renderGlyph(code, p);
+        for (int i = 0; i < 16; ++i) {
+            QVERIFY2(!glyph.dot(15, i) && !glyph.dot(i, 15), qPrintable(QString(QChar(code))));
+        }
     }
 }
 
