@@ -9,6 +9,7 @@
 #   bench/fit-reference-table.sh [SIZES...]      default: 12 16 24 32
 #
 # QUILLET_BUILD names the build folder (default build); it needs the targets quillet and glyph_fit_bench.
+# FIT_FONTS, families separated by ':', replaces the list of fonts.
 set -euo pipefail
 build=${QUILLET_BUILD:-build}
 quillet=$build/quillet
@@ -20,6 +21,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 fonts=("AR PL UMing CN" "WenQuanYi Zen Hei" "Noto Sans CJK SC" "AR PL UKai CN" "WenQuanYi Micro Hei"
     "WenQuanYi Bitmap Song" "Unifont" "WenQuanYi Zen Hei Sharp")
+if [[ -n ${FIT_FONTS:-} ]]; then
+    IFS=: read -r -a fonts <<<"$FIT_FONTS"
+fi
 
 echo "| font | cell | fit: lfHeight x,y | ideographs clipped | ASCII/punctuation clipped | ink rows | rows off centre | wall s | CPU s |"
 echo "|---|---|---|---|---|---|---|---|---|"

@@ -19,6 +19,11 @@ void reportStrike(Rasteriser& rasteriser, const GlyphParams& params, std::ostrea
         return;
     }
     const FontSizing* sizing = rasteriser.currentSizing();
+    if (sizing != nullptr && !sizing->strike && sizing->centring > 0) {
+        report << "像素字体 (" << sizing->pixelGrid << " px 网格) 按 " << sizing->pixelHeight
+               << " px 绘制, 居中于 " << sizing->askedPixels << " px: 按整数倍绘制, 不缩放成粗细不均的笔画\n";
+        return;
+    }
     if (sizing == nullptr || !sizing->strike) {
         return;
     }

@@ -32,6 +32,7 @@ struct FaceMetrics {
     std::optional<EmBox> baseIdeographic; // BASE 'ideo'..'idtp' of script hani (else DFLT, else the first)
     bool hasIdeographs = false;           // the face maps 中
     bool scalable = true;                 // false for a face of bitmap strikes only
+    int pixelGrid = 0; // a pixel font drawn in outlines: the pixels per em of its grid (Rasteriser.h)
 };
 
 // The ideographic em box of the horizontal axis of a BASE table: the coordinates of baseline tags 'ideo'

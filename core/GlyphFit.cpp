@@ -583,7 +583,8 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
     FitResult result;
     result.gap = std::max(0, settings.gap);
     std::optional<Trial> trial;
-    if (metrics->scalable) {
+    // A pixel font drawn in outlines is fitted like a face of strikes: only the sizes it draws whole.
+    if (metrics->scalable && (metrics->pixelGrid == 0 || metrics->pixelGrid > room.height)) {
         const bool sampleOnly = settings.check == FitCheck::Sample && metrics->hasIdeographs;
         const auto step = static_cast<char32_t>(std::max(1, settings.sampleStep));
         // A quarter of the sample finds the size first, so that the whole sample mostly confirms it.
@@ -605,7 +606,7 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
         result.sampled = sampleOnly;
         result.sampleStep = sampleOnly ? static_cast<int>(step) : 1;
     } else {
-        result.emBoxSource = "strike";
+        result.emBoxSource = metrics->scalable ? "pixel grid" : "strike";
         trial = searchStrikes(source, all, room, maxPpem, result.ideographPixelsPerEm);
     }
     if (!trial || trial->glyphs == 0) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 
 namespace quillet {
@@ -242,12 +243,48 @@ template <typename Table> const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) 
 
 } // namespace
 
+// A pixel font drawn in outlines (Unifont): every point of its outlines on a grid of whole pixels at some
+// small size. That size in pixels per em, read from the outlines of a few common characters; 0 for a face
+// of ordinary outlines.
+int outlinePixelGrid(FT_Face face) {
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM <= 0) {
+        return 0;
+    }
+    constexpr int kMinGrid = 6;
+    constexpr int kMaxGrid = 32;
+    constexpr int kMinPoints = 40;
+    long grid = face->units_per_EM;
+    int points = 0;
+    for (const char32_t code : {U'H', U'a', U'g', U'o', U'@', U'中', U'國', U'字'}) {
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
+            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+            continue;
+        }
+        const FT_Outline& outline = face->glyph->outline;
+        for (int i = 0; i < outline.n_points; ++i) {
+            grid = std::gcd(grid, std::gcd(static_cast<long>(outline.points[i].x),
+                                           static_cast<long>(outline.points[i].y)));
+            ++points;
+        }
+        if (grid <= face->units_per_EM / kMaxGrid) {
+            return 0;
+        }
+    }
+    if (points < kMinPoints || grid <= 0 || face->units_per_EM % grid != 0) {
+        return 0;
+    }
+    const long pixels = face->units_per_EM / grid;
+    return pixels >= kMinGrid && pixels <= kMaxGrid ? static_cast<int>(pixels) : 0;
+}
+
 struct Rasteriser::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     FontChoice font;                 // the font `face` was opened from
     std::optional<LogFontW> logFont; // set when the face is sized for it
     FontSizing sizing;
+    int pixelGrid = 0; // outlinePixelGrid of the face
     LineBand underline;
     LineBand strikeOut;
     int boldPixels = 0; // how far a synthetic bold smears each dot to the right
@@ -295,6 +332,7 @@ struct Rasteriser::Impl {
             return fontFileError(choice.file, choice.faceIndex, opened);
         }
         font = choice;
+        pixelGrid = outlinePixelGrid(face);
         return {};
     }
 
@@ -323,6 +361,7 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     sizing.scale = 1;
     sizing.centring = 0;
     sizing.askedPixels = 0;
+    sizing.pixelGrid = 0;
     const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2);
     if (os2 != nullptr && os2->version == 0xFFFF) {
         os2 = nullptr;
@@ -370,6 +409,11 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
             ppem = scaleRounded(lfHeight, unitsPerEm, cellUnits);
         }
         ppem = std::clamp<std::int64_t>(ppem, 1, kMaxPixelsPerEm);
+        // A pixel font between whole multiples of its grid: the multiple below, centred in the size asked.
+        std::int64_t asked = ppem;
+        if (pixelGrid > 0 && ppem > pixelGrid && ppem % pixelGrid != 0) {
+            ppem = ppem / pixelGrid * pixelGrid;
+        }
         std::int64_t ppemX = ppem;
         if (request.lfWidth != 0 && os2 != nullptr && os2->xAvgCharWidth > 0) {
             ppemX =
@@ -383,9 +427,15 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
             sized != 0) {
             return fontFileError(font.file, font.faceIndex, sized);
         }
+        sizing.pixelGrid = pixelGrid;
         sizing.pixelWidth = static_cast<int>(ppemX);
         sizing.pixelHeight = static_cast<int>(ppem);
         sizing.ascent = static_cast<int>(cellUnits > 0 ? scaleRounded(ascentUnits, ppem, unitsPerEm) : ppem);
+        if (asked - ppem > 1) {
+            sizing.centring = static_cast<int>((asked - ppem) / 2);
+            sizing.askedPixels = static_cast<int>(asked);
+            sizing.ascent += sizing.centring;
+        }
         // FreeType draws an embedded strike when one has exactly this size, and the strike was drawn
         // against its own ascent, which may differ from the outline's by a row (AR PL UMing at 15 px):
         // place it by that one. A slanted glyph comes from the outline and keeps the outline's ascent.
@@ -679,6 +729,7 @@ std::optional<FaceMetrics> Rasteriser::faceMetrics(const LogFontW& logFont) {
     FaceMetrics m;
     m.unitsPerEm = face->units_per_EM;
     m.scalable = FT_IS_SCALABLE(face) && face->units_per_EM > 0;
+    m.pixelGrid = m_impl->pixelGrid;
     m.hasIdeographs = FT_Get_Char_Index(face, U'中') != 0;
     if (const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2); os2 != nullptr && os2->version != 0xFFFF) {
         m.winAscent = os2->usWinAscent;

@@ -11,6 +11,9 @@
 // ascent still shows when the offsets leave room for it. The header records the value, so a library
 // renders the same again from its header.
 //
+// A pixel font drawn in outlines (every outline point on a grid of whole pixels at one small size, as
+// Unifont's) asked for between whole multiples of that size is drawn at the multiple below, centred.
+//
 // Sizes: a scalable face with an embedded bitmap strike at exactly the asked pixels per em draws the
 // strike and places it by the strike's own ascent; a strike glyph that is blank is drawn from the
 // outline instead. A face of bitmap strikes only takes, for a negative lfHeight (character height), the
@@ -135,8 +138,11 @@ struct FontSizing {
     int scale = 1; // an enlarged strike: every dot of the strike (pixelHeight / scale) drawn scale × scale
     // A strike smaller than the character height asked (pickStrike): the columns right and rows down the
     // glyphs move so that they sit in the middle of that height.
+    // The same for a pixel font drawn in outlines (FontSizing::pixelGrid) between whole multiples of its
+    // grid: the multiple below, centred, rather than its pixels resampled into uneven strokes.
     int centring = 0;
     int askedPixels = 0; // the character height asked, when centring
+    int pixelGrid = 0;   // a pixel font drawn in outlines: the pixels per em its outlines are drawn on
 };
 
 // Owns a FreeType library and one open face. Not thread-safe: give every thread its own Rasteriser.

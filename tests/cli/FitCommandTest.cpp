@@ -237,6 +237,40 @@ TEST(FitCommandTest, PixelFontBetweenStrikesIsEnlargedWholeAndCentred) {
     EXPECT_EQ(r.out, expected);
 }
 
+// A pixel font drawn in outlines (Unifont, when installed) between multiples of its grid: the multiple
+// below, centred, said so; the fit picks a whole multiple and centres it by its offsets.
+TEST(FitCommandTest, OutlinePixelFontIsDrawnAtWholeMultiples) {
+    Rasteriser rasteriser;
+    LogFontW logFont;
+    logFont.setFaceName(u"Unifont");
+    logFont.lfHeight = -16;
+    const auto choice = mapFontForSize(logFont, 16);
+    if (!choice.ok() || choice->match != FontMatch::Exact) {
+        GTEST_SKIP() << "Unifont is not installed";
+    }
+    const RunResult between =
+        run({"render", "--font", "Unifont", "--size", "20x20", "--font-height", "-20", "中"});
+    ASSERT_EQ(between.status, kExitOk) << between.err;
+    EXPECT_NE(between.err.find("像素字体 (16 px 网格) 按 16 px 绘制, 居中于 20 px"), std::string::npos)
+        << between.err;
+    const RunResult whole =
+        run({"render", "--font", "Unifont", "--size", "16x16", "--font-height", "-16", "中"});
+    ASSERT_EQ(whole.status, kExitOk) << whole.err;
+    EXPECT_EQ(whole.err.find("像素字体"), std::string::npos) << whole.err;
+    // The 20-pixel glyph is the 16-pixel one moved two columns right and two rows down.
+    std::istringstream small(whole.out);
+    std::string expected = std::string(20, '.') + "\n" + std::string(20, '.') + "\n";
+    for (std::string row; std::getline(small, row);) {
+        expected += ".." + row + "..\n";
+    }
+    expected += std::string(20, '.') + "\n" + std::string(20, '.') + "\n";
+    EXPECT_EQ(between.out, expected);
+
+    const RunResult fitted = run({"render", "--font", "Unifont", "--size", "24x24", "--fit", "中"});
+    ASSERT_EQ(fitted.status, kExitOk) << fitted.err;
+    EXPECT_NE(fitted.err.find("适配: 字符高度 16 px"), std::string::npos) << fitted.err;
+}
+
 // A glyph the cell cuts on two sides is one glyph in the count, with both sides named.
 TEST(FitCommandTest, GlyphCutOnTwoSidesCountsOnce) {
     const RunResult r = run({"render", "--font", "WenQuanYi Zen Hei", "--size", "8x8", "--font-height", "-16",
