@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <time.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +45,22 @@ double median(std::vector<double> values) {
     return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The first and last rows of a glyph with ink; last −1 for a blank glyph.
+std::pair<int, int> inkRows(const GlyphBitmap& glyph) {
+    int top = glyph.height();
+    int bottom = -1;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.dot(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
 Quality measure(const GlyphParams& params) {
     Quality q;
     Rasteriser rasteriser;
@@ -53,17 +70,7 @@ Quality measure(const GlyphParams& params) {
         unsigned sides = 0;
         const GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params, &sides);
         q.clipped.add(sides, code);
-        int top = glyph.height();
-        int bottom = -1;
-        for (int y = 0; y < glyph.height(); ++y) {
-            for (int x = 0; x < glyph.width(); ++x) {
-                if (glyph.dot(x, y)) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                    break;
-                }
-            }
-        }
+        const auto [top, bottom] = inkRows(glyph);
         if (bottom < 0) {
             continue;
         }
@@ -145,17 +152,7 @@ int libraryStats(const char* path) {
     std::vector<double> heights;
     std::vector<double> offsets;
     const auto read = reader->forEach(codes, [&](std::uint16_t, const GlyphBitmap& glyph) {
-        int top = glyph.height();
-        int bottom = -1;
-        for (int y = 0; y < glyph.height(); ++y) {
-            for (int x = 0; x < glyph.width(); ++x) {
-                if (glyph.dot(x, y)) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                    break;
-                }
-            }
-        }
+        const auto [top, bottom] = inkRows(glyph);
         if (bottom >= 0) {
             heights.push_back(bottom - top + 1);
             offsets.push_back((top + bottom + 1) / 2.0 - glyph.height() / 2.0);

@@ -14,14 +14,14 @@
 // the sample and shrinks (to at most three quarters) until it does. The size found is checked against
 // every ideograph U+4E00..U+9FFF, here or, for a library, by the run that writes it (which counts every
 // glyph it cuts anyway: FitCheck::Sample leaves the check to it). A face of bitmap strikes only gets its
-// largest strike that fits. A gap keeps that many dots free of ink on the cell's right and bottom.
-// Beside a face's ideographs, its printable ASCII and common full-width punctuation (isTextCharacter, every
-// one of them, not a sample) are kept whole: first by a position within a row of the centre that cuts no
-// more ideographs; failing that, by the largest smaller size at which some placement keeps every one of
-// them whole with the ideographs within the goal and within a row of the centre (sizes whose text and
-// reference glyphs alone cannot fit are passed over without drawing the sample, which is drawn at most
-// four more times). Where no such size turns up the ideographs keep theirs and the fit names the text
-// characters it cuts.
+// largest strike that fits, and a pixel font drawn in outlines its largest whole multiple of its grid. A gap
+// keeps that many dots free of ink on the cell's right and bottom. Beside a face's ideographs, its printable
+// ASCII and common full-width punctuation (isTextCharacter, every one of them, not a sample) are kept whole:
+// first by a position within a row of the centre that cuts no more ideographs; failing that, by the largest
+// smaller size at which some placement keeps every one of them whole with the ideographs within the goal and
+// within a row of the centre (sizes whose text and reference glyphs alone cannot fit are passed over without
+// drawing the sample, which is drawn at most four more times). Where no such size turns up the ideographs
+// keep theirs and the fit names the text characters it cuts.
 
 #include "LibraryHeader.h"
 #include "Rasteriser.h"
