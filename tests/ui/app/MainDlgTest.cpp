@@ -339,16 +339,23 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
     QVERIFY(w.image().copy(w.dlg.previewRect()) != previewBefore);
 }
 
-// The glyph fit, next to the font choice in the context menu: a Noto-like tall font needs a negative
-// offset, Zen Hei at 16 × 16 one row up; the fields show what the parameters hold and the preview changes.
-void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
-    Window w;
+namespace {
+// WenQuanYi Zen Hei chosen in the font dialog, and a 16 × 16 cell typed in.
+void chooseZenHei16(Window& w) {
     QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
     chosen.setPointSize(12);
     w.prompter.fontAnswers.enqueue(chosen);
     QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
     w.type(kIdHeightEdit, QStringLiteral("16"));
     w.type(kIdWidthEdit, QStringLiteral("16"));
+}
+} // namespace
+
+// The glyph fit, next to the font choice in the context menu: a Noto-like tall font needs a negative
+// offset, Zen Hei at 16 × 16 one row up; the fields show what the parameters hold and the preview changes.
+void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
+    Window w;
+    chooseZenHei16(w);
     QCOMPARE(w.dlg.params().logFont.lfClipPrecision, 0);
     // A moment after the fields stop changing, the line beside the tabs says what the cell cuts (Zen Hei
     // at 16 pixels per em sits on the cell's bottom edge) and where the fit is found.
@@ -413,12 +420,7 @@ void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
 // last column and row free.
 void MainDlgTest::fitKeepsTheChosenGapFree() {
     Window w;
-    QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
-    chosen.setPointSize(12);
-    w.prompter.fontAnswers.enqueue(chosen);
-    QTest::mouseClick(w.button(kIdChooseFont), Qt::LeftButton);
-    w.type(kIdHeightEdit, QStringLiteral("16"));
-    w.type(kIdWidthEdit, QStringLiteral("16"));
+    chooseZenHei16(w);
     QAction* gap = nullptr;
     for (QAction* action : w.dlg.actions()) {
         gap = action->text().startsWith(QStringLiteral("适配时右侧和底部留 1 点空白")) ? action : gap;
