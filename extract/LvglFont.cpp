@@ -40,14 +40,8 @@ std::string hex4(std::uint32_t value) {
     return text;
 }
 
-std::string codeName(char16_t code) {
-    std::string text = "U+";
-    text += hex4(code).substr(2);
-    return text;
-}
-
 std::string glyphComment(char16_t code) {
-    std::string text = "/* " + codeName(code);
+    std::string text = "/* " + formatCode(code);
     if (isShowableInComment(code)) {
         text += " ";
         appendUtf8(text, code);
@@ -246,7 +240,7 @@ std::string formatLvglC(const LvglFont& font, const LvglOptions& options) {
     }
     c += ", every glyph by " + std::string(advanceText(options)) + "; ink past the advance is cropped.\n";
     if (font.defaultGlyph) {
-        c += "   A character the font lacks shows as " + codeName(font.glyphs[*font.defaultGlyph].code) +
+        c += "   A character the font lacks shows as " + formatCode(font.glyphs[*font.defaultGlyph].code) +
              " (LVGL's placeholder: a fallback font that has\n   the character comes first).\n";
     }
     c += "   Use: LV_FONT_DECLARE(" + p + "); then lv_obj_set_style_text_font(label, &" + p + ", 0). */\n\n";

@@ -12,7 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-LV_FONT_DECLARE(hello_font);
+extern const lv_font_t hello_font;
 
 #define WIDTH 400
 #define HEIGHT 64

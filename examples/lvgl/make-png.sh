@@ -17,9 +17,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 font=""
-for candidate in /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc /usr/share/fonts/truetype/arphic/uming.ttc; do
-    if [ -f "$candidate" ]; then
-        font=$candidate
+for family in "WenQuanYi Zen Hei" "AR PL UMing CN"; do
+    if fc-list "$family" | grep -q .; then
+        font=$family
         break
     fi
 done

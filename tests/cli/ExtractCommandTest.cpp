@@ -217,7 +217,8 @@ TEST_F(ExtractCommandTest, LvglFonts) {
 
     // One output the same file as another: nothing is written.
     r = runExtract({lib(), "--text", "A", "--lvgl", path("same.c"), "--c", path("same.c")});
-    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("是同一个文件"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "same.c"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 // The LVGL font as Quillet lays it out: character maps, glyph boxes, the binary file's sections. That
@@ -83,13 +84,15 @@ TEST(LvglCmaps, ChosenForSize) {
     };
     for (const CmapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto cmaps = lvglCmaps(c.codes);
+        std::u16string codes = c.codes; // the font's codes are ascending
+        std::sort(codes.begin(), codes.end());
+        const auto cmaps = lvglCmaps(codes);
         std::vector<Kind> kinds;
         for (const LvglCmap& m : cmaps) {
             kinds.push_back(m.kind);
         }
         EXPECT_EQ(kinds, c.kinds);
-        expectMapsExactly(c.codes, cmaps);
+        expectMapsExactly(codes, cmaps);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <string.h>
 
 #ifdef DRIVER_FONT
-LV_FONT_DECLARE(DRIVER_FONT);
+extern const lv_font_t DRIVER_FONT;
 #endif
 
 static int g_width;
