@@ -533,6 +533,9 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
                 io.err << note << "\n";
             }
         }
+        if (options.lvglBin && options.lvglFont.defaultChar) {
+            io.err << "LVGL 二进制字体没有默认字形的位置: --default-char 不用于 --lvgl-bin\n";
+        }
     }
     if (auto written = writeOutputs(withBaseline, *result, outputs, io.out); !written) {
         return written.error();

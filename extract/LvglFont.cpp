@@ -146,14 +146,17 @@ std::vector<LvglCmap> cheapestCmaps(std::span<const char16_t> codes, std::size_t
     return cmaps;
 }
 
-const char* advanceText(const LvglOptions& options) {
-    switch (options.advance) {
-    case AdvanceMode::Cell:
-        return "the cell width";
-    case AdvanceMode::Ink:
-        return "the ink's right edge plus the gap";
+// What the advance mode means, for the C file's first comment. A mode without a sentence here is named
+// only.
+std::string advanceText(const LvglOptions& options) {
+    std::string text = advanceModeName(options.advance);
+    if (options.advance == AdvanceMode::Cell) {
+        text += ", every glyph by the cell width";
+    } else if (options.advance == AdvanceMode::Ink) {
+        text += " (gap " + std::to_string(options.gap) +
+                "), every glyph by its ink's right edge plus the gap, a blank glyph by a third of the cell";
     }
-    return advanceModeName(options.advance);
+    return text;
 }
 
 } // namespace
@@ -234,11 +237,7 @@ std::string formatLvglC(const LvglFont& font, const LvglOptions& options) {
          (version == 9 ? "8" : "9") + " as well. 1 bit per pixel, no kerning.\n";
     c += "   Line height " + std::to_string(font.lineHeight) + " (the cell), " + std::to_string(ascent) +
          " rows above the base line and " + std::to_string(font.baseLine) + " below.\n";
-    c += "   Advance: " + std::string(advanceModeName(options.advance));
-    if (options.advance == AdvanceMode::Ink) {
-        c += " (gap " + std::to_string(options.gap) + ")";
-    }
-    c += ", every glyph by " + std::string(advanceText(options)) + "; ink past the advance is cropped.\n";
+    c += "   Advance: " + advanceText(options) + ";\n   ink right of a glyph's advance is cropped.\n";
     if (font.defaultGlyph) {
         c += "   A character the font lacks shows as " + formatCode(font.glyphs[*font.defaultGlyph].code) +
              " (LVGL's placeholder: a fallback font that has\n   the character comes first).\n";

@@ -197,6 +197,7 @@ TEST_F(ExtractCommandTest, LvglFonts) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "保存成功! " + path("ui-font.c") + "\n保存成功! " + path("ui.bin") + "\n");
     EXPECT_NE(r.err.find("LVGL 字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LVGL 二进制字体没有默认字形的位置"), std::string::npos) << r.err;
     const Bytes source = test::readBytes(dir / "ui-font.c");
     const std::string c(source.begin(), source.end());
     EXPECT_NE(c.find("const lv_font_t ui_font = {"), std::string::npos);
