@@ -42,8 +42,10 @@ constexpr std::array g_commands{
                  "                [--c FILE.c [--c-name PREFIX] [--c-drawings] [--default-char C] [--c-index "
                  "unicode|gb2312]\n"
                  "                            [--c-progmem] [--c-section NAME]] [--sorted]\n"
+                 "                [--lvgl FILE.c [--lvgl-name NAME] [--lvgl-version 8|9]] [--lvgl-bin FILE]\n"
+                 "                [--advance cell|ink [--gap N]]\n"
                  "                [--scan rows|columns|pages] [--bit-order msb|lsb] [--invert]",
-                 "提取字符点阵 (C 数组文本、二进制文件或 C 源文件与头文件)"},
+                 "提取字符点阵 (C 数组文本、二进制文件、C 源文件与头文件或 LVGL 字体)"},
     CommandEntry{"show", showCommand, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", putCommand, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},

@@ -6,6 +6,7 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "LvglFont.h"
 #include "Messages.h"
 #include "OutputOptions.h"
 #include "OutputPlan.h"
@@ -48,6 +49,10 @@ const OptionSpec kSpecs[] = {
     {"--c-index", OptionKind::Value},
     {"--c-progmem", OptionKind::Flag},
     {"--c-section", OptionKind::Value},
+    {"--lvgl", OptionKind::Value},
+    {"--lvgl-bin", OptionKind::Value},
+    {"--lvgl-name", OptionKind::Value},
+    {"--lvgl-version", OptionKind::Value},
 };
 
 std::string lowerCase(std::string text) {
@@ -95,6 +100,9 @@ struct ExtractOptions {
     std::optional<std::string> bin;
     std::optional<std::string> c;
     COptions cFile;
+    std::optional<std::string> lvgl;    // --lvgl: the C font
+    std::optional<std::string> lvglBin; // --lvgl-bin: the binary font
+    LvglOptions lvglFont;
 };
 
 // The characters to extract, as the input box would hold them. "-" as the text file is standard input.
@@ -243,13 +251,62 @@ Result<IndexEncoding> indexOption(const ParsedArguments& parsed) {
     return *index;
 }
 
+// The LVGL font's options from --lvgl-name, --lvgl-version, --advance, --gap and --default-char; the name
+// defaults to one made from the C file's name, else the binary file's.
+Result<LvglOptions> lvglOptions(const ParsedArguments& parsed) {
+    LvglOptions options;
+    if (auto name = parsed.value("--lvgl-name")) {
+        if (!isCIdentifier(*name)) {
+            return usageError("--lvgl-name 应为 C 标识符: " + *name);
+        }
+        options.name = *name;
+    } else {
+        const std::string file = parsed.value("--lvgl").value_or(parsed.value("--lvgl-bin").value_or(""));
+        options.name = cIdentifierFrom(std::filesystem::path(file).stem().string());
+    }
+    if (auto version = parsed.value("--lvgl-version")) {
+        if (*version != "8" && *version != "9") {
+            return usageError("--lvgl-version 应为 8 或 9: " + *version);
+        }
+        options.version = *version == "8" ? LvglVersion::V8 : LvglVersion::V9;
+    }
+    const auto advance = advanceOptions(parsed);
+    if (!advance) {
+        return advance.error();
+    }
+    options.advance = parsed.has("--advance") ? advance->mode : kLvglDefaultAdvance;
+    options.gap = advance->gap;
+    const auto defaultChar = defaultCharOption(parsed);
+    if (!defaultChar) {
+        return defaultChar.error();
+    }
+    if (*defaultChar) {
+        options.defaultChar = static_cast<char16_t>(**defaultChar);
+    }
+    return options;
+}
+
 // Options that only make sense with an output that is not asked for.
 Result<void> checkOutputOnlyOptions(const ParsedArguments& parsed) {
-    for (const char* cOnly : {"--c-name", "--c-drawings", "--default-char", "--c-index", "--c-progmem",
-                              "--c-section", "--advance", "--gap"}) {
+    for (const char* cOnly : {"--c-name", "--c-drawings", "--c-index", "--c-progmem", "--c-section"}) {
         if (parsed.has(cOnly) && !parsed.has("--c")) {
             return usageError(std::string(cOnly) + " 只用于 --c");
         }
+    }
+    for (const char* lvglOnly : {"--lvgl-name", "--lvgl-version"}) {
+        if (parsed.has(lvglOnly) && !parsed.has("--lvgl")) {
+            return usageError(std::string(lvglOnly) + " 只用于 --lvgl");
+        }
+    }
+    const bool lvgl = parsed.has("--lvgl") || parsed.has("--lvgl-bin");
+    for (const char* shared : {"--advance", "--gap"}) {
+        if (parsed.has(shared) && !parsed.has("--c") && !lvgl) {
+            return usageError(std::string(shared) + " 只用于 --c、--lvgl 和 --lvgl-bin");
+        }
+    }
+    // The binary font has no place for a default glyph.
+    if (parsed.has("--default-char") && !parsed.has("--c") && !parsed.has("--lvgl")) {
+        return usageError("--default-char 只用于 --c 和 --lvgl (LVGL 二进制字体没有默认字形)");
     }
     if (parsed.has("--sorted") && !parsed.has("--bin") && !parsed.has("--c")) {
         return usageError("--sorted 只用于 --bin 和 --c");
@@ -290,6 +347,9 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
                            parsed->value("--txt"),
                            parsed->value("--bin"),
                            parsed->value("--c"),
+                           {},
+                           parsed->value("--lvgl"),
+                           parsed->value("--lvgl-bin"),
                            {}};
     if (options.c) {
         auto cFile = cOptions(*parsed, *options.c);
@@ -297,6 +357,13 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
             return cFile.error();
         }
         options.cFile = *cFile;
+    }
+    if (options.lvgl || options.lvglBin) {
+        auto lvgl = lvglOptions(*parsed);
+        if (!lvgl) {
+            return lvgl.error();
+        }
+        options.lvglFont = *lvgl;
     }
     return options;
 }
@@ -330,6 +397,8 @@ struct ExtractOutputs {
     std::optional<OutputId> txt;
     std::optional<OutputId> bin;
     std::optional<CFileIds> c;
+    std::optional<OutputId> lvgl;
+    std::optional<OutputId> lvglBin;
 };
 
 Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs) {
@@ -349,6 +418,12 @@ Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs)
         if (auto added = addCFiles(plan, *options.c, *outputs.c); !added) {
             return added;
         }
+    }
+    if (options.lvgl) {
+        outputs.lvgl = plan.addOutput(*options.lvgl, "--lvgl");
+    }
+    if (options.lvglBin) {
+        outputs.lvglBin = plan.addOutput(*options.lvglBin, "--lvgl-bin");
     }
     return plan.check();
 }
@@ -387,12 +462,24 @@ Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult&
             return written;
         }
     }
+    if (outputs.lvgl) {
+        if (auto written = writeLvglC(plan.file(*outputs.lvgl), result, options.lvglFont); !written) {
+            return written;
+        }
+    }
+    if (outputs.lvglBin) {
+        if (auto written = writeLvglBin(plan.file(*outputs.lvglBin), result, options.lvglFont); !written) {
+            return written;
+        }
+    }
     if (auto committed = plan.commit(); !committed) {
         return committed;
     }
     const std::optional<OutputId> cSource = outputs.c ? std::optional(outputs.c->source) : std::nullopt;
-    for (const auto& [path, output] : {std::pair(options.txt, outputs.txt),
-                                       std::pair(options.bin, outputs.bin), std::pair(options.c, cSource)}) {
+    for (const auto& [path, output] :
+         {std::pair(options.txt, outputs.txt), std::pair(options.bin, outputs.bin),
+          std::pair(options.c, cSource), std::pair(options.lvgl, outputs.lvgl),
+          std::pair(options.lvglBin, outputs.lvglBin)}) {
         if (path && !plan.toStandardOutput(*output)) {
             out << msg::kSaveSucceeded << " " << *path << "\n";
         }
@@ -420,20 +507,34 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
     if (auto warning = blankGlyphWarning(*result)) {
         io.err << "警告: " << *warning << "\n";
     }
-    if (!options.txt && !options.bin && !options.c) {
+    if (!options.txt && !options.bin && !options.c && !options.lvgl && !options.lvglBin) {
         printText(io.out, result->text);
         return Summary{};
     }
     ExtractOptions withBaseline = options;
-    if (options.c) {
+    if (options.c || options.lvgl || options.lvglBin) {
         // The base line as the BDF export finds it: from the header's font where it is installed.
-        withBaseline.cFile.baseline = interchange::baselineFromFont(
+        const int baseline = interchange::baselineFromFont(
             library.header.params, std::filesystem::path(options.library).parent_path());
+        withBaseline.cFile.baseline = baseline;
+        withBaseline.lvglFont.baseline = baseline;
+    }
+    if (options.c) {
         if (auto problem = cPrefixProblem(options.cFile.prefix)) {
             io.err << "警告: " << problem->message << "\n";
         }
         for (const std::string& note : cTableNotes(cTable(*result, options.cFile.index))) {
             io.err << note << "\n";
+        }
+    }
+    if (options.lvgl || options.lvglBin) {
+        if (auto font = buildLvglFont(*result, withBaseline.lvglFont)) {
+            for (const std::string& note : lvglNotes(*result, *font)) {
+                io.err << note << "\n";
+            }
+        }
+        if (options.lvglBin && options.lvglFont.defaultChar) {
+            io.err << "LVGL 二进制字体没有默认字形的位置: --default-char 不用于 --lvgl-bin\n";
         }
     }
     if (auto written = writeOutputs(withBaseline, *result, outputs, io.out); !written) {

@@ -37,27 +37,6 @@ void appendHex4(std::string& out, std::uint16_t value) {
     }
 }
 
-// Whether the unit may stand inside a C comment as itself. Control characters would break the line or
-// the compiler's reading, surrogate halves and noncharacters have no UTF-8 of their own, and the
-// direction and separator marks make compilers warn (or editors show the source other than it is).
-bool isShowable(char16_t unit) {
-    if (isControlCharacter(unit)) {
-        return false;
-    }
-    if (isSurrogate(unit)) {
-        return false;
-    }
-    if ((unit >= 0xFDD0 && unit <= 0xFDEF) || unit >= 0xFFFE || unit == 0xFEFF) {
-        return false;
-    }
-    if (unit == 0x061C || unit == 0x00AD || (unit >= 0x200B && unit <= 0x200F) ||
-        (unit >= 0x2028 && unit <= 0x202E) || (unit >= 0x2060 && unit <= 0x206F) ||
-        (unit >= 0xFFF9 && unit <= 0xFFFB)) {
-        return false;
-    }
-    return true;
-}
-
 const char* scanName(ScanLayout scan) {
     switch (scan) {
     case ScanLayout::Rows:
@@ -99,6 +78,27 @@ void appendDrawing(std::string& out, std::span<const std::uint8_t> record, const
 }
 
 } // namespace
+
+// Whether the unit may stand inside a C comment as itself. Control characters would break the line or
+// the compiler's reading, surrogate halves and noncharacters have no UTF-8 of their own, and the
+// direction and separator marks make compilers warn (or editors show the source other than it is).
+bool isShowableInComment(char16_t unit) {
+    if (isControlCharacter(unit)) {
+        return false;
+    }
+    if (isSurrogate(unit)) {
+        return false;
+    }
+    if ((unit >= 0xFDD0 && unit <= 0xFDEF) || unit >= 0xFFFE || unit == 0xFEFF) {
+        return false;
+    }
+    if (unit == 0x061C || unit == 0x00AD || (unit >= 0x200B && unit <= 0x200F) ||
+        (unit >= 0x2028 && unit <= 0x202E) || (unit >= 0x2060 && unit <= 0x206F) ||
+        (unit >= 0xFFF9 && unit <= 0xFFFB)) {
+        return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -437,7 +437,7 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
         const char16_t code = result.codes[order[i]];
         c += "    /* U+";
         appendHex4(c, code);
-        if (isShowable(code)) {
+        if (isShowableInComment(code)) {
             // A space or a line break on both sides: the character never joins the comment's own '*' or
             // '/'.
             c += " ";

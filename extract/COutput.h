@@ -67,6 +67,11 @@ struct CPrefixProblem {
 };
 std::optional<CPrefixProblem> cPrefixProblem(std::string_view prefix);
 
+// Whether the character may stand inside a C comment as itself: no control, format or separator character,
+// no surrogate half, no noncharacter (they would break the line, have no UTF-8 of their own, or make
+// compilers warn and editors show the source other than it is).
+bool isShowableInComment(char16_t unit);
+
 // Whether a --c-section name may stand inside the section attribute: letters, digits, '_', '.' and '$'.
 bool isCSectionName(std::string_view name);
 

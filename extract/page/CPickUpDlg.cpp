@@ -1,5 +1,6 @@
 #include "CPickUpDlg.h"
 
+#include "BdfExport.h"
 #include "CColorLabel.h"
 #include "CHoverButton.h"
 #include "CLargeTextEdit.h"
@@ -10,6 +11,7 @@
 #include "ExtractionOutput.h"
 #include "LibraryFile.h"
 #include "LineBreakKeys.h"
+#include "LvglFont.h"
 #include "Messages.h"
 #include "Prompter.h"
 #include "ResourceIds.h"
@@ -100,6 +102,7 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     });
     connect(m_inputBox, &QPlainTextEdit::textChanged, this, &CPickUpDlg::OnInputChange);
     connect(m_btnSaveC, &QPushButton::clicked, this, &CPickUpDlg::OnSaveC);
+    connect(m_btnSaveLvgl, &QPushButton::clicked, this, &CPickUpDlg::OnSaveLvgl);
     connect(m_scanCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnScanChange);
     connect(m_bitOrderCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnLayoutChange);
     connect(m_inkCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnLayoutChange);
@@ -135,6 +138,8 @@ QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* p
         return button(m_btnClear);
     case kIdSaveC:
         return button(m_btnSaveC);
+    case kIdSaveLvgl:
+        return button(m_btnSaveLvgl);
     case kIdInputCaption:
         return label(m_inputCaption);
     case kIdDisplayCaption:
@@ -167,6 +172,7 @@ void CPickUpDlg::OnInitDialog() {
         {m_btnClear, skin::kButton, "清空输入框、显示框和转换结果!"},
         {m_btnSavePicture, skin::kButton, "把转换结果的字形保存为PNG图片!"},
         {m_btnSaveC, skin::kButton, "保存点阵信息到C源文件和头文件!"},
+        {m_btnSaveLvgl, skin::kButton, "保存为LVGL字体的C源文件!"},
     };
     for (const ButtonLook& look : looks) {
         look.button->SetStateColor(CHoverButton::NormalFace, look.colors.face, true);
@@ -262,6 +268,31 @@ void CPickUpDlg::OnSaveC() {
     const std::filesystem::path path = toPath(*fileName);
     const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
     if (auto written = writeCFiles(path, m_result, options, readFrom(m_library)); !written) {
+        m_prompter.report(this, written.error());
+        return;
+    }
+    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
+}
+
+void CPickUpDlg::OnSaveLvgl() {
+    if (m_result.empty()) {
+        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
+        return;
+    }
+    if (!libraryStillHeld(LibraryUse::SaveResult)) {
+        return;
+    }
+    const std::optional<QString> fileName =
+        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.c"), kCFilter);
+    if (!fileName) {
+        return;
+    }
+    const std::filesystem::path path = toPath(*fileName);
+    LvglOptions options;
+    options.name = cIdentifierFrom(path.stem().string());
+    // The base line as the command line finds it: from the library's font where it is installed.
+    options.baseline = interchange::baselineFromFont(m_library.header.params, m_library.path.parent_path());
+    if (auto written = writeLvglC(path, m_result, options, readFrom(m_library)); !written) {
         m_prompter.report(this, written.error());
         return;
     }

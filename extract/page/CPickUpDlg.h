@@ -60,6 +60,7 @@ private:
     void OnInputChange();
     void OnSavePicture();
     void OnSaveC();
+    void OnSaveLvgl();
     void OnScanChange();
     void OnLayoutChange();
 
@@ -105,6 +106,7 @@ private:
     QComboBox* m_inkCombo = nullptr;
     QComboBox* m_orderCombo = nullptr;
     CHoverButton* m_btnSaveC = nullptr;
+    CHoverButton* m_btnSaveLvgl = nullptr;
 };
 
 } // namespace quillet

@@ -123,6 +123,13 @@ TEST_F(ExtractCommandTest, UsageErrors) {
         {lib(), "--text", "A", "--txt", path("a.txt"), "--sorted"},
         {lib(), "--text", "A", "--c", path("a.c"), "--c-name", "1x"},
         {lib(), "--text", "A", "--invert", "yes"},
+        {lib(), "--text", "A", "--lvgl-name", "f"},
+        {lib(), "--text", "A", "--lvgl-bin", path("a.bin"), "--lvgl-version", "9"},
+        {lib(), "--text", "A", "--lvgl", path("a.c"), "--lvgl-version", "7"},
+        {lib(), "--text", "A", "--lvgl", path("a.c"), "--lvgl-name", "my-font"},
+        {lib(), "--text", "A", "--lvgl-bin", path("a.bin"), "--default-char", "A"},
+        {lib(), "--text", "A", "--txt", path("a.txt"), "--advance", "ink"},
+        {lib(), "--text", "A", "--lvgl", path("a.c"), "--advance", "wide"},
     };
     for (const auto& args : cases) {
         RunResult r = runExtract(args);
@@ -180,6 +187,40 @@ TEST_F(ExtractCommandTest, LayoutsAndCOutput) {
     EXPECT_NE(h.find("const uint8_t *font_8_glyph(uint32_t code);"), std::string::npos);
     const Bytes source = test::readBytes(dir / "font-8.c");
     EXPECT_NE(std::string(source.begin(), source.end()).find("0x0041, 0x0042,"), std::string::npos);
+}
+
+// The LVGL font in C and in LVGL's binary format, written with the others and committed with them; the
+// name comes from the C file's name unless given, the advance from --advance.
+TEST_F(ExtractCommandTest, LvglFonts) {
+    RunResult r = runExtract({lib(), "--text", "BA\x01", "--lvgl", path("ui-font.c"), "--lvgl-bin",
+                              path("ui.bin"), "--advance", "ink", "--gap", "2", "--default-char", "A"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "保存成功! " + path("ui-font.c") + "\n保存成功! " + path("ui.bin") + "\n");
+    EXPECT_NE(r.err.find("LVGL 字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LVGL 二进制字体没有默认字形的位置"), std::string::npos) << r.err;
+    const Bytes source = test::readBytes(dir / "ui-font.c");
+    const std::string c(source.begin(), source.end());
+    EXPECT_NE(c.find("const lv_font_t ui_font = {"), std::string::npos);
+    EXPECT_NE(c.find("Advance: ink (gap 2)"), std::string::npos);
+    EXPECT_NE(c.find("ui_font_get_glyph_dsc"), std::string::npos);
+    const Bytes bin = test::readBytes(dir / "ui.bin");
+    ASSERT_GT(bin.size(), 48u);
+    EXPECT_EQ(std::string(bin.begin() + 4, bin.begin() + 8), "head");
+
+    r = runExtract(
+        {lib(), "--text", "A", "--lvgl", path("x.c"), "--lvgl-name", "big", "--lvgl-version", "8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Bytes x = test::readBytes(dir / "x.c");
+    const std::string xc(x.begin(), x.end());
+    EXPECT_NE(xc.find("const lv_font_t big = {"), std::string::npos);
+    EXPECT_NE(xc.find("Written for LVGL 8"), std::string::npos);
+    EXPECT_NE(xc.find("Advance: cell"), std::string::npos);
+
+    // One output the same file as another: nothing is written.
+    r = runExtract({lib(), "--text", "A", "--lvgl", path("same.c"), "--c", path("same.c")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("是同一个文件"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "same.c"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "COutput.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "LvglFont.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 
@@ -78,6 +79,12 @@ TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
     result.layout = {ScanLayout::Pages, BitOrder::Msb, Ink::Zero};
     ASSERT_TRUE(writeBinFile(dir / "pages.bin", result, IndexEncoding::NoIndex).ok());
     actual["bin-pages-msb-inverted"] = test::readBytes(dir / "pages.bin");
+    LvglOptions lvgl;
+    lvgl.name = "font";
+    lvgl.baseline = 7;
+    auto font = buildLvglFont(result, lvgl);
+    ASSERT_TRUE(font.ok());
+    actual["lvgl-bin"] = formatLvglBin(*font, lvgl);
 
     const std::map<std::string, Bytes> documented = hexBlocks();
     for (const auto& [name, bytes] : actual) {

@@ -567,6 +567,44 @@ private slots:
         QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
     }
 
+    // "保存为LVGL" writes the result as an LVGL font in C through the save dialog, beside "保存为C" in the
+    // row below the buttons; without a result it answers like the other saves.
+    void saveAsLvgl() {
+        TempDir dir;
+        Page p;
+        QCOMPARE(p.button(kIdSaveLvgl)->text(), QStringLiteral("保存为LVGL"));
+        p.button(kIdSaveLvgl)->click();
+        QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
+
+        p.selectLibrary(writeLibrary(dir, "lib.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}}));
+        p.typeInput(QStringLiteral("啊A"));
+        p.generate();
+        p.prompter.clear();
+        p.prompter.saveAnswers.enqueue(qpath(dir / "my font.c"));
+        p.button(kIdSaveLvgl)->click();
+        QCOMPARE(p.prompter.calls.front().text, QStringLiteral("FontLib.c"));
+        QCOMPARE(p.prompter.calls.back().text, QStringLiteral("保存成功!"));
+        const Bytes bytes = readBytes(dir / "my font.c");
+        const std::string c(bytes.begin(), bytes.end());
+        QVERIFY(c.find("const lv_font_t my_font = {") != std::string::npos);
+        QVERIFY(c.find(".line_height = 8,") != std::string::npos);
+        QVERIFY(c.find("/* U+554A 啊 */") != std::string::npos);
+        QVERIFY(!std::filesystem::exists(dir / "my font.h"));
+
+        // Cancelling the dialog writes nothing.
+        p.prompter.clear();
+        p.button(kIdSaveLvgl)->click();
+        QCOMPARE(p.prompter.messages(), QStringList{});
+
+        // On the page, in the row, between the order combo and "保存为C", overlapping neither.
+        const QRect r = p.button(kIdSaveLvgl)->geometry();
+        QVERIFY(p.page->rect().contains(r));
+        QVERIFY(p.button(kIdSaveLvgl)->isVisible());
+        QVERIFY(r.left() > p.control(kIdOrderCombo)->geometry().right());
+        QVERIFY(r.right() < p.button(kIdSaveC)->geometry().left());
+        QCOMPARE(r.top(), p.button(kIdSaveC)->geometry().top());
+    }
+
     // The selected 16 × 16 library is regenerated as 24 × 24: the extraction does not read it with the old
     // size, and no output is written from a result of the old size.
     void aLibraryOfAnotherSizeIsReadAgainBeforeUse() {
