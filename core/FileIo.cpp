@@ -23,9 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file being written asks the disk to start on its bytes every this many.
-[[maybe_unused]] constexpr std::uint64_t kWritebackStep = 1u << 20;
-
 // Closes a descriptor on every path out of a function.
 class FdGuard {
 public:
@@ -766,8 +763,7 @@ AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, in
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_resolved(std::move(other.m_resolved)),
       m_tempPath(std::move(other.m_tempPath)), m_fd(other.m_fd), m_mode(other.m_mode),
-      m_targetExisted(other.m_targetExisted), m_memory(std::move(other.m_memory)), m_written(other.m_written),
-      m_writebackFrom(other.m_writebackFrom) {
+      m_targetExisted(other.m_targetExisted), m_memory(std::move(other.m_memory)) {
     other.m_fd = -1;
     other.m_tempPath.clear();
 }
@@ -782,8 +778,6 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         m_mode = other.m_mode;
         m_targetExisted = other.m_targetExisted;
         m_memory = std::move(other.m_memory);
-        m_written = other.m_written;
-        m_writebackFrom = other.m_writebackFrom;
         other.m_fd = -1;
         other.m_tempPath.clear();
     }
@@ -933,15 +927,6 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
         discard();
         return fileError(FileAction::Write, m_target, err);
     }
-    m_written += bytes.size();
-#ifdef __linux__
-    // The disk starts on what has been written while the rest is still being made, so the flush before
-    // the commit waits for the last stretch only. A hint: whatever it meets, the flush reports.
-    if (m_mode != Mode::WriteThrough && m_written - m_writebackFrom >= kWritebackStep) {
-        (void)::sync_file_range(m_fd, static_cast<off64_t>(m_writebackFrom), 0, SYNC_FILE_RANGE_WRITE);
-        m_writebackFrom = m_written;
-    }
-#endif
     return {};
 }
 

@@ -160,8 +160,6 @@ private:
     Mode m_mode = Mode::Named;
     bool m_targetExisted = false;
     std::vector<std::uint8_t> m_memory; // the contents while the memory files are on
-    std::uint64_t m_written = 0;        // bytes written so far
-    std::uint64_t m_writebackFrom = 0;  // where the disk has not yet been asked to take them
 };
 
 // Writes all of bytes to fd, at offset when given or else at the descriptor's position; retried when a
