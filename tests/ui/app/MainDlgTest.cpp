@@ -156,6 +156,7 @@ private slots:
     void offsetUpDownStopsAtItsRange();
     void cancelledFontDialogChangesNothing();
     void chosenFontIsShownAndPreviewed();
+    void firstClipLineFollowsTheFirstPaint();
     void fitFromTheContextMenuSetsHeightAndOffsets();
     void generatesALibraryWhileTheWindowStaysUsable();
     void generationWithoutConfirmedNameDoesNothing();
@@ -340,6 +341,18 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
 
 // The glyph fit, next to the font choice in the context menu: a Noto-like tall font needs a negative
 // offset, Zen Hei at 16 × 16 one row up; the fields show what the parameters hold and the preview changes.
+// The clipping line of the start-up parameters comes by itself once the window has been painted; a
+// window never shown has not sampled anything.
+void MainDlgTest::firstClipLineFollowsTheFirstPaint() {
+    FakePrompter prompter;
+    CMainDlg hidden(prompter);
+    QTest::qWait(400);
+    QVERIFY2(hidden.clipLine().isEmpty(), qPrintable(hidden.clipLine()));
+
+    Window w;
+    QTRY_VERIFY2(w.dlg.clipLine().startsWith(QStringLiteral("抽样 ")), qPrintable(w.dlg.clipLine()));
+}
+
 void MainDlgTest::fitFromTheContextMenuSetsHeightAndOffsets() {
     Window w;
     QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
