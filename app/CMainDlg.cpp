@@ -404,8 +404,25 @@ void CMainDlg::refreshPreview() {
     scheduleClipLine();
 }
 
+// The line samples some 1,400 glyphs, a good part of the window's start-up: the first one waits for the
+// window's first paint, so that it never holds the window back from appearing.
 void CMainDlg::scheduleClipLine() {
+    if (!m_painted) {
+        m_clipLinePending = true;
+        return;
+    }
     m_clipLineTimer.start();
+}
+
+void CMainDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        if (m_clipLinePending) {
+            m_clipLinePending = false;
+            m_clipLineTimer.start();
+        }
+    }
 }
 
 void CMainDlg::updateClipLine() {

@@ -70,6 +70,10 @@ public:
     // The hidden OK button (also what Enter would press) does nothing.
     void accept() override;
 
+protected:
+    // The first paint lets the clipping line start (see scheduleClipLine).
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* makeControl(int id, const char* text);
     void OnInitDialog();
@@ -136,7 +140,9 @@ private:
     GenerationRun m_run;
     QTimer m_generationTimer;
     QTimer m_clipLineTimer;
-    GlyphBitmap m_runGlyph; // the run's most recent glyph, shown in the preview while it runs
+    bool m_painted = false;         // the window has been painted once
+    bool m_clipLinePending = false; // a clipping line was asked for before that
+    GlyphBitmap m_runGlyph;         // the run's most recent glyph, shown in the preview while it runs
 };
 
 } // namespace quillet

@@ -6,8 +6,12 @@
 #
 #   bench/generate-vs-floor.sh [FACE] [WxH] [ROUNDS]      default: 宋体 24x24 5
 #
-# QUILLET_BUILD names the build folder (default build).
+# QUILLET_BUILD names the build folder (default build). QUILLET_BENCH_PRIORITY=1 (root only) runs every
+# case ahead of all other work on the machine (bench/priority.sh), which stands in for a quiet machine
+# when other work keeps the cores busy.
 set -euo pipefail
+here=$(dirname "$0")
+[[ ${QUILLET_BENCH_PRIORITY:-0} == 1 && ${QUILLET_BENCH_PRIORITISED:-0} != 1 ]] && exec "$here/priority.sh" "$0" "$@"
 build=${QUILLET_BUILD:-build}
 face=${1:-宋体}
 size=${2:-24x24}
@@ -19,7 +23,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 IFS=$'\t' read -r file index pw ph < <("$floor" --resolve "$face" "$height")
-echo "face $face, cell $size: $file (face $index), $pw x $ph px; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "face $face, cell $size: $file (face $index), $pw x $ph px; load: $(cut -d' ' -f1-3 /proc/loadavg)${QUILLET_BENCH_PRIORITISED:+, run ahead of other work}"
 # The fit draws at a size of its own: its floor is the same loop at that size.
 fitHeight=$("$quillet" generate --font "$face" --size "$size" --fit -o "$scratch/fit.bin" |
     sed -n 's/.*(--font-height \(-[0-9]*\) .*/\1/p')

@@ -96,8 +96,12 @@ std::string fitLine(const FitResult& fit, const GlyphParams& params, bool holds,
            ": 最接近的是 " + describeFit(fit) + ", " + cut + "\n";
 }
 
+Result<FitResult> suggestedFit(const GlyphParams& params) {
+    return fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0, kQuickSampleStep});
+}
+
 void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, const GlyphParams& params,
-                    bool fitted, std::ostream& report) {
+                    bool fitted, std::ostream& report, const std::function<Result<FitResult>()>& suggestion) {
     report << describeClipping(counts) << "\n";
     // The fit is made for the ideographs: a Latin descender it would still cut is no reason to point at
     // it. Its search sample is enough to tell whether it does better, so the run stays one pass.
@@ -105,7 +109,7 @@ void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, 
         params.height <= 0) {
         return;
     }
-    auto fit = fitGlyphs(params, FitSettings{0, FitCheck::Sample, 0, kQuickSampleStep});
+    auto fit = suggestion ? suggestion() : suggestedFit(params);
     if (!fit || !fitCutsFewer(*fit, counts.ideographs, ideographsRendered)) {
         return;
     }

@@ -11,8 +11,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace quillet::cli {
 
@@ -65,6 +68,54 @@ void showProgress(std::ostream& err, std::uint32_t done) {
         << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percent << "%"
         << std::flush;
 }
+
+// The fit a plain run suggests once it has cut an ideograph, searched on a thread of its own from that
+// moment, beside the glyphs still being rendered, rather than after the last one: the run's wall time
+// then hardly grows by it. The search is the same whichever thread makes it.
+class EarlySuggestion {
+public:
+    explicit EarlySuggestion(const GlyphParams& params) : m_params(params) {}
+    ~EarlySuggestion() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    EarlySuggestion(const EarlySuggestion&) = delete;
+    EarlySuggestion& operator=(const EarlySuggestion&) = delete;
+
+    // Starts the search; without a thread to run it on, result() makes it.
+    void start() {
+        if (m_thread.joinable() || m_result) {
+            return;
+        }
+        try {
+            m_thread = std::thread([this] {
+                try {
+                    m_result = suggestedFit(m_params);
+                } catch (...) {
+                    // Out of memory on this thread: result() searches again on the caller's, where a
+                    // failure reaches the command as any other.
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    Result<FitResult> result() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_result) {
+            return *m_result;
+        }
+        return suggestedFit(m_params);
+    }
+
+private:
+    GlyphParams m_params;
+    std::optional<Result<FitResult>> m_result;
+    std::thread m_thread;
+};
 
 struct GenerateOptions {
     GlyphParams params;
@@ -138,6 +189,11 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     InterruptGuard interruptGuard;
     GenerationJob job;
     ClipCounts clipped;
+    // Only a plain run suggests the fit, and only when it cuts ideographs.
+    EarlySuggestion suggestion(font->params);
+    if (!options.fit) {
+        job.onIdeographCut = [&suggestion] { suggestion.start(); };
+    }
     if (auto generated = writeOnce(options, *font, job, clipped, io); !generated) {
         return generated.error();
     }
@@ -170,7 +226,8 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     if (font->fit) {
         told << fitLine(*font->fit, job.params, fitHolds(clipped), clipped.ideographs);
     }
-    reportClipping(clipped, kCountedIdeographs, job.params, options.fit.has_value(), told);
+    reportClipping(clipped, kCountedIdeographs, job.params, options.fit.has_value(), told,
+                   [&suggestion] { return suggestion.result(); });
     return Summary{};
 }
 

@@ -59,6 +59,7 @@ struct ChunkQueue {
     bool stop = false;
     bool workerFailed = false;
     std::atomic<std::uint32_t> nextChunk{0};
+    std::atomic<bool> ideographCut{false}; // some worker cut an ideograph (see onIdeographCut)
 };
 
 // One rendering thread: takes the next chunk, renders its glyphs into its own buffer and swaps that
@@ -89,6 +90,9 @@ void renderChunks(ChunkQueue& queue, Rasteriser& rasteriser, const GlyphParams& 
                 unsigned clipped = 0;
                 GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params, &clipped);
                 clipCounts.add(clipped, code);
+                if (clipped != 0 && isCountedIdeograph(code)) {
+                    queue.ideographCut.store(true, std::memory_order_relaxed);
+                }
                 // Whatever went wrong with one glyph, its record keeps its place: a blank one.
                 if (!writeGlyphRows(buffer, glyph, params) || buffer.size() != before + glyphSize) {
                     buffer.resize(before);
@@ -167,6 +171,7 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
     if (workers.start(rasterisers, params, clipCounts) == 0) {
         return makeError(ErrorKind::Refused, "无法启动字库生成线程");
     }
+    bool toldIdeographCut = false;
     for (std::uint32_t chunk = 0; chunk < kChunkCount; ++chunk) {
         const std::size_t slot = chunk % queue.slots.size();
         {
@@ -191,6 +196,10 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
             queue.chunksWritten = chunk + 1;
         }
         queue.slotFreed.notify_all();
+        if (!toldIdeographCut && job.onIdeographCut && queue.ideographCut.load(std::memory_order_relaxed)) {
+            toldIdeographCut = true;
+            job.onIdeographCut();
+        }
         reportProgress(job, (chunk + 1) * kChunkGlyphs);
         if (isCancelled(job)) {
             return cancelledError();

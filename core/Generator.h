@@ -32,6 +32,11 @@ struct GenerationJob {
     // Receives, after a run that wrote every record, how many glyphs lost ink at the glyph's edges and
     // on which sides. May be null.
     ClipCounts* clipCounts = nullptr;
+    // Called once, on the thread that runs generateLibrary, soon after the run first cuts an ideograph
+    // U+4E00..U+9FFF (one that clipCounts counts in `ideographs`), while the rest is still being
+    // rendered: work that only such a run needs can start beside it instead of after the last glyph.
+    // Must return quickly. May be empty.
+    std::function<void()> onIdeographCut;
 };
 
 // A code unit that cannot be rendered gets a blank record, so the file is always exactly

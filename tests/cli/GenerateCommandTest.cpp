@@ -11,7 +11,9 @@
 #include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace quillet::cli {
 namespace {
@@ -52,6 +54,28 @@ TEST(GenerateCommandTest, DefaultsWriteTheSongLibraryHere) {
     EXPECT_NE(result.out.find(msg::kGenerationDone), std::string::npos);
     EXPECT_NE(result.out.find("宋体24x24UNICODE.bin"), std::string::npos);
     EXPECT_NE(result.out.find("uming.ttc"), std::string::npos) << "the font file used is named";
+}
+
+// --jobs changes nothing but the time: the same library to the byte and the same report, including the
+// fit's suggestion, which a run that cuts ideographs searches beside its rendering.
+TEST(GenerateCommandTest, JobsGiveTheSameLibraryAndReport) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> files[2];
+    std::string reports[2];
+    for (int jobs : {1, 2}) {
+        const auto path = dir / ("j" + std::to_string(jobs) + ".bin");
+        const RunResult result = run({"generate", "--size", "16x16", "--font-height", "21", "--jobs",
+                                      std::to_string(jobs), "-o", path.string()});
+        ASSERT_EQ(result.status, kExitOk) << result.err;
+        files[jobs - 1] = test::readBytes(path);
+        // Everything after the line that names the file.
+        reports[jobs - 1] = result.out.substr(result.out.find('\n') + 1);
+    }
+    EXPECT_EQ(files[0].size(), 140u + 65536u * 32u);
+    EXPECT_TRUE(files[0] == files[1]) << "--jobs 1 and --jobs 2 wrote different libraries";
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_NE(reports[1].find("其中表意文字"), std::string::npos) << reports[1];
+    EXPECT_NE(reports[1].find("使用 --fit 可避免"), std::string::npos) << reports[1];
 }
 
 // Offsets at the glyph's width make every glyph blank, which keeps these runs quick.

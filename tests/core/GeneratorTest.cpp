@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -75,6 +77,54 @@ TEST(GeneratorTest, WritesHeaderAndEveryRecordInCodeOrder) {
             for (std::size_t i = kHeaderSize + 2; i < file.size(); i += 3) {
                 ASSERT_EQ(file[i] & 0x7F, 0) << "padding bits of row byte " << i;
             }
+        }
+    }
+}
+
+// However many threads render, the file is the same to the byte and so are the clipping counts; the
+// run says it cut an ideograph exactly when its counts have one.
+TEST(GeneratorTest, OneThreadAndTwoWriteTheSameLibrary) {
+    struct Case {
+        int size;
+        std::int32_t lfHeight;
+        bool ideographsCut;
+    };
+    const Case cases[] = {
+        {16, 21, true},  // a cell height of 21 in 16 rows cuts every ideograph at the bottom
+        {32, 16, false}, // a 16-pixel cell 8 dots in from the edges of 32 leaves room around every one
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        if (kSanitized && c.size == 32) {
+            continue;
+        }
+        std::vector<std::uint8_t> files[2];
+        ClipCounts counts[2];
+        int told[2] = {0, 0};
+        for (unsigned threads : {1u, 2u}) {
+            GenerationJob job;
+            job.params = makeParams(c.size, c.size);
+            job.params.logFont.lfHeight = c.lfHeight;
+            if (!c.ideographsCut) {
+                job.params.xOffset = 8;
+                job.params.yOffset = 8;
+                job.params.logFont.lfClipPrecision = kClipAtGlyphEdges;
+            }
+            job.target = dir / ("lib" + std::to_string(threads) + ".bin");
+            job.threads = threads;
+            job.clipCounts = &counts[threads - 1];
+            job.onIdeographCut = [&told, threads] { ++told[threads - 1]; };
+            auto generated = generateLibrary(job);
+            ASSERT_TRUE(generated.ok()) << generated.error().message;
+            files[threads - 1] = readBytes(job.target);
+        }
+        EXPECT_EQ(files[0].size(), 140 + 65536 * calcGlyphSize(c.size, c.size)) << c.size;
+        EXPECT_TRUE(files[0] == files[1]) << c.size << "x" << c.size << ": the two files differ";
+        EXPECT_EQ(counts[0], counts[1]) << c.size;
+        EXPECT_EQ(counts[0].ideographs > 0, c.ideographsCut) << c.size;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(told[i], c.ideographsCut ? 1 : 0)
+                << c.size << "x" << c.size << ", " << i + 1 << " thread(s)";
         }
     }
 }

@@ -156,6 +156,7 @@ private slots:
     void offsetUpDownStopsAtItsRange();
     void cancelledFontDialogChangesNothing();
     void chosenFontIsShownAndPreviewed();
+    void firstClipLineFollowsTheFirstPaint();
     void fitFromTheContextMenuSetsHeightAndOffsets();
     void fitKeepsTheChosenGapFree();
     void generatesALibraryWhileTheWindowStaysUsable();
@@ -337,6 +338,18 @@ void MainDlgTest::chosenFontIsShownAndPreviewed() {
     QCOMPARE(w.dlg.params().width, 24);
     QCOMPARE(w.dlg.previewRect().size(), QSize(24, 24));
     QVERIFY(w.image().copy(w.dlg.previewRect()) != previewBefore);
+}
+
+// The clipping line of the start-up parameters comes by itself once the window has been painted; a
+// window never shown has not sampled anything.
+void MainDlgTest::firstClipLineFollowsTheFirstPaint() {
+    FakePrompter prompter;
+    CMainDlg hidden(prompter);
+    QTest::qWait(400);
+    QVERIFY2(hidden.clipLine().isEmpty(), qPrintable(hidden.clipLine()));
+
+    Window w;
+    QTRY_VERIFY2(w.dlg.clipLine().startsWith(QStringLiteral("抽样 ")), qPrintable(w.dlg.clipLine()));
 }
 
 namespace {
