@@ -10,6 +10,7 @@
 #include "OutputOptions.h"
 #include "OutputPlan.h"
 #include "TextFile.h"
+#include "U8g2Font.h"
 #include "Utf.h"
 
 #include <algorithm>
@@ -48,6 +49,8 @@ const OptionSpec kSpecs[] = {
     {"--c-index", OptionKind::Value},
     {"--c-progmem", OptionKind::Flag},
     {"--c-section", OptionKind::Value},
+    kU8g2Specs[0],
+    kU8g2Specs[1],
 };
 
 std::string lowerCase(std::string text) {
@@ -95,6 +98,8 @@ struct ExtractOptions {
     std::optional<std::string> bin;
     std::optional<std::string> c;
     COptions cFile;
+    std::optional<std::string> u8g2;
+    U8g2FileOptions u8g2File;
 };
 
 // The characters to extract, as the input box would hold them. "-" as the text file is standard input.
@@ -211,6 +216,25 @@ Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sour
     return options;
 }
 
+// --u8g2-name (by default a name made from the file name) and the advances, half when not told.
+Result<U8g2FileOptions> u8g2Options(const ParsedArguments& parsed, const std::string& path) {
+    U8g2FileOptions options;
+    if (auto name = parsed.value("--u8g2-name")) {
+        if (!isCIdentifier(*name)) {
+            return usageError("--u8g2-name 应为 C 标识符: " + *name);
+        }
+        options.name = *name;
+    } else {
+        options.name = cIdentifierFrom(std::filesystem::path(path).stem().string());
+    }
+    const auto advance = advanceOptions(parsed, AdvanceMode::Half);
+    if (!advance) {
+        return advance.error();
+    }
+    options.metrics.advance = AdvanceRule{advance->mode, advance->gap, {}};
+    return options;
+}
+
 Result<ExtractSource> sourceOption(const ParsedArguments& parsed) {
     const int inputs =
         int(parsed.has("--text")) + int(parsed.has("--text-file")) + int(parsed.has("--source"));
@@ -245,11 +269,19 @@ Result<IndexEncoding> indexOption(const ParsedArguments& parsed) {
 
 // Options that only make sense with an output that is not asked for.
 Result<void> checkOutputOnlyOptions(const ParsedArguments& parsed) {
-    for (const char* cOnly : {"--c-name", "--c-drawings", "--default-char", "--c-index", "--c-progmem",
-                              "--c-section", "--advance", "--gap"}) {
+    for (const char* cOnly :
+         {"--c-name", "--c-drawings", "--default-char", "--c-index", "--c-progmem", "--c-section"}) {
         if (parsed.has(cOnly) && !parsed.has("--c")) {
             return usageError(std::string(cOnly) + " 只用于 --c");
         }
+    }
+    for (const char* widthOption : {"--advance", "--gap"}) {
+        if (parsed.has(widthOption) && !parsed.has("--c") && !parsed.has("--u8g2")) {
+            return usageError(std::string(widthOption) + " 只用于 --c 和 --u8g2");
+        }
+    }
+    if (parsed.has("--u8g2-name") && !parsed.has("--u8g2")) {
+        return usageError("--u8g2-name 只用于 --u8g2");
     }
     if (parsed.has("--sorted") && !parsed.has("--bin") && !parsed.has("--c")) {
         return usageError("--sorted 只用于 --bin 和 --c");
@@ -290,6 +322,8 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
                            parsed->value("--txt"),
                            parsed->value("--bin"),
                            parsed->value("--c"),
+                           {},
+                           parsed->value("--u8g2"),
                            {}};
     if (options.c) {
         auto cFile = cOptions(*parsed, *options.c);
@@ -297,6 +331,13 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
             return cFile.error();
         }
         options.cFile = *cFile;
+    }
+    if (options.u8g2) {
+        auto u8g2 = u8g2Options(*parsed, *options.u8g2);
+        if (!u8g2) {
+            return u8g2.error();
+        }
+        options.u8g2File = *u8g2;
     }
     return options;
 }
@@ -330,6 +371,7 @@ struct ExtractOutputs {
     std::optional<OutputId> txt;
     std::optional<OutputId> bin;
     std::optional<CFileIds> c;
+    std::optional<OutputId> u8g2;
 };
 
 Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs) {
@@ -349,6 +391,9 @@ Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs)
         if (auto added = addCFiles(plan, *options.c, *outputs.c); !added) {
             return added;
         }
+    }
+    if (options.u8g2) {
+        outputs.u8g2 = plan.addOutput(*options.u8g2, "--u8g2");
     }
     return plan.check();
 }
@@ -387,12 +432,18 @@ Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult&
             return written;
         }
     }
+    if (outputs.u8g2) {
+        if (auto written = writeU8g2File(plan.file(*outputs.u8g2), result, options.u8g2File); !written) {
+            return written;
+        }
+    }
     if (auto committed = plan.commit(); !committed) {
         return committed;
     }
     const std::optional<OutputId> cSource = outputs.c ? std::optional(outputs.c->source) : std::nullopt;
-    for (const auto& [path, output] : {std::pair(options.txt, outputs.txt),
-                                       std::pair(options.bin, outputs.bin), std::pair(options.c, cSource)}) {
+    for (const auto& [path, output] :
+         {std::pair(options.txt, outputs.txt), std::pair(options.bin, outputs.bin),
+          std::pair(options.c, cSource), std::pair(options.u8g2, outputs.u8g2)}) {
         if (path && !plan.toStandardOutput(*output)) {
             out << msg::kSaveSucceeded << " " << *path << "\n";
         }
@@ -420,15 +471,31 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
     if (auto warning = blankGlyphWarning(*result)) {
         io.err << "警告: " << *warning << "\n";
     }
-    if (!options.txt && !options.bin && !options.c) {
+    if (!options.txt && !options.bin && !options.c && !options.u8g2) {
         printText(io.out, result->text);
         return Summary{};
     }
     ExtractOptions withBaseline = options;
+    if (options.u8g2) {
+        const std::filesystem::path folder = std::filesystem::path(options.library).parent_path();
+        U8g2Metrics& metrics = withBaseline.u8g2File.metrics;
+        metrics.ascent = interchange::baselineFromFont(library.header.params, folder);
+        if (metrics.advance.mode == AdvanceMode::Ink) {
+            metrics.advance.spaces = fontSpaceAdvances(library.header.params, folder);
+        }
+        if (!options.c) {
+            for (const std::string& note : cTableNotes(cTable(*result, CIndex::Unicode))) {
+                io.err << note << "\n";
+            }
+        }
+    }
     if (options.c) {
         // The base line as the BDF export finds it: from the header's font where it is installed.
-        withBaseline.cFile.baseline = interchange::baselineFromFont(
-            library.header.params, std::filesystem::path(options.library).parent_path());
+        const std::filesystem::path folder = std::filesystem::path(options.library).parent_path();
+        withBaseline.cFile.baseline = interchange::baselineFromFont(library.header.params, folder);
+        if (options.cFile.advance == AdvanceMode::Ink) {
+            withBaseline.cFile.spaces = fontSpaceAdvances(library.header.params, folder);
+        }
         if (auto problem = cPrefixProblem(options.cFile.prefix)) {
             io.err << "警告: " << problem->message << "\n";
         }

@@ -17,6 +17,9 @@ namespace quillet::cli {
 inline constexpr OptionSpec kDefaultCharSpec{"--default-char", OptionKind::Value};
 inline constexpr OptionSpec kAdvanceSpecs[] = {{"--advance", OptionKind::Value},
                                                {"--gap", OptionKind::Value}};
+// extract's u8g2 font.
+inline constexpr OptionSpec kU8g2Specs[] = {{"--u8g2", OptionKind::Value},
+                                            {"--u8g2-name", OptionKind::Value}};
 
 // --default-char: a code as every command reads one, but no surrogate half, which is no character.
 inline Result<std::optional<std::uint16_t>> defaultCharOption(const ParsedArguments& parsed) {
@@ -39,13 +42,15 @@ struct AdvanceOptions {
     int gap = kDefaultAdvanceGap;
 };
 
-// --advance cell|ink and --gap N, which only --advance ink takes.
-inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed) {
+// --advance cell|half|ink and --gap N, which only --advance ink takes; `fallback` without --advance.
+inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed,
+                                             AdvanceMode fallback = AdvanceMode::Cell) {
     AdvanceOptions options;
+    options.mode = fallback;
     if (auto name = parsed.value("--advance")) {
         auto mode = parseAdvanceMode(*name);
         if (!mode) {
-            return usageError("--advance 应为 cell 或 ink: " + *name);
+            return usageError("--advance 应为 cell、half 或 ink: " + *name);
         }
         options.mode = *mode;
     }

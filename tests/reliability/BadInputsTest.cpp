@@ -1149,7 +1149,7 @@ const BadInput kCases[] = {
     {"advance-unknown",
      [](const fs::path& dir) {
          const std::string bdf = path(dir, "x.bdf");
-         return told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "half"})) +
+         return told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "wide"})) +
                 told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "ink", "--gap", "-1"})) +
                 told(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--advance", "x"}));
      }},
