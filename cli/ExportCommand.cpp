@@ -140,6 +140,15 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
     if (!written) {
         return written.error();
     }
+    std::vector<std::uint16_t> cut;
+    for (const BdfGlyph& g : *glyphs) {
+        if (bitmapWidthCutsInk(g.glyph, g.code, options.advance)) {
+            cut.push_back(g.code);
+        }
+    }
+    if (auto warning = halfCutWarning(cut)) {
+        io.err << *warning << "\n";
+    }
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";
     }

@@ -483,10 +483,22 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
         if (metrics.advance.mode == AdvanceMode::Ink) {
             metrics.advance.spaces = fontSpaceAdvances(library.header.params, folder);
         }
+        const CTable table = cTable(*result, CIndex::Unicode);
         if (!options.c) {
-            for (const std::string& note : cTableNotes(cTable(*result, CIndex::Unicode))) {
+            for (const std::string& note : cTableNotes(table)) {
                 io.err << note << "\n";
             }
+        }
+        std::vector<std::uint16_t> cut;
+        const GlyphGeometry& g = result->geometry;
+        for (const CTable::Entry& entry : table.entries) {
+            if (bitmapWidthCutsInk(GlyphBitmap(g.width, g.height, result->record(entry.at)), entry.key,
+                                   metrics.advance.mode)) {
+                cut.push_back(entry.key);
+            }
+        }
+        if (auto warning = halfCutWarning(cut)) {
+            io.err << *warning << "\n";
         }
     }
     if (options.c) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillet::cli {
 
@@ -63,6 +64,16 @@ inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed,
         options.gap = static_cast<int>(*gap);
     }
     return options;
+}
+
+// The warning for the glyphs whose ink --advance half cut off (ascending codes), when there are any.
+inline std::optional<std::string> halfCutWarning(const std::vector<std::uint16_t>& codes) {
+    if (codes.empty()) {
+        return std::nullopt;
+    }
+    return "警告: " + std::to_string(codes.size()) +
+           " 个半角字符的字形宽于半格, --advance half 截去了右侧的墨迹 (可改用 --advance ink): " +
+           formatCodeRuns(codes, 8);
 }
 
 } // namespace quillet::cli

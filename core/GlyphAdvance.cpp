@@ -78,6 +78,17 @@ int glyphBitmapWidth(int width, char32_t code, AdvanceMode mode) {
     return mode == AdvanceMode::Half && isHalfWidthCharacter(code) ? (width + 1) / 2 : width;
 }
 
+bool bitmapWidthCutsInk(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode) {
+    for (int x = glyphBitmapWidth(glyph.width(), code, mode); x < glyph.width(); ++x) {
+        for (int y = 0; y < glyph.height(); ++y) {
+            if (glyph.dot(x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rule) {
     const int width = glyph.width();
     if (rule.mode == AdvanceMode::Half) {

@@ -62,5 +62,8 @@ int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rul
 // How many columns of the glyph's bitmap an output that carries per-glyph widths keeps: ⌈W/2⌉ for a
 // half-width character under Half, the whole width otherwise.
 int glyphBitmapWidth(int width, char32_t code, AdvanceMode mode);
+// Whether the columns glyphBitmapWidth leaves out hold ink: a half-width character drawn wider than half
+// the cell (a proportional font's W or M) loses its right side under Half.
+bool bitmapWidthCutsInk(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode);
 
 } // namespace quillet

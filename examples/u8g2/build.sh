@@ -5,7 +5,8 @@
 #
 # QUILLET      the quillet program (default: build/quillet)
 # U8G2_DIR     u8g2's sources (default: ../shared/third_party/u8g2-2.37.1 beside the project)
-# LIBRARY      the library to take the glyphs from (default: one generated from WenQuanYi Zen Hei, 16 x 16)
+# LIBRARY      the library to take the glyphs from (default: one generated from AR PL UMing CN, 16 x 16,
+#              whose Latin letters are half the cell wide, as --advance half expects)
 # WORK         where the font, the program and the library go (default: a temporary folder)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,9 +20,9 @@ if [ ! -f "$u8g2/csrc/u8g2.h" ]; then
 fi
 work="${WORK:-$(mktemp -d)}"
 mkdir -p "$work"
-library="${LIBRARY:-$work/wqy16.bin}"
+library="${LIBRARY:-$work/uming16.bin}"
 if [ ! -f "$library" ]; then
-    "$quillet" generate --font "WenQuanYi Zen Hei" --size 16x16 --fit -o "$library" > /dev/null
+    "$quillet" generate --font "AR PL UMing CN" --size 16x16 --fit -o "$library" > /dev/null
 fi
 "$quillet" extract "$library" --text "你好, World! 温度:25°C" --u8g2 "$work/hello_font.c" --u8g2-name hello_font > /dev/null
 csrc="$u8g2/csrc"

@@ -42,6 +42,19 @@ TEST(EastAsianWidthTest, ClassesAndHalfAdvances) {
     EXPECT_EQ(glyphAdvance(GlyphBitmap(11, 12), U'A', AdvanceMode::Half), 6);
 }
 
+// Under Half a half-width character keeps its left ⌈W/2⌉ columns; ink right of them is what gets cut.
+TEST(GlyphAdvanceTest, InkBeyondHalfTheCell) {
+    GlyphBitmap narrow(11, 12);
+    narrow.setDot(5, 3, true);
+    GlyphBitmap wide = narrow;
+    wide.setDot(6, 3, true);
+    EXPECT_FALSE(bitmapWidthCutsInk(narrow, U'W', AdvanceMode::Half));
+    EXPECT_TRUE(bitmapWidthCutsInk(wide, U'W', AdvanceMode::Half));
+    EXPECT_FALSE(bitmapWidthCutsInk(wide, U'中', AdvanceMode::Half));
+    EXPECT_FALSE(bitmapWidthCutsInk(wide, U'W', AdvanceMode::Ink));
+    EXPECT_FALSE(bitmapWidthCutsInk(wide, U'W', AdvanceMode::Cell));
+}
+
 TEST(GlyphAdvanceTest, ModesByName) {
     for (AdvanceMode mode : {AdvanceMode::Cell, AdvanceMode::Half, AdvanceMode::Ink}) {
         EXPECT_EQ(parseAdvanceMode(advanceModeName(mode)), mode);

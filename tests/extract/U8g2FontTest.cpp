@@ -117,7 +117,11 @@ std::string readText(const std::filesystem::path& path) {
 TEST(U8g2FontTest, CommandLine) {
     test::TempDir dir;
     test::TestLibrary library(16, 16, test::leaveBlank);
-    library.records[u'A'] = std::vector<std::uint8_t>(32, 0x80);
+    library.records[u'A'] = std::vector<std::uint8_t>(32, 0x00);
+    for (int row = 0; row < 16; ++row) {
+        library.records[u'A'][row * 2] = 0x80; // the first column only
+    }
+    library.records[u'W'] = std::vector<std::uint8_t>(32, 0xFF);
     library.write(dir.path() / "lib.bin");
     const std::string lib = (dir.path() / "lib.bin").string();
     const std::string out = (dir.path() / "my-font.c").string();
@@ -128,6 +132,14 @@ TEST(U8g2FontTest, CommandLine) {
     EXPECT_NE(c.find("const uint8_t my_font["), std::string::npos);
     EXPECT_NE(c.find("Advance: half"), std::string::npos);
     EXPECT_NE(r.err.find("U+0001"), std::string::npos) << r.err; // the control character is left out
+    EXPECT_EQ(r.err.find("截去"), std::string::npos) << r.err;
+
+    // A W as wide as the cell loses its right half, and the user hears of it.
+    r = cli::run({"extract", lib, "--text", "AW", "--u8g2", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("1 个半角字符的字形宽于半格, --advance half 截去了右侧的墨迹"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("U+0057"), std::string::npos) << r.err;
 
     r = cli::run({"extract", lib, "--text", "A", "--u8g2", out, "--u8g2-name", "f16", "--advance", "ink"});
     ASSERT_EQ(r.status, 0) << r.err;

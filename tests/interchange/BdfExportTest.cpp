@@ -218,6 +218,7 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
 TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
     TempDir dir;
     TestLibrary library(16, 16, leaveBlank);
+    library.faceName = u"No Such Face Anywhere"; // the blank glyphs' advance by the rule, not by a font
     const auto withDotAt = [&](char16_t code, int x) {
         GlyphBitmap glyph(16, 16);
         glyph.setDot(0, 3, true);
