@@ -19,6 +19,13 @@
 #include <memory>
 #include <sstream>
 
+// fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it (the
+// extraction asks it for the header's font to find the base line); the leak checker of the sanitizer build
+// is told to look past that one library.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace quillet {
 namespace {
 
