@@ -43,15 +43,15 @@ constexpr std::array g_commands{
                  "unicode|gb2312]\n"
                  "                            [--c-progmem] [--c-section NAME]] [--sorted]\n"
                  "                [--lvgl FILE.c [--lvgl-name NAME] [--lvgl-version 8|9]] [--lvgl-bin FILE]\n"
-                 "                [--advance cell|ink [--gap N]]\n"
+                 "                [--u8g2 FILE.c [--u8g2-name NAME]] [--advance cell|half|ink [--gap N]]\n"
                  "                [--scan rows|columns|pages] [--bit-order msb|lsb] [--invert]",
-                 "提取字符点阵 (C 数组文本、二进制文件、C 源文件与头文件或 LVGL 字体)"},
+                 "提取字符点阵 (C 数组文本、二进制文件、C 源文件与头文件、LVGL 或 u8g2 字体)"},
     CommandEntry{"show", showCommand, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", putCommand, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
     CommandEntry{"export", exportCommand,
                  "quillet export LIBRARY --bdf FILE [--range R] [--ascent N] [--default-char C]\n"
-                 "               [--advance cell|ink [--gap N]]",
+                 "               [--advance cell|half|ink [--gap N]]",
                  "导出为 BDF 点阵字体 (范围如 0020-007E,4E00-9FFF)"},
     CommandEntry{"import", importCommand,
                  "quillet import FILE.hex --size WxH [--offset X,Y] [--rows N] -o LIBRARY",

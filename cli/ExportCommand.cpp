@@ -126,13 +126,28 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
         // A font of no characters is of no use to any reader, and some refuse "CHARS 0".
         return makeError(ErrorKind::Refused, "--range 中没有可导出的字符 (代理项 D800-DFFF 不是字符)");
     }
-    const BdfFont font{*ascent, bdfFamilyName(params, std::filesystem::path(options.library).parent_path()),
-                       options.defaultChar, options.advance, options.gap};
+    const std::filesystem::path folder = std::filesystem::path(options.library).parent_path();
+    const BdfFont font{*ascent,
+                       bdfFamilyName(params, folder),
+                       options.defaultChar,
+                       options.advance,
+                       options.gap,
+                       options.advance == AdvanceMode::Ink ? fontSpaceAdvances(params, folder)
+                                                           : SpaceAdvances{}};
     const std::string text = formatBdf(params, font, *glyphs);
     auto written =
         plan.writeWhole(bdf, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!written) {
         return written.error();
+    }
+    std::vector<std::uint16_t> cut;
+    for (const BdfGlyph& g : *glyphs) {
+        if (bitmapWidthCutsInk(g.glyph, g.code, options.advance)) {
+            cut.push_back(g.code);
+        }
+    }
+    if (auto warning = halfCutWarning(cut)) {
+        io.err << *warning << "\n";
     }
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";

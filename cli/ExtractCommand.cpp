@@ -11,6 +11,7 @@
 #include "OutputOptions.h"
 #include "OutputPlan.h"
 #include "TextFile.h"
+#include "U8g2Font.h"
 #include "Utf.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ const OptionSpec kSpecs[] = {
     {"--lvgl-bin", OptionKind::Value},
     {"--lvgl-name", OptionKind::Value},
     {"--lvgl-version", OptionKind::Value},
+    kU8g2Specs[0],
+    kU8g2Specs[1],
 };
 
 std::string lowerCase(std::string text) {
@@ -103,6 +106,8 @@ struct ExtractOptions {
     std::optional<std::string> lvgl;    // --lvgl: the C font
     std::optional<std::string> lvglBin; // --lvgl-bin: the binary font
     LvglOptions lvglFont;
+    std::optional<std::string> u8g2;
+    U8g2FileOptions u8g2File;
 };
 
 // The characters to extract, as the input box would hold them. "-" as the text file is standard input.
@@ -219,6 +224,25 @@ Result<COptions> cOptions(const ParsedArguments& parsed, const std::string& sour
     return options;
 }
 
+// --u8g2-name (by default a name made from the file name) and the advances, half when not told.
+Result<U8g2FileOptions> u8g2Options(const ParsedArguments& parsed, const std::string& path) {
+    U8g2FileOptions options;
+    if (auto name = parsed.value("--u8g2-name")) {
+        if (!isCIdentifier(*name)) {
+            return usageError("--u8g2-name 应为 C 标识符: " + *name);
+        }
+        options.name = *name;
+    } else {
+        options.name = cIdentifierFrom(std::filesystem::path(path).stem().string());
+    }
+    const auto advance = advanceOptions(parsed, AdvanceMode::Half);
+    if (!advance) {
+        return advance.error();
+    }
+    options.metrics.advance = AdvanceRule{advance->mode, advance->gap, {}};
+    return options;
+}
+
 Result<ExtractSource> sourceOption(const ParsedArguments& parsed) {
     const int inputs =
         int(parsed.has("--text")) + int(parsed.has("--text-file")) + int(parsed.has("--source"));
@@ -298,10 +322,13 @@ Result<void> checkOutputOnlyOptions(const ParsedArguments& parsed) {
             return usageError(std::string(lvglOnly) + " 只用于 --lvgl");
         }
     }
+    if (parsed.has("--u8g2-name") && !parsed.has("--u8g2")) {
+        return usageError("--u8g2-name 只用于 --u8g2");
+    }
     const bool lvgl = parsed.has("--lvgl") || parsed.has("--lvgl-bin");
-    for (const char* shared : {"--advance", "--gap"}) {
-        if (parsed.has(shared) && !parsed.has("--c") && !lvgl) {
-            return usageError(std::string(shared) + " 只用于 --c、--lvgl 和 --lvgl-bin");
+    for (const char* widthOption : {"--advance", "--gap"}) {
+        if (parsed.has(widthOption) && !parsed.has("--c") && !lvgl && !parsed.has("--u8g2")) {
+            return usageError(std::string(widthOption) + " 只用于 --c、--lvgl、--lvgl-bin 和 --u8g2");
         }
     }
     // The binary font has no place for a default glyph.
@@ -350,6 +377,8 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
                            {},
                            parsed->value("--lvgl"),
                            parsed->value("--lvgl-bin"),
+                           {},
+                           parsed->value("--u8g2"),
                            {}};
     if (options.c) {
         auto cFile = cOptions(*parsed, *options.c);
@@ -364,6 +393,13 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
             return lvgl.error();
         }
         options.lvglFont = *lvgl;
+    }
+    if (options.u8g2) {
+        auto u8g2 = u8g2Options(*parsed, *options.u8g2);
+        if (!u8g2) {
+            return u8g2.error();
+        }
+        options.u8g2File = *u8g2;
     }
     return options;
 }
@@ -399,6 +435,7 @@ struct ExtractOutputs {
     std::optional<CFileIds> c;
     std::optional<OutputId> lvgl;
     std::optional<OutputId> lvglBin;
+    std::optional<OutputId> u8g2;
 };
 
 Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs) {
@@ -424,6 +461,9 @@ Result<void> planOutputs(const ExtractOptions& options, ExtractOutputs& outputs)
     }
     if (options.lvglBin) {
         outputs.lvglBin = plan.addOutput(*options.lvglBin, "--lvgl-bin");
+    }
+    if (options.u8g2) {
+        outputs.u8g2 = plan.addOutput(*options.u8g2, "--u8g2");
     }
     return plan.check();
 }
@@ -472,6 +512,11 @@ Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult&
             return written;
         }
     }
+    if (outputs.u8g2) {
+        if (auto written = writeU8g2File(plan.file(*outputs.u8g2), result, options.u8g2File); !written) {
+            return written;
+        }
+    }
     if (auto committed = plan.commit(); !committed) {
         return committed;
     }
@@ -479,12 +524,25 @@ Result<void> writeOutputs(const ExtractOptions& options, const ExtractionResult&
     for (const auto& [path, output] :
          {std::pair(options.txt, outputs.txt), std::pair(options.bin, outputs.bin),
           std::pair(options.c, cSource), std::pair(options.lvgl, outputs.lvgl),
-          std::pair(options.lvglBin, outputs.lvglBin)}) {
+          std::pair(options.lvglBin, outputs.lvglBin), std::pair(options.u8g2, outputs.u8g2)}) {
         if (path && !plan.toStandardOutput(*output)) {
             out << msg::kSaveSucceeded << " " << *path << "\n";
         }
     }
     return {};
+}
+
+// The half-width characters among the result whose ink reaches past the half cell --advance half keeps.
+std::vector<std::uint16_t> halfCutCodes(const ExtractionResult& result) {
+    std::vector<std::uint16_t> cut;
+    const GlyphGeometry& g = result.geometry;
+    for (const CTable::Entry& entry : cTable(result, CIndex::Unicode).entries) {
+        if (bitmapWidthCutsInk(GlyphBitmap(g.width, g.height, result.record(entry.at)), entry.key,
+                               AdvanceMode::Half)) {
+            cut.push_back(entry.key);
+        }
+    }
+    return cut;
 }
 
 Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
@@ -507,17 +565,45 @@ Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
     if (auto warning = blankGlyphWarning(*result)) {
         io.err << "警告: " << *warning << "\n";
     }
-    if (!options.txt && !options.bin && !options.c && !options.lvgl && !options.lvglBin) {
+    if (!options.txt && !options.bin && !options.c && !options.lvgl && !options.lvglBin && !options.u8g2) {
         printText(io.out, result->text);
         return Summary{};
     }
     ExtractOptions withBaseline = options;
-    if (options.c || options.lvgl || options.lvglBin) {
-        // The base line as the BDF export finds it: from the header's font where it is installed.
-        const int baseline = interchange::baselineFromFont(
-            library.header.params, std::filesystem::path(options.library).parent_path());
+    // The base line as the BDF export finds it: from the header's font where it is installed; under
+    // --advance ink the spaces advance as that font's do.
+    const std::filesystem::path folder = std::filesystem::path(options.library).parent_path();
+    const bool lvgl = options.lvgl || options.lvglBin;
+    if (options.c || lvgl || options.u8g2) {
+        const int baseline = interchange::baselineFromFont(library.header.params, folder);
         withBaseline.cFile.baseline = baseline;
         withBaseline.lvglFont.baseline = baseline;
+        withBaseline.u8g2File.metrics.ascent = baseline;
+    }
+    const auto inkAdvances = [&](bool asked, AdvanceMode mode) { return asked && mode == AdvanceMode::Ink; };
+    if (inkAdvances(options.c.has_value(), options.cFile.advance) ||
+        inkAdvances(lvgl, options.lvglFont.advance) ||
+        inkAdvances(options.u8g2.has_value(), options.u8g2File.metrics.advance.mode)) {
+        const SpaceAdvances spaces = fontSpaceAdvances(library.header.params, folder);
+        withBaseline.cFile.spaces = spaces;
+        withBaseline.lvglFont.spaces = spaces;
+        withBaseline.u8g2File.metrics.advance.spaces = spaces;
+    }
+    if (options.u8g2 && !options.c) {
+        for (const std::string& note : cTableNotes(cTable(*result, CIndex::Unicode))) {
+            io.err << note << "\n";
+        }
+    }
+    // The fonts that crop a glyph to its advance say which half-width characters lose ink.
+    for (const auto& [asked, mode] :
+         {std::pair(options.u8g2.has_value(), options.u8g2File.metrics.advance.mode),
+          std::pair(lvgl, options.lvglFont.advance)}) {
+        if (asked && mode == AdvanceMode::Half) {
+            if (auto warning = halfCutWarning(halfCutCodes(*result))) {
+                io.err << *warning << "\n";
+            }
+            break;
+        }
     }
     if (options.c) {
         if (auto problem = cPrefixProblem(options.cFile.prefix)) {

@@ -11,12 +11,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillet::cli {
 
 inline constexpr OptionSpec kDefaultCharSpec{"--default-char", OptionKind::Value};
 inline constexpr OptionSpec kAdvanceSpecs[] = {{"--advance", OptionKind::Value},
                                                {"--gap", OptionKind::Value}};
+// extract's u8g2 font.
+inline constexpr OptionSpec kU8g2Specs[] = {{"--u8g2", OptionKind::Value},
+                                            {"--u8g2-name", OptionKind::Value}};
 
 // --default-char: a code as every command reads one, but no surrogate half, which is no character.
 inline Result<std::optional<std::uint16_t>> defaultCharOption(const ParsedArguments& parsed) {
@@ -39,13 +43,15 @@ struct AdvanceOptions {
     int gap = kDefaultAdvanceGap;
 };
 
-// --advance cell|ink and --gap N, which only --advance ink takes.
-inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed) {
+// --advance cell|half|ink and --gap N, which only --advance ink takes; `fallback` without --advance.
+inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed,
+                                             AdvanceMode fallback = AdvanceMode::Cell) {
     AdvanceOptions options;
+    options.mode = fallback;
     if (auto name = parsed.value("--advance")) {
         auto mode = parseAdvanceMode(*name);
         if (!mode) {
-            return usageError("--advance 应为 cell 或 ink: " + *name);
+            return usageError("--advance 应为 cell、half 或 ink: " + *name);
         }
         options.mode = *mode;
     }
@@ -58,6 +64,16 @@ inline Result<AdvanceOptions> advanceOptions(const ParsedArguments& parsed) {
         options.gap = static_cast<int>(*gap);
     }
     return options;
+}
+
+// The warning for the glyphs whose ink --advance half cut off (ascending codes), when there are any.
+inline std::optional<std::string> halfCutWarning(const std::vector<std::uint16_t>& codes) {
+    if (codes.empty()) {
+        return std::nullopt;
+    }
+    return "警告: " + std::to_string(codes.size()) +
+           " 个半角字符的字形宽于半格, --advance half 截去了右侧的墨迹 (可改用 --advance ink): " +
+           formatCodeRuns(codes, 8);
 }
 
 } // namespace quillet::cli

@@ -1,10 +1,20 @@
 #include "GlyphAdvance.h"
 
+#include "EastAsianWidthTable.h"
+#include "FontMapper.h"
+#include "Rasteriser.h"
+#include "Utf.h"
+
+#include <algorithm>
+
 namespace quillet {
 
 std::optional<AdvanceMode> parseAdvanceMode(std::string_view name) {
     if (name == "cell") {
         return AdvanceMode::Cell;
+    }
+    if (name == "half") {
+        return AdvanceMode::Half;
     }
     if (name == "ink") {
         return AdvanceMode::Ink;
@@ -13,22 +23,97 @@ std::optional<AdvanceMode> parseAdvanceMode(std::string_view name) {
 }
 
 const char* advanceModeName(AdvanceMode mode) {
-    return mode == AdvanceMode::Ink ? "ink" : "cell";
+    switch (mode) {
+    case AdvanceMode::Ink:
+        return "ink";
+    case AdvanceMode::Half:
+        return "half";
+    case AdvanceMode::Cell:
+        break;
+    }
+    return "cell";
 }
 
-int glyphAdvance(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode, int gap) {
+EastAsianWidth eastAsianWidth(char32_t code) {
+    if (code > 0xFFFF) {
+        return (code >= 0x20000 && code <= 0x3FFFD) ? EastAsianWidth::Wide : EastAsianWidth::Neutral;
+    }
+    const eaw::Run* end = eaw::kRuns + eaw::kRunCount;
+    const eaw::Run* run =
+        std::upper_bound(eaw::kRuns, end, code, [](char32_t c, const eaw::Run& r) { return c < r.first; });
+    if (run == eaw::kRuns || code > (run - 1)->last) {
+        return EastAsianWidth::Neutral;
+    }
+    return (run - 1)->width;
+}
+
+bool isHalfWidthCharacter(char32_t code) {
+    const EastAsianWidth width = eastAsianWidth(code);
+    return width == EastAsianWidth::Neutral || width == EastAsianWidth::Narrow ||
+           width == EastAsianWidth::HalfWidth;
+}
+
+SpaceAdvances fontSpaceAdvances(const GlyphParams& params, const std::filesystem::path& libraryFolder) {
+    SpaceAdvances spaces;
+    auto choice = mapLibraryFont(params.logFont, libraryFolder);
+    if (!choice || choice->match == FontMatch::Fallback) {
+        return spaces;
+    }
+    Rasteriser rasteriser;
+    if (!rasteriser.selectFont(params.logFont, *choice)) {
+        return spaces;
+    }
+    for (char16_t code = 0x20; code < 0x3000; ++code) {
+        if (!isSpaceCharacter(code)) {
+            continue;
+        }
+        if (auto advance = rasteriser.fontAdvance(code, params.logFont)) {
+            spaces.emplace_back(code, std::clamp(*advance, 0, params.width));
+        }
+    }
+    return spaces;
+}
+
+int glyphBitmapWidth(int width, char32_t code, AdvanceMode mode) {
+    return mode == AdvanceMode::Half && isHalfWidthCharacter(code) ? (width + 1) / 2 : width;
+}
+
+bool bitmapWidthCutsInk(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode) {
+    for (int x = glyphBitmapWidth(glyph.width(), code, mode); x < glyph.width(); ++x) {
+        for (int y = 0; y < glyph.height(); ++y) {
+            if (glyph.dot(x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rule) {
     const int width = glyph.width();
-    if (mode == AdvanceMode::Cell || code == 0x3000) {
+    if (rule.mode == AdvanceMode::Half) {
+        return glyphBitmapWidth(width, code, rule.mode);
+    }
+    if (rule.mode == AdvanceMode::Cell || code == 0x3000) {
         return width;
     }
     for (int x = width - 1; x >= 0; --x) {
         for (int y = 0; y < glyph.height(); ++y) {
             if (glyph.dot(x, y)) {
-                return x + 1 + gap;
+                return x + 1 + rule.gap;
             }
         }
     }
+    for (const auto& [space, advance] : rule.spaces) {
+        if (space == code) {
+            return std::min(advance, width);
+        }
+    }
     return (width + 2) / 3;
+}
+
+int glyphAdvance(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode, int gap) {
+    return glyphAdvance(glyph, code, AdvanceRule{mode, gap, {}});
 }
 
 } // namespace quillet

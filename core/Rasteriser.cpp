@@ -721,6 +721,22 @@ GlyphInk Rasteriser::glyphInk(char32_t code, const LogFontW& logFont) {
     return ink;
 }
 
+std::optional<int> Rasteriser::fontAdvance(char32_t code, const LogFontW& logFont) {
+    if (code < 0x20 || !selectFont(logFont)) {
+        return std::nullopt;
+    }
+    // Only the advance is wanted: a space in a strike is a blank bitmap, which draw() would replace by an
+    // outline of no contours and so by nothing.
+    Impl& impl = *m_impl;
+    const FT_UInt index = FT_Get_Char_Index(impl.face, code);
+    if (index == 0 || FT_Load_Glyph(impl.face, index, impl.loadFlags) != 0) {
+        return std::nullopt;
+    }
+    const std::int64_t advance =
+        (impl.face->glyph->advance.x + 32) / 64 * impl.sizing.scale + impl.boldPixels;
+    return static_cast<int>(std::clamp<std::int64_t>(advance, 0, 1 << 16));
+}
+
 std::optional<FaceMetrics> Rasteriser::faceMetrics(const LogFontW& logFont) {
     if (!selectFont(logFont)) {
         return std::nullopt;

@@ -173,6 +173,11 @@ public:
     // the code unit has no glyph or the font cannot be opened.
     GlyphInk glyphInk(char32_t code, const LogFontW& logFont);
 
+    // The font's own advance of one code unit in logFont, in whole pixels (a synthetic bold's smear
+    // included), as renderGlyph moves the pen; nullopt when the font has no glyph for it or cannot be
+    // opened.
+    std::optional<int> fontAdvance(char32_t code, const LogFontW& logFont);
+
     // The metrics of the face logFont maps to; nullopt when it cannot be opened.
     std::optional<FaceMetrics> faceMetrics(const LogFontW& logFont);
 

@@ -371,8 +371,10 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
     h += define(P + "_INDEX_GB2312", gb2312 ? "1" : "0");
     h += define(P + "_ADVANCE_CELL", "0");
     h += define(P + "_ADVANCE_INK", "1");
-    h +=
-        define(P + "_ADVANCE", P + (options.advance == AdvanceMode::Cell ? "_ADVANCE_CELL" : "_ADVANCE_INK"));
+    h += define(P + "_ADVANCE_HALF", "2");
+    h += define(P + "_ADVANCE", P + (options.advance == AdvanceMode::Cell  ? "_ADVANCE_CELL"
+                                     : options.advance == AdvanceMode::Ink ? "_ADVANCE_INK"
+                                                                           : "_ADVANCE_HALF"));
     if (options.baseline) {
         h += "/* The base line lies below row " + P + "_BASELINE - 1: " + P + "_ASCENT rows above it, " + P +
              "_DESCENT below. */\n";
@@ -463,11 +465,12 @@ CFiles formatCFiles(const ExtractionResult& result, const COptions& options, std
     }
     c += "};\n\n";
     if (options.advance != AdvanceMode::Cell) {
+        const AdvanceRule rule{options.advance, options.gap, options.spaces};
         c += "const uint8_t " + p + "_advance[" + P + "_COUNT] " + P + "_STORAGE = {\n";
         for (std::size_t i = 0; i < count; ++i) {
             const GlyphBitmap glyph(g.width, g.height, result.record(order[i]));
             c += i % 16 == 0 ? "    " : " ";
-            c += std::to_string(glyphAdvance(glyph, result.codes[order[i]], options.advance, options.gap));
+            c += std::to_string(glyphAdvance(glyph, result.codes[order[i]], rule));
             c += ",";
             if (i % 16 == 15 || i + 1 == count) {
                 c += "\n";

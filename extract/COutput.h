@@ -40,6 +40,7 @@ struct COptions {
     std::string section = {}; // a section attribute for the tables (GCC and Clang), when not empty
     AdvanceMode advance = AdvanceMode::Cell; // other than Cell: a PREFIX_advance table (see glyphAdvance)
     int gap = kDefaultAdvanceGap;
+    SpaceAdvances spaces = {}; // Ink: the font's advances of its spaces (see fontSpaceAdvances)
     std::optional<int> baseline = std::nullopt; // rows above the base line (0..height): PREFIX_BASELINE …
 };
 

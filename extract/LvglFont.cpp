@@ -53,7 +53,7 @@ std::string glyphComment(char16_t code) {
 LvglGlyph lvglGlyph(const GlyphBitmap& glyph, char16_t code, const LvglOptions& options) {
     LvglGlyph out;
     out.code = code;
-    out.advance = glyphAdvance(glyph, code, options.advance, options.gap);
+    out.advance = glyphAdvance(glyph, code, AdvanceRule{options.advance, options.gap, options.spaces});
     const int visible = std::min(out.advance, glyph.width());
     int left = visible;
     int right = -1;
@@ -152,9 +152,12 @@ std::string advanceText(const LvglOptions& options) {
     std::string text = advanceModeName(options.advance);
     if (options.advance == AdvanceMode::Cell) {
         text += ", every glyph by the cell width";
+    } else if (options.advance == AdvanceMode::Half) {
+        text += ", narrow characters (ASCII, Latin, half-width forms) by half the cell, the rest by the cell";
     } else if (options.advance == AdvanceMode::Ink) {
         text += " (gap " + std::to_string(options.gap) +
-                "), every glyph by its ink's right edge plus the gap, a blank glyph by a third of the cell";
+                "), every glyph by its ink's right edge plus the gap, a blank glyph by the font's own "
+                "advance or a third of the cell";
     }
     return text;
 }

@@ -27,9 +27,8 @@
 namespace quillet {
 
 // The advance an LVGL font gets when none is asked for. LVGL's users put Latin text beside Chinese, so
-// this is meant to be the half-cell advance of narrow characters once that mode exists; the cell until
-// then.
-inline constexpr AdvanceMode kLvglDefaultAdvance = AdvanceMode::Cell;
+// narrow characters advance by half the cell and ideographs by the whole.
+inline constexpr AdvanceMode kLvglDefaultAdvance = AdvanceMode::Half;
 
 // The LVGL the C file is written for. The file compiles under both (it asks LVGL_VERSION_MAJOR where the
 // structures differ); the version only decides what the file assumes when lvgl.h does not say and what
@@ -41,6 +40,7 @@ struct LvglOptions {
     LvglVersion version = LvglVersion::V9;
     AdvanceMode advance = kLvglDefaultAdvance; // see glyphAdvance
     int gap = kDefaultAdvanceGap;
+    SpaceAdvances spaces;                // Ink only: the font's own advances of its blank space glyphs
     int baseline = 0;                    // rows of the cell above the base line (0..height)
     std::optional<char16_t> defaultChar; // the glyph shown for a character the font lacks (C only)
 };

@@ -102,11 +102,12 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
     const std::string weightName = bold ? "Bold" : "Medium";
     const std::string slant = italic ? "I" : "R";
     const bool proportional = font.advance != AdvanceMode::Cell;
+    const AdvanceRule rule{font.advance, font.gap, font.spaces};
     std::vector<int> advances;
     advances.reserve(glyphs.size());
     long long advanceSum = 0;
     for (const BdfGlyph& g : glyphs) {
-        advances.push_back(glyphAdvance(g.glyph, g.code, font.advance, font.gap));
+        advances.push_back(glyphAdvance(g.glyph, g.code, rule));
         advanceSum += advances.back();
     }
     // Tenths of a pixel, as XLFD counts it.
@@ -154,8 +155,12 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
     const auto swidth = [height](int advance) {
         return "SWIDTH " + std::to_string(height > 0 ? (advance * 1000 + height / 2) / height : 0) + " 0\n";
     };
-    const std::string bbx = "BBX " + std::to_string(width) + " " + std::to_string(height) + " 0 " +
-                            std::to_string(-descent) + "\n";
+    // A glyph's bitmap is the cell, or under AdvanceMode::Half the left half of it for a half-width
+    // character.
+    const auto bbx = [&](int bitmapWidth) {
+        return "BBX " + std::to_string(bitmapWidth) + " " + std::to_string(height) + " 0 " +
+               std::to_string(-descent) + "\n";
+    };
     static constexpr char kHex[] = "0123456789ABCDEF";
     char name[32];
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -165,15 +170,18 @@ std::string formatBdf(const GlyphParams& params, const BdfFont& font, const std:
         appendNumberLine(out, "ENCODING", g.code);
         out += swidth(advances[i]);
         out += "DWIDTH " + std::to_string(advances[i]) + " 0\n";
-        out += bbx;
+        const int bitmapWidth = glyphBitmapWidth(width, g.code, font.advance);
+        const std::size_t bitmapRowBytes = calcBytesPerRow(bitmapWidth);
+        // The padding bits stay out of the font: its glyphs are exactly their width wide.
+        const std::uint8_t lastMask = GlyphBitmap::leadingColumns(bitmapWidth % 8 == 0 ? 8 : bitmapWidth % 8);
+        out += bbx(bitmapWidth);
         out += "BITMAP\n";
         for (int y = 0; y < height; ++y) {
             const auto row = g.glyph.row(y);
-            for (std::size_t b = 0; b < bytesPerRow; ++b) {
+            for (std::size_t b = 0; b < bitmapRowBytes; ++b) {
                 std::uint8_t byte = b < row.size() ? row[b] : 0;
-                // The padding bits stay out of the font: its glyphs are exactly the width wide.
-                if (b + 1 == bytesPerRow) {
-                    byte &= g.glyph.lastByteMask();
+                if (b + 1 == bitmapRowBytes) {
+                    byte &= lastMask;
                 }
                 out += kHex[byte >> 4];
                 out += kHex[byte & 0x0F];

@@ -2,9 +2,10 @@
 
 // A library as a BDF 2.1 font: one character per exported code, ENCODING its Unicode code (the
 // CHARSET is ISO10646-1), every character the whole cell (BBX = the library's width; DWIDTH the width,
-// or with AdvanceMode::Ink the glyph's own advance, SPACING then "P"), the
-// rows exactly the record's dots with the padding bits cleared. Every quoted property is one line: a line
-// break or other control character of the face name becomes a space.
+// or the glyph's own advance as glyphAdvance gives it, SPACING then "P"; under AdvanceMode::Half a
+// half-width character's BBX is the left half of the cell), the rows exactly the record's dots with the
+// padding bits cleared. The mode is named in the property QUILLET_ADVANCE. Every quoted property is one line:
+// a line break or other control character of the face name becomes a space.
 
 #include "GlyphAdvance.h"
 #include "GlyphBitmap.h"
@@ -46,6 +47,7 @@ struct BdfFont {
     std::optional<std::uint16_t> defaultChar; // DEFAULT_CHAR, one of the glyphs' codes
     AdvanceMode advance = AdvanceMode::Cell;  // DWIDTH of each glyph (see glyphAdvance), in QUILLET_ADVANCE
     int gap = kDefaultAdvanceGap;
+    SpaceAdvances spaces = {}; // Ink: the font's advances of its spaces (see fontSpaceAdvances)
 };
 
 // The whole BDF text.

@@ -163,6 +163,14 @@ TEST_F(COutputTest, HeaderDeclaresTheTable) {
         }
         EXPECT_NE(inked.source.find(table + "\n};\n"), std::string::npos) << inked.source;
     }
+    // With half advances, ⌈9/2⌉ for both letters.
+    COptions half{"f9", CDrawings::No};
+    half.advance = AdvanceMode::Half;
+    const CFiles halved = formatCFiles(result, half, "f9.h");
+    EXPECT_NE(halved.header.find("#define F9_ADVANCE F9_ADVANCE_HALF\n"), std::string::npos);
+    EXPECT_NE(halved.source.find("const uint8_t f9_advance[F9_COUNT] F9_STORAGE = {\n    5, 5,\n};\n"),
+              std::string::npos)
+        << halved.source;
     // An upper-case prefix has no aliases to keep.
     const CFiles upper = formatCFiles(result, {"F9", CDrawings::No}, "f9.h");
     EXPECT_NE(upper.header.find("#define F9_WIDTH 9\n"), std::string::npos);

@@ -212,11 +212,13 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
 }
 
 // With --advance ink each glyph advances by its ink's right edge plus the gap, a blank space by a third
-// of the cell and the ideographic space by the whole cell; the bitmaps stay whole and the font says it is
-// proportional.
+// of the cell (no font is installed under the library's face name) and the ideographic space by the whole
+// cell, the bitmaps staying whole; with --advance half the half-width characters advance by half the cell
+// and their bitmaps are that wide. Either way the font says it is proportional and names the mode.
 TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
     TempDir dir;
     TestLibrary library(16, 16, leaveBlank);
+    library.faceName = u"No Such Face Anywhere"; // the blank glyphs' advance by the rule, not by a font
     const auto withDotAt = [&](char16_t code, int x) {
         GlyphBitmap glyph(16, 16);
         glyph.setDot(0, 3, true);
@@ -231,11 +233,16 @@ TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
         std::vector<std::string> options;
         std::vector<std::pair<char32_t, int>> advances;
         const char* spacing;
+        int halfBitmapWidth; // the bitmap's width for the half-width characters i, A and the space
     };
     const Case cases[] = {
-        {{}, {{'i', 16}, {'A', 16}, {u'字', 16}, {' ', 16}, {0x3000, 16}}, "C"},
-        {{"--advance", "ink"}, {{'i', 2}, {'A', 9}, {u'字', 17}, {' ', 6}, {0x3000, 16}}, "P"},
-        {{"--advance", "ink", "--gap", "0"}, {{'i', 1}, {'A', 8}, {u'字', 16}, {' ', 6}, {0x3000, 16}}, "P"},
+        {{}, {{'i', 16}, {'A', 16}, {u'字', 16}, {' ', 16}, {0x3000, 16}}, "C", 16},
+        {{"--advance", "ink"}, {{'i', 2}, {'A', 9}, {u'字', 17}, {' ', 6}, {0x3000, 16}}, "P", 16},
+        {{"--advance", "ink", "--gap", "0"},
+         {{'i', 1}, {'A', 8}, {u'字', 16}, {' ', 6}, {0x3000, 16}},
+         "P",
+         16},
+        {{"--advance", "half"}, {{'i', 8}, {'A', 8}, {u'字', 16}, {' ', 8}, {0x3000, 16}}, "P", 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -252,13 +259,17 @@ TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
         for (const auto& [code, advance] : c.advances) {
             ASSERT_EQ(FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT), 0) << int(code);
             EXPECT_EQ(ft.face->glyph->advance.x, advance * 64) << int(code);
-            EXPECT_EQ(static_cast<int>(ft.face->glyph->bitmap.width), 16) << int(code);
+            const bool half = code == 'i' || code == 'A' || code == ' ';
+            EXPECT_EQ(static_cast<int>(ft.face->glyph->bitmap.width), half ? c.halfBitmapWidth : 16)
+                << int(code);
         }
         BDF_PropertyRec property{};
         ASSERT_EQ(FT_Get_BDF_Property(ft.face, "SPACING", &property), 0);
         EXPECT_EQ(std::string(property.u.atom), c.spacing);
+        ASSERT_EQ(FT_Get_BDF_Property(ft.face, "QUILLET_ADVANCE", &property), 0);
+        EXPECT_EQ(std::string(property.u.atom), c.options.empty() ? "cell" : c.options[1]);
     }
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--advance", "half"},
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--advance", "wide"},
                                                 {"--gap", "1"},
                                                 {"--advance", "ink", "--gap", "65"}}) {
         std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",

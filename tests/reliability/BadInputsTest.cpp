@@ -1149,9 +1149,21 @@ const BadInput kCases[] = {
     {"advance-unknown",
      [](const fs::path& dir) {
          const std::string bdf = path(dir, "x.bdf");
-         return told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "half"})) +
+         return told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "wide"})) +
                 told(cli::run({"export", library(dir), "--bdf", bdf, "--advance", "ink", "--gap", "-1"})) +
                 told(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--advance", "x"}));
+     }},
+    {"u8g2-unfit",
+     [](const fs::path& dir) {
+         // A 64 × 64 cell full of ink: with a gap of 64 its glyphs advance by 128 pixels.
+         TestLibrary wide(64, 64, [](char16_t, std::span<std::uint8_t> record) {
+             std::fill(record.begin(), record.end(), std::uint8_t{0xFF});
+         });
+         wide.write(dir / "wide.bin");
+         return told(cli::run({"extract", library(dir), "--text", "A", "--u8g2", path(dir, "a.c"),
+                               "--u8g2-name", "1st"})) +
+                told(cli::run({"extract", path(dir, "wide.bin"), "--text", "A", "--u8g2", path(dir, "a.c"),
+                               "--advance", "ink", "--gap", "64"}));
      }},
     {"default-char-unreadable",
      [](const fs::path& dir) {
