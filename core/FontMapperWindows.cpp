@@ -37,6 +37,18 @@ constexpr DWORD tableTag(char a, char b, char c, char d) {
 constexpr DWORD kCollectionTag = tableTag('t', 't', 'c', 'f');
 constexpr DWORD kNameTag = tableTag('n', 'a', 'm', 'e');
 
+// The Chinese faces every Chinese Windows has: where one is missing (an English Windows without the
+// language pack, Wine), the font mapper's stand-in for Chinese text is taken for it, as Linux takes its
+// table's face.
+constexpr std::string_view kChineseWindowsFaces[] = {
+    "宋体", "SimSun", "新宋体", "NSimSun", "黑体", "SimHei", "楷体", "KaiTi", "楷体_GB2312", "KaiTi_GB2312",
+    "仿宋", "FangSong", "仿宋_GB2312", "FangSong_GB2312", "微软雅黑", "Microsoft YaHei"};
+
+bool chineseWindowsFace(std::string_view face) {
+    return std::any_of(std::begin(kChineseWindowsFaces), std::end(kChineseWindowsFaces),
+                       [&](std::string_view known) { return sameFamily(known, face); });
+}
+
 std::wstring wide(const std::u16string& text) {
     return std::wstring(text.begin(), text.end());
 }
@@ -252,7 +264,7 @@ Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unkno
         }
         if (!choice) {
             choice = systemFace(requestFor(face, weight, italic, GB2312_CHARSET), pixelSize,
-                                FontMatch::Fallback, library.get());
+                                chineseWindowsFace(face) ? FontMatch::Table : FontMatch::Fallback, library.get());
         }
         if (!choice) {
             return makeError(ErrorKind::Invalid,
