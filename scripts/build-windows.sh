@@ -38,6 +38,7 @@ if [ ! -f "$sdk/mingw-w64-x86_64.cmake" ]; then
     exit 2
 fi
 sdk=$(cd "$sdk" && pwd)
+echo "$sdk" >"$build/sdk-path"
 
 # --- GoogleTest for MinGW ------------------------------------------------------------------------------
 deps=$build/deps
@@ -60,6 +61,6 @@ cmake -S . -B "$build/quillet" -G Ninja \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} \
     ${CMAKE_C_COMPILER_LAUNCHER:+-DCMAKE_C_COMPILER_LAUNCHER=$CMAKE_C_COMPILER_LAUNCHER} >/dev/null
+# GCC 12 warns falsely (-Wrestrict in std::string) at -O3, the Release default: -O2 as on Linux.
 cmake --build "$build/quillet" -j "$jobs"
-echo "$sdk" >"$build/sdk-path"
 echo "build-windows: $build/quillet/quillet.exe"
