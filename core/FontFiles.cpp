@@ -191,6 +191,18 @@ std::optional<FontFileName> fontFilePath(const std::string& face, const std::fil
     return name;
 }
 
+void takeStrike(FontChoice& choice, const FaceStrikes& strikes, int pixelSize) {
+    choice.scalable = strikes.scalable;
+    if (pixelSize > 0) {
+        if (hasStrike(strikes, pixelSize)) {
+            choice.strikePixels = pixelSize;
+        } else if (!strikes.scalable) {
+            choice.strikePixels = nearestStrike(strikes, pixelSize);
+            enlargeIfFar(choice, strikes, pixelSize);
+        }
+    }
+}
+
 Result<FontChoice> openFontFile(const std::filesystem::path& file, int index, int pixelSize) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(nativePath(file), error);
@@ -204,15 +216,7 @@ Result<FontChoice> openFontFile(const std::filesystem::path& file, int index, in
     FontChoice choice{absolute, index, face->family_name != nullptr ? face->family_name : "",
                       FontMatch::File};
     const FaceStrikes strikes = strikesOf(face.get());
-    choice.scalable = strikes.scalable;
-    if (pixelSize > 0) {
-        if (hasStrike(strikes, pixelSize)) {
-            choice.strikePixels = pixelSize;
-        } else if (!strikes.scalable) {
-            choice.strikePixels = nearestStrike(strikes, pixelSize);
-            enlargeIfFar(choice, strikes, pixelSize);
-        }
-    }
+    takeStrike(choice, strikes, pixelSize);
     return choice;
 }
 

@@ -48,6 +48,9 @@ bool hasStrike(const FaceStrikes& strikes, int pixelSize);
 int nearestStrike(const FaceStrikes& strikes, int pixelSize);
 int enlargeableStrike(const FaceStrikes& strikes, int pixelSize);
 void enlargeIfFar(FontChoice& choice, const FaceStrikes& strikes, int pixelSize);
+// Fills in how a face of these strikes draws pixelSize (0: not known): its own strike of that size, or
+// for a face without outlines the nearest strike, enlarged where that comes closer.
+void takeStrike(FontChoice& choice, const FaceStrikes& strikes, int pixelSize);
 
 // A face name read as the name of a font file: the file and the face index in it, or, where the name
 // points at something that cannot be a font file, what is wrong with it.

@@ -41,8 +41,9 @@ constexpr DWORD kNameTag = tableTag('n', 'a', 'm', 'e');
 // language pack, Wine), the font mapper's stand-in for Chinese text is taken for it, as Linux takes its
 // table's face.
 constexpr std::string_view kChineseWindowsFaces[] = {
-    "宋体", "SimSun", "新宋体", "NSimSun", "黑体", "SimHei", "楷体", "KaiTi", "楷体_GB2312", "KaiTi_GB2312",
-    "仿宋", "FangSong", "仿宋_GB2312", "FangSong_GB2312", "微软雅黑", "Microsoft YaHei"};
+    "宋体",        "SimSun",          "新宋体",      "NSimSun",        "黑体", "SimHei",
+    "楷体",        "KaiTi",           "楷体_GB2312", "KaiTi_GB2312",   "仿宋", "FangSong",
+    "仿宋_GB2312", "FangSong_GB2312", "微软雅黑",    "Microsoft YaHei"};
 
 bool chineseWindowsFace(std::string_view face) {
     return std::any_of(std::begin(kChineseWindowsFaces), std::end(kChineseWindowsFaces),
@@ -189,15 +190,7 @@ std::optional<FontChoice> systemFace(const LOGFONTW& request, int pixelSize, Fon
     }
     const FaceStrikes strikes = strikesOf(face);
     FT_Done_Face(face);
-    choice.scalable = strikes.scalable;
-    if (pixelSize > 0) {
-        if (hasStrike(strikes, pixelSize)) {
-            choice.strikePixels = pixelSize;
-        } else if (!strikes.scalable) {
-            choice.strikePixels = nearestStrike(strikes, pixelSize);
-            enlargeIfFar(choice, strikes, pixelSize);
-        }
-    }
+    takeStrike(choice, strikes, pixelSize);
     return choice;
 }
 
@@ -263,8 +256,9 @@ Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unkno
                                 FontMatch::Exact, library.get());
         }
         if (!choice) {
-            choice = systemFace(requestFor(face, weight, italic, GB2312_CHARSET), pixelSize,
-                                chineseWindowsFace(face) ? FontMatch::Table : FontMatch::Fallback, library.get());
+            choice =
+                systemFace(requestFor(face, weight, italic, GB2312_CHARSET), pixelSize,
+                           chineseWindowsFace(face) ? FontMatch::Table : FontMatch::Fallback, library.get());
         }
         if (!choice) {
             return makeError(ErrorKind::Invalid,
