@@ -6,6 +6,7 @@
 #include "CPercentProgress.h"
 #include "CPickUpDlg.h"
 #include "DialogBuilder.h"
+#include "FileIo.h"
 #include "FontDialogMapping.h"
 #include "FontLabel.h"
 #include "GlyphDefaults.h"
@@ -466,13 +467,13 @@ void CMainDlg::OnGenerateLibrary() {
         return;
     }
     m_params.scanMode = findControl<QRadioButton>(this, kIdHorizontalScan)->isChecked() ? 0 : 1;
-    const QString initialName = QFile::decodeName(defaultLibraryName(m_params).c_str());
+    const QString initialName = QString::fromStdString(displayPath(defaultLibraryName(m_params)));
     const std::optional<QString> target =
         m_prompter.getSaveFileName(this, initialName, QString::fromUtf8(skin::kLibraryFilter));
     if (!target) {
         return;
     }
-    const std::filesystem::path path(QFile::encodeName(*target).toStdString());
+    const std::filesystem::path path(target->toStdString());
     if (!m_modifyPage->confirmLibraryReplaced(path)) {
         return;
     }

@@ -15,6 +15,9 @@
 #ifdef QUILLET_HAS_XCB
 #include <xcb/xcb.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace quillet {
 
@@ -42,6 +45,10 @@ bool canConnectToX() {
 } // namespace
 
 std::optional<std::string> missingDisplayReason() {
+#ifdef _WIN32
+    // Windows always has its desktop.
+    return std::nullopt;
+#endif
     if (envSet("QT_QPA_PLATFORM") || envSet("WAYLAND_DISPLAY")) {
         return std::nullopt;
     }
@@ -60,6 +67,14 @@ int runWindow(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", reason->c_str());
         return kExitNoDisplay;
     }
+#ifdef _WIN32
+    // Started from Explorer, the console Windows opened for the program holds no one else: it goes, and
+    // the window stands alone. Started from a console, that console stays.
+    DWORD processes[2];
+    if (::GetConsoleProcessList(processes, 2) == 1) {
+        ::FreeConsole();
+    }
+#endif
     int qtArgc = argc;
     QApplication app(qtArgc, argv);
     // Without them the system dialogs speak English; the window itself is Chinese either way.

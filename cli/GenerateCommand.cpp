@@ -17,6 +17,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace quillet::cli {
 
 namespace {
@@ -34,6 +38,25 @@ constexpr std::uint64_t kCountedIdeographs = kLastCountedIdeograph - kFirstCount
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
 
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and closing the console: the run is cancelled as SIGINT cancels it on Linux. Windows
+// calls the handler on a thread of its own; the process ends only once the run has cleaned up.
+BOOL WINAPI onInterrupt(DWORD) {
+    g_interrupted.store(true);
+    return TRUE;
+}
+
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted.store(false);
+        ::SetConsoleCtrlHandler(onInterrupt, TRUE);
+    }
+    ~InterruptGuard() { ::SetConsoleCtrlHandler(onInterrupt, FALSE); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+#else
 extern "C" void onInterrupt(int) {
     g_interrupted.store(true);
 }
@@ -59,6 +82,7 @@ private:
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
 };
+#endif
 
 // The window's counter text and a bar with the percentage, rewritten in place on the terminal.
 void showProgress(std::ostream& err, std::uint32_t done) {

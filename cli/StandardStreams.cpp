@@ -5,10 +5,35 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace quillet::cli {
 
+#ifdef _WIN32
+void reserveStandardDescriptors() {
+    // A program started without a console or redirection has no standard handles: they are opened on
+    // NUL, standard output read-only there so that its writes fail and are told.
+    for (int fd = 0; fd <= 2; ++fd) {
+        const intptr_t handle = ::_get_osfhandle(fd);
+        if (handle == -1 || handle == -2 || handle == 0) {
+            const int opened = ::_wopen(L"NUL", fd == 0 || fd == 1 ? _O_RDONLY : _O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::_dup2(opened, fd);
+                ::_close(opened);
+            }
+        }
+    }
+    // Text goes out as UTF-8 and the console shows it as such.
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+#else
 void reserveStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
@@ -20,6 +45,7 @@ void reserveStandardDescriptors() {
         }
     }
 }
+#endif
 
 bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
     if (m_error != 0) {
@@ -67,7 +93,11 @@ int DescriptorOutput::finish() {
     (void)sync();
     // close reports what a file system kept back (NFS, a quota); a descriptor that was never open has
     // already failed its first write.
+#ifdef _WIN32
+    if (::_close(m_fd) != 0 && m_error == 0) {
+#else
     if (::close(m_fd) != 0 && m_error == 0 && errno != EINTR) {
+#endif
         m_error = errno;
     }
     return m_error;

@@ -178,4 +178,10 @@ Error fileError(FileAction action, const std::filesystem::path& path, int errorN
 // A path as UTF-8 text for messages.
 std::string displayPath(const std::filesystem::path& path);
 
+// The name the system knows a path by. The program's names are UTF-8 text, and a path made from such
+// text holds its bytes one per unit on Windows (the C++ library widens them rather than decoding them);
+// this decodes them into UTF-16 there, and returns any other path as it is. On Linux every path is its
+// own name.
+std::filesystem::path nativePath(const std::filesystem::path& path);
+
 } // namespace quillet

@@ -1,5 +1,6 @@
 #include "FontMapper.h"
 
+#include "FontFiles.h"
 #include "Utf.h"
 
 #include <fontconfig/fontconfig.h>
@@ -21,10 +22,9 @@
 #include <tuple>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace quillet {
+
+using namespace font_files;
 
 namespace {
 
@@ -32,9 +32,6 @@ namespace {
 // character and the language, it answers a Latin face even for a Chinese name.
 constexpr FcChar32 kRepresentativeCharacter = 0x5B57; // 字
 constexpr const char* kLanguage = "zh-cn";
-
-// How many close names an unknown name's error lists.
-constexpr std::size_t kCloseNameCount = 6;
 
 // An installed stand-in for a Windows face. Some are only worth taking at the sizes where they have a
 // hand-made bitmap strike: WenQuanYi Zen Hei Sharp is Zen Hei with strikes of 12–16 pixels, and above
@@ -100,24 +97,6 @@ constexpr std::string_view kFangSongWords[] = {"fangsong", "仿宋"};
 const FcChar8* fcText(std::string_view text, std::string& storage) {
     storage.assign(text);
     return reinterpret_cast<const FcChar8*>(storage.c_str());
-}
-
-// Family names compare as fontconfig compares them: ASCII case and blanks do not count.
-std::string fold(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == ' ') {
-            continue;
-        }
-        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch;
-    }
-    return out;
-}
-
-bool sameFamily(std::string_view a, std::string_view b) {
-    return fold(a) == fold(b);
 }
 
 struct PatternDeleter {
@@ -260,77 +239,6 @@ std::set<std::string> installedFamilyNames() {
     return out;
 }
 
-struct FreeTypeDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-using FreeTypePtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, FreeTypeDeleter>;
-
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
-
-FreeTypePtr openFreeType() {
-    FT_Library library = nullptr;
-    return FreeTypePtr(FT_Init_FreeType(&library) == 0 ? library : nullptr);
-}
-
-FacePtr openFace(FT_Library library, const std::filesystem::path& file, int index,
-                 FT_Error* error = nullptr) {
-    FT_Face face = nullptr;
-    // Without a FreeType library nothing was read: its initialisation fails only for want of memory.
-    const FT_Error opened =
-        library == nullptr ? FT_Err_Out_Of_Memory : FT_New_Face(library, file.c_str(), index, &face);
-    if (error != nullptr) {
-        *error = opened;
-    }
-    return opened == 0 ? FacePtr(face) : nullptr;
-}
-
-// What FreeType sees of a face: its outline, its bitmap strikes (pixels per em), its own family name.
-struct FaceStrikes {
-    bool scalable = true;
-    std::vector<int> pixels;
-};
-
-FaceStrikes strikesOf(FT_Face face) {
-    FaceStrikes out;
-    out.scalable = FT_IS_SCALABLE(face);
-    for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        out.pixels.push_back(static_cast<int>((face->available_sizes[i].y_ppem + 32) / 64));
-    }
-    return out;
-}
-
-std::optional<FaceStrikes> strikesOf(FT_Library library, const std::filesystem::path& file, int index) {
-    FacePtr face = openFace(library, file, index);
-    if (!face) {
-        return std::nullopt;
-    }
-    return strikesOf(face.get());
-}
-
-bool hasStrike(const FaceStrikes& strikes, int pixelSize) {
-    return std::find(strikes.pixels.begin(), strikes.pixels.end(), pixelSize) != strikes.pixels.end();
-}
-
-// The strike a face without outlines draws pixelSize from: the nearest, the smaller one on a tie, so
-// that the glyph rather fits than not.
-int nearestStrike(std::span<const int> strikes, int pixelSize) {
-    int best = 0;
-    for (int pixels : strikes) {
-        const int distance = std::abs(pixels - pixelSize);
-        if (best == 0 || distance < std::abs(best - pixelSize) ||
-            (distance == std::abs(best - pixelSize) && pixels < best)) {
-            best = pixels;
-        }
-    }
-    return best;
-}
-int nearestStrike(const FaceStrikes& strikes, int pixelSize) {
-    return nearestStrike(strikes.pixels, pixelSize);
-}
-
 struct FaceOfFamily {
     std::filesystem::path file;
     int index = 0;
@@ -368,52 +276,6 @@ std::vector<FaceOfFamily> facesOfFamily(std::string_view family) {
     });
     return out;
 }
-
-// The strike whose whole multiple comes nearest pixelSize without passing it (the larger strike on a tie);
-// 0 when every strike is larger.
-int enlargeableStrike(std::span<const int> strikes, int pixelSize) {
-    int best = 0;
-    int bestSize = 0;
-    for (int pixels : strikes) {
-        if (pixels <= 0 || pixels > pixelSize) {
-            continue;
-        }
-        const int size = pixelSize / pixels * pixels;
-        if (size > bestSize || (size == bestSize && pixels > best)) {
-            best = pixels;
-            bestSize = size;
-        }
-    }
-    return best;
-}
-int enlargedSize(int pixels, int pixelSize) {
-    return pixels > 0 ? pixelSize / pixels * pixels : 0;
-}
-
-// A bitmap face whose nearest strike is more than a pixel off is drawn from the strike pickStrike names.
-void enlargeIfFar(FontChoice& choice, const FaceStrikes& strikes, int pixelSize) {
-    if (choice.scalable || pixelSize <= 0) {
-        return;
-    }
-    const StrikePick pick = pickStrike(strikes.pixels, pixelSize);
-    choice.strikePixels = pick.pixels;
-    choice.scale = pick.scale;
-}
-
-} // namespace
-
-StrikePick pickStrike(std::span<const int> strikes, int pixelSize) {
-    const int nearest = nearestStrike(strikes, pixelSize);
-    if (pixelSize <= 0 || nearest == 0 || std::abs(nearest - pixelSize) <= 1) {
-        return StrikePick{nearest, 1};
-    }
-    if (const int pixels = enlargeableStrike(strikes, pixelSize); pixels > 0) {
-        return StrikePick{pixels, pixelSize / pixels};
-    }
-    return StrikePick{nearest, 1};
-}
-
-namespace {
 
 // Fills in the strike of the chosen face and, when pixelSize is known and the face has no strike of
 // that size, moves to another face of the same family and style that has one. fontconfig is not asked
@@ -490,91 +352,6 @@ bool chooseStrike(FontChoice& choice, int pixelSize, FT_Library library) {
         choice = nearest;
     }
     return true;
-}
-
-// A face name read as the name of a font file: the file and the face index in it, or, where the name
-// points at something that cannot be a font file, what is wrong with it.
-struct FontFileName {
-    std::filesystem::path file;
-    int index = 0;
-    std::optional<std::string> problem;
-};
-
-// What keeps the thing at path from being a font file; nothing for a regular file, nullopt when nothing
-// is there at all.
-std::optional<std::optional<std::string>> fileProblem(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(std::filesystem::path(path), error);
-    if (error || !std::filesystem::exists(status)) {
-        return std::nullopt;
-    }
-    if (std::filesystem::is_regular_file(status)) {
-        return std::optional<std::string>();
-    }
-    if (std::filesystem::is_directory(status)) {
-        return "字体文件 " + path + " 是一个文件夹, 不是字体文件";
-    }
-    return "字体文件 " + path + " 不是普通文件 (FIFO、设备等不能作字体文件)";
-}
-
-// "path" or "path:index" naming something that exists, else nothing. Only names that look like a file
-// (a folder separator or an extension) are tried, so a family name is never taken for a file that
-// happens to lie in the current folder.
-// A relative path is read against folder when one is given, else against the current folder.
-std::optional<FontFileName> fontFilePath(const std::string& face, const std::filesystem::path& folder) {
-    if (face.find('/') == std::string::npos && face.find('.') == std::string::npos) {
-        return std::nullopt;
-    }
-    const auto inFolder = [&folder](const std::string& path) {
-        return folder.empty() || path.starts_with('/') ? path : (folder / path).string();
-    };
-    if (auto whole = fileProblem(inFolder(face))) {
-        return FontFileName{inFolder(face), 0, *whole};
-    }
-    const std::size_t colon = face.rfind(':');
-    if (colon == std::string::npos) {
-        return std::nullopt;
-    }
-    const std::string path = inFolder(face.substr(0, colon));
-    const auto problem = fileProblem(path);
-    if (!problem) {
-        return std::nullopt;
-    }
-    FontFileName name{path, 0, *problem};
-    const std::string indexText = face.substr(colon + 1);
-    const auto [end, error] =
-        std::from_chars(indexText.data(), indexText.data() + indexText.size(), name.index);
-    if (!name.problem && (indexText.empty() || error != std::errc() ||
-                          end != indexText.data() + indexText.size() || name.index < 0)) {
-        name.problem = "字体文件 " + path + " 的字体索引 \"" + indexText + "\" 无效 (FILE:N 中 N 应为 0-" +
-                       std::to_string(std::numeric_limits<int>::max()) + " 的整数)";
-    }
-    return name;
-}
-
-Result<FontChoice> openFontFile(const std::filesystem::path& file, int index, int pixelSize) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    absolute = error ? file : absolute.lexically_normal();
-    FreeTypePtr library = openFreeType();
-    FT_Error opened = 0;
-    FacePtr face = openFace(library.get(), absolute, index, &opened);
-    if (!face) {
-        return fontFileError(absolute, index, opened);
-    }
-    FontChoice choice{absolute, index, face->family_name != nullptr ? face->family_name : "",
-                      FontMatch::File};
-    const FaceStrikes strikes = strikesOf(face.get());
-    choice.scalable = strikes.scalable;
-    if (pixelSize > 0) {
-        if (hasStrike(strikes, pixelSize)) {
-            choice.strikePixels = pixelSize;
-        } else if (!strikes.scalable) {
-            choice.strikePixels = nearestStrike(strikes, pixelSize);
-            enlargeIfFar(choice, strikes, pixelSize);
-        }
-    }
-    return choice;
 }
 
 const TableEntry* tableEntry(std::string_view face) {
@@ -671,58 +448,12 @@ std::optional<FontChoice> chineseFallback(const std::string& face, int fcWeight,
     return choice;
 }
 
-// Edit distance over UTF-16 code units: Chinese names are compared character by character, not byte by
-// byte (every CJK ideograph is a single unit).
-std::size_t editDistance(std::u16string_view a, std::u16string_view b) {
-    std::vector<std::size_t> previous(b.size() + 1);
-    std::vector<std::size_t> current(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        previous[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            current[j] = std::min(
-                {previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        }
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
-}
-
-// The names a user most likely meant: those containing the typed name or contained in it first, then the
-// nearest by edit distance, as long as at most half of the typed name would have to change. Windows names
-// of our table count, since they work as they are.
 std::vector<std::string> closeNames(const std::string& face) {
     std::set<std::string> pool = installedFamilyNames();
     for (const TableEntry& entry : g_windowsFaces) {
         pool.emplace(entry.windowsName);
     }
-    const std::u16string key = utf8ToUtf16(fold(face));
-    std::vector<std::tuple<int, std::size_t, std::string>> scored;
-    for (const std::string& name : pool) {
-        const std::u16string candidate = utf8ToUtf16(fold(name));
-        if (candidate.empty() || key.empty()) {
-            continue;
-        }
-        const bool contains = candidate.find(key) != std::u16string::npos;
-        const bool contained = key.size() >= 2 && key.find(candidate) != std::u16string::npos;
-        const std::size_t distance = editDistance(key, candidate);
-        if (contains || contained) {
-            scored.emplace_back(0, distance, name);
-        } else if (distance * 2 <= key.size()) {
-            scored.emplace_back(1, distance, name);
-        }
-    }
-    std::sort(scored.begin(), scored.end());
-    std::vector<std::string> out;
-    for (const auto& [group, distance, name] : scored) {
-        if (out.size() == kCloseNameCount) {
-            break;
-        }
-        out.push_back(name);
-    }
-    return out;
+    return closeNamesAmong(face, pool);
 }
 
 Error unknownFontError(const std::string& face) {
@@ -737,11 +468,6 @@ Error unknownFontError(const std::string& face) {
         }
     }
     return makeError(ErrorKind::Invalid, message + " (已安装的中文字体可用 fc-list :lang=zh family 列出)");
-}
-
-// lfWeight 0 means "the default weight", which is regular (400).
-int weightClass(std::int32_t lfWeight) {
-    return lfWeight <= 0 ? 400 : std::min<std::int32_t>(lfWeight, 1000);
 }
 
 enum class UnknownName { Fallback, Refuse };
@@ -814,39 +540,6 @@ Result<FontChoice> mapLibraryFont(const LogFontW& logFont, const std::filesystem
                libraryFolder.empty() ? std::filesystem::path(".") : libraryFolder);
 }
 
-Error fontFileError(const std::filesystem::path& file, int index, int freeTypeError) {
-    const std::string where = file.string() + " (字体索引 " + std::to_string(index) + ")";
-    if (freeTypeError == FT_Err_Out_Of_Memory) {
-        return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + where);
-    }
-    // FreeType maps the whole file, or reads it whole into memory. When it can do neither it says it cannot
-    // open the stream, or, having read nothing, that the file is no font it knows: for a file that is
-    // there to read, and whose size no longer fits in the address space, what it lacked was memory.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > 0 && std::filesystem::is_regular_file(file, error) &&
-        ::access(file.c_str(), R_OK) == 0) {
-        // Address space of the file's size, reserved and given back at once: nothing is touched or read.
-        const auto length = static_cast<std::size_t>(std::min<std::uintmax_t>(size, SIZE_MAX));
-        void* room = ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        const bool noRoom = room == MAP_FAILED;
-        if (!noRoom) {
-            ::munmap(room, length);
-        }
-        if (freeTypeError == FT_Err_Cannot_Open_Stream || noRoom) {
-            return makeError(ErrorKind::Refused, "内存不足，无法打开字体文件 " + where);
-        }
-    }
-    // A negative index asks FreeType only how many faces the file holds.
-    const FreeTypePtr library = openFreeType();
-    if (FacePtr probe = openFace(library.get(), file, -1); probe && index >= probe->num_faces) {
-        return makeError(ErrorKind::FileError, "无法打开字体文件 " + where + ": 文件中只有 " +
-                                                   std::to_string(probe->num_faces) + " 个字体 (字体索引 0-" +
-                                                   std::to_string(probe->num_faces - 1) + ")");
-    }
-    return makeError(ErrorKind::FileError, "无法打开字体文件 " + where);
-}
-
 FaceNames listedFaceNames(const FontChoice& choice) {
     PatternPtr pattern(FcPatternCreate());
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr);
@@ -875,34 +568,6 @@ FaceNames listedFaceNames(const FontChoice& choice) {
         FcFontSetDestroy(fonts);
     }
     return names;
-}
-
-std::string describeFontChoice(const FontChoice& choice) {
-    std::string text =
-        choice.family + " (" + choice.file.string() + ", 字体索引 " + std::to_string(choice.faceIndex);
-    switch (choice.match) {
-    case FontMatch::Exact:
-        break;
-    case FontMatch::FontconfigSubstitute:
-        text += ", fontconfig 指定的替代字体";
-        break;
-    case FontMatch::Table:
-        text += ", 替代 Windows 字体";
-        break;
-    case FontMatch::Fallback:
-        text += ", 未找到所选字体, 改用中文后备字体";
-        break;
-    case FontMatch::File:
-        text += ", 字体文件";
-        break;
-    }
-    if (choice.strikePixels > 0) {
-        text += ", 点阵 " + std::to_string(choice.strikePixels) + " px";
-        if (choice.scale > 1) {
-            text += " 放大 " + std::to_string(choice.scale) + " 倍";
-        }
-    }
-    return text + ")";
 }
 
 } // namespace quillet

@@ -12,9 +12,12 @@
 #include "LibraryHeader.h"
 #include "Result.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quillet {
 
@@ -27,6 +30,10 @@ enum class FontMatch {
     Fallback, // nothing matched the name: fontconfig's best match for Chinese text
     File,     // the name is the path of a font file, which is used as it is
 };
+
+// The bytes of a font the system handed over instead of a file name (Windows), shared by everyone who
+// draws from the face.
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // The font a LOGFONTW was mapped to: one face of one font file. faceIndex is the index fontconfig
 // reports (for a collection, the face within it) and can be passed to FreeType as it stands.
@@ -43,6 +50,9 @@ struct FontChoice {
     // A face without outlines none of whose strikes is within a pixel of the size asked: the strike
     // pickStrike chose, drawn this many times enlarged, dot for dot (24 = 2 × 12; 20 → 2 × 8, centred).
     int scale = 1;
+    // Windows: the font's bytes as the system's font mapper gave them (the whole collection for a .ttc),
+    // faceIndex the face in them; `file` then names the font for people. Empty: the face is read from file.
+    FontBytes bytes{};
 
     bool operator==(const FontChoice&) const = default;
 };

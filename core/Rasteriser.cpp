@@ -1,5 +1,6 @@
 #include "Rasteriser.h"
 
+#include "FontFiles.h"
 #include "Utf.h"
 
 #include <ft2build.h>
@@ -316,7 +317,8 @@ struct Rasteriser::Impl {
     }
 
     Result<void> open(const FontChoice& choice) {
-        if (face != nullptr && font.file == choice.file && font.faceIndex == choice.faceIndex) {
+        if (face != nullptr && font.file == choice.file && font.faceIndex == choice.faceIndex &&
+            font.bytes == choice.bytes) {
             font = choice;
             return {};
         }
@@ -324,9 +326,7 @@ struct Rasteriser::Impl {
         // Without memory FreeType cannot even start, or fails to open a sound font: that is said as such,
         // not blamed on the file.
         const FT_Error opened =
-            library == nullptr
-                ? FT_Err_Out_Of_Memory
-                : FT_New_Face(library, choice.file.c_str(), static_cast<FT_Long>(choice.faceIndex), &face);
+            library == nullptr ? FT_Err_Out_Of_Memory : openChosenFace(library, choice, &face);
         if (opened != 0) {
             face = nullptr;
             return fontFileError(choice.file, choice.faceIndex, opened);

@@ -135,8 +135,7 @@ void CModifyDlg::OnOpenLibrary() {
     if (!chosen) {
         return;
     }
-    const Result<void> opened =
-        m_document.openLibrary(std::filesystem::path(QFile::encodeName(*chosen).toStdString()));
+    const Result<void> opened = m_document.openLibrary(std::filesystem::path(chosen->toStdString()));
     if (!opened) {
         // The document has no library open any more; the label names none.
         m_ui.infoLabel->clear();
@@ -477,7 +476,7 @@ void CModifyDlg::OnSaveBlockPicture() {
     if (!fileName) {
         return;
     }
-    const std::filesystem::path target(QFile::encodeName(*fileName).toStdString());
+    const std::filesystem::path target(fileName->toStdString());
     if (auto written = editor::saveBlockPicture(m_document, current, target); !written) {
         m_prompter.report(this, written.error());
         return;

@@ -61,7 +61,7 @@ std::vector<PlanInput> readFrom(const SelectedLibrary& library) {
 }
 
 std::filesystem::path toPath(const QString& fileName) {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+    return std::filesystem::path(fileName.toStdString());
 }
 
 } // namespace

@@ -181,6 +181,7 @@ TEST(GenerateCommandTest, ProgressOnlyOnATerminal) {
 
 // Ctrl-C while the library is being written stops the run: the old file stays and the temporary file
 // goes. The interrupt is sent as soon as the temporary file appears; a stray late one is ignored.
+#ifndef _WIN32 // Ctrl+C on Windows comes through the console, not a signal
 TEST(GenerateCommandTest, InterruptKeepsTheOldFile) {
     test::TempDir dir;
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
@@ -214,6 +215,7 @@ TEST(GenerateCommandTest, InterruptKeepsTheOldFile) {
     EXPECT_EQ(test::readBytes(dir / "a.bin"), old);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.bin"});
 }
+#endif
 
 } // namespace
 } // namespace quillet::cli

@@ -175,6 +175,7 @@ TEST(GeneratorTest, CancelKeepsTheOldFile) {
 
 // A disk that fills up part-way (a file-size limit in a child process) fails the run with the file
 // error and leaves the old file and no temporary file.
+#ifndef _WIN32 // file-size limits are POSIX
 TEST(GeneratorTest, FailedWriteKeepsTheOldFile) {
     TempDir dir;
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
@@ -193,6 +194,7 @@ TEST(GeneratorTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(readBytes(dir / "lib.bin"), old);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.bin"});
 }
+#endif
 
 TEST(GeneratorTest, TargetInAMissingFolderIsAFileError) {
     TempDir dir;

@@ -100,6 +100,7 @@ TEST_F(WorkedExampleTest, BinaryHeaderKeepsTheGeometryTheResultWasReadWith) {
     EXPECT_EQ(Bytes(file.begin() + 4, file.begin() + 16), (Bytes{8, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0}));
 }
 
+#ifndef _WIN32 // file-size limits are POSIX
 TEST_F(WorkedExampleTest, FailedSaveLeavesNoFileAndReportsThePath) {
     const auto target = dir / "missing" / "FontLib.bin";
     auto bin = writeBinFile(target, result, IndexEncoding::Gb2312);
@@ -119,6 +120,7 @@ TEST_F(WorkedExampleTest, FailedSaveLeavesNoFileAndReportsThePath) {
     EXPECT_EQ(readBytes(dir / "FontLib.txt"), before);
     EXPECT_EQ(dir.entries().size(), 2u);
 }
+#endif
 
 TEST(ExtractionOutputTest, EmptyResultIsRefused) {
     TempDir dir;

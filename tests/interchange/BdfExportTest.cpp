@@ -108,7 +108,7 @@ TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
 
     FreeTypeFace ft;
     ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
-    ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").c_str(), 0, &ft.face), 0);
+    ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").string().c_str(), 0, &ft.face), 0);
     ASSERT_EQ(ft.face->num_fixed_sizes, 1);
     ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
     ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);

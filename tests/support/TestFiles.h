@@ -10,19 +10,40 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <grp.h>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <random>
+#else
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace quillet::test {
 
 class TempDir {
 public:
+#ifdef _WIN32
+    TempDir() {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("quillet-test-" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) {
+                m_path = candidate;
+            }
+        }
+        if (m_path.empty()) {
+            std::abort();
+        }
+    }
+#else
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -30,6 +51,7 @@ public:
         }
         m_path = pattern;
     }
+#endif
     ~TempDir() {
         std::error_code ec;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
@@ -39,8 +61,12 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    const std::filesystem::path& path() const {
+        return m_path;
+    }
+    std::filesystem::path operator/(const std::string& name) const {
+        return m_path / name;
+    }
 
     // Names of everything in the folder, for checking that no temporary file was left behind.
     std::vector<std::string> entries() const {
@@ -65,6 +91,7 @@ inline void writeBytes(const std::filesystem::path& path, const std::vector<std:
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifndef _WIN32
 // Runs body in a child process whose files may not grow beyond limitBytes. SIGXFSZ keeps its default
 // action: the program itself must make the failing write return EFBIG instead of dying. Returns body's result
 // (or -1 when the child died some other way).
@@ -124,5 +151,6 @@ inline std::string asOrdinaryUser(const std::filesystem::path& dir,
     ::waitpid(pid, &status, 0);
     return text;
 }
+#endif
 
 } // namespace quillet::test
