@@ -1,3 +1,4 @@
+#include "FontFiles.h"
 #include "GlyphAdvance.h"
 #include "Rasteriser.h"
 
@@ -91,7 +92,7 @@ TEST(GlyphAdvanceTest, SpaceAdvancesFromTheInstalledFont) {
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face = nullptr;
-    ASSERT_EQ(FT_New_Face(library, choice->file.c_str(), choice->faceIndex, &face), 0);
+    ASSERT_EQ(openChosenFace(library, *choice, &face), 0);
     ASSERT_EQ(FT_Set_Pixel_Sizes(face, 16, 16), 0);
     ASSERT_EQ(FT_Load_Char(face, U' ', FT_LOAD_TARGET_MONO), 0);
     const int expected = static_cast<int>((face->glyph->advance.x + 32) / 64);
