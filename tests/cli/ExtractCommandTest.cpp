@@ -214,7 +214,8 @@ TEST_F(ExtractCommandTest, LvglFonts) {
     const std::string xc(x.begin(), x.end());
     EXPECT_NE(xc.find("const lv_font_t big = {"), std::string::npos);
     EXPECT_NE(xc.find("Written for LVGL 8"), std::string::npos);
-    EXPECT_NE(xc.find("Advance: cell"), std::string::npos);
+    // Without --advance, narrow characters take half the cell.
+    EXPECT_NE(xc.find("Advance: half"), std::string::npos);
 
     // One output the same file as another: nothing is written.
     r = runExtract({lib(), "--text", "A", "--lvgl", path("same.c"), "--c", path("same.c")});

@@ -82,6 +82,7 @@ TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
     LvglOptions lvgl;
     lvgl.name = "font";
     lvgl.baseline = 7;
+    lvgl.advance = AdvanceMode::Cell;
     auto font = buildLvglFont(result, lvgl);
     ASSERT_TRUE(font.ok());
     actual["lvgl-bin"] = formatLvglBin(*font, lvgl);

@@ -146,6 +146,7 @@ TEST(LvglFont, GlyphsAreCroppedToTheirInk) {
         8, {"........", "........", "...##...", "..#..#..", "...###..", ".....#..", "..###...", "........"});
     const ExtractionResult result = resultOf(8, 8, {{u'g', g}, {u' ', GlyphBitmap(8, 8)}, {u'A', a}});
     LvglOptions options;
+    options.advance = AdvanceMode::Cell; // every glyph keeps the cell, so only the ink crops it
     options.name = "f";
     options.baseline = 5; // rows 0-4 above the base line, 5-7 below
     auto font = buildLvglFont(result, options);
