@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 font=""
-for family in "WenQuanYi Zen Hei" "AR PL UMing CN"; do
+for family in "AR PL UMing CN" "WenQuanYi Zen Hei"; do
     if fc-list "$family" | grep -q .; then
         font=$family
         break
