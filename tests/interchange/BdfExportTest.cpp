@@ -253,7 +253,7 @@ TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
         ASSERT_EQ(run.status, 0) << run.err;
         FreeTypeFace ft;
         ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
-        ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").c_str(), 0, &ft.face), 0);
+        ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").string().c_str(), 0, &ft.face), 0);
         ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
         ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);
         for (const auto& [code, advance] : c.advances) {

@@ -478,7 +478,8 @@ private slots:
         QCOMPARE(p.prompter.calls.size(), 2);
         QCOMPARE(p.prompter.calls[1].kind, Kind::FileError);
 
-        // A write that fails part-way leaves the file that was there before.
+#ifndef _WIN32
+        // A write that fails part-way leaves the file that was there before (a file-size limit is POSIX).
         const Bytes old{1, 2, 3};
         writeBytes(dir / "old.bin", old);
         const int status = runWithFileSizeLimit(4, [&] {
@@ -488,6 +489,7 @@ private slots:
         });
         QCOMPARE(status, 0);
         QCOMPARE(readBytes(dir / "old.bin"), old);
+#endif
         QVERIFY(!p.page->result().empty());
     }
 
