@@ -1,5 +1,5 @@
-#include "FontFiles.h"
 #include "GlyphAdvance.h"
+#include "FontFiles.h"
 #include "Rasteriser.h"
 
 #include <gtest/gtest.h>
