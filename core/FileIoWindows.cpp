@@ -15,6 +15,7 @@
 #include "FileIo.h"
 #include "FileIoShared.h"
 #include "FileIoTesting.h"
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -293,7 +294,7 @@ fs::path temporaryName(const fs::path& folder, const fs::path& name) {
     std::wstring stem = name.native();
     if (stem.size() > kMaxStem) {
         std::size_t cut = kMaxStem;
-        if (cut > 0 && stem[cut] >= 0xDC00 && stem[cut] <= 0xDFFF) {
+        if (cut > 0 && isLowSurrogate(static_cast<char32_t>(stem[cut]))) {
             --cut;
         }
         stem.resize(cut);
