@@ -104,8 +104,9 @@ void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, 
                     bool fitted, std::ostream& report, const std::function<Result<FitResult>()>& suggestion) {
     report << describeClipping(counts) << "\n";
     // The fit is made for the ideographs: a Latin descender it would still cut is no reason to point at
-    // it. Its search sample is enough to tell whether it does better, so the run stays one pass.
-    if (counts.ideographs == 0 || ideographsRendered == 0 || fitted || params.width <= 0 ||
+    // it, and neither is a run already within the fit's own goal, which the fit's small sample could not
+    // show it beats. Otherwise the sample is enough to tell whether it does better: the run stays one pass.
+    if (ideographCutsWithinGoal(counts.ideographs, ideographsRendered) || fitted || params.width <= 0 ||
         params.height <= 0) {
         return;
     }

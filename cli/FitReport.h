@@ -43,10 +43,10 @@ std::string fitLine(const FitResult& fit, const GlyphParams& params, bool holds,
 // The fit a plain run that cut ideographs suggests: a search on a small sample of them.
 [[nodiscard]] Result<FitResult> suggestedFit(const GlyphParams& params);
 
-// The clipping line, and when ideographs were cut and the fit was not used, what the fit would choose,
-// provided it cuts a smaller share of the ideographs than this run did (`ideographsRendered` of them).
-// `suggestion`, when given, yields suggestedFit(params) found earlier (a run searches beside its
-// rendering once it has cut an ideograph); otherwise it is searched here.
+// The clipping line, and when the run cut more ideographs than the fit's goal allows (of the
+// `ideographsRendered` it drew) and the fit was not used, what the fit would choose, provided it cuts a
+// smaller share of them. `suggestion`, when given, yields suggestedFit(params) found earlier (a run
+// searches beside its rendering once it has cut that many); otherwise it is searched here.
 void reportClipping(const ClipCounts& counts, std::uint64_t ideographsRendered, const GlyphParams& params,
                     bool fitted, std::ostream& report,
                     const std::function<Result<FitResult>()>& suggestion = {});

@@ -213,10 +213,11 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     InterruptGuard interruptGuard;
     GenerationJob job;
     ClipCounts clipped;
-    // Only a plain run suggests the fit, and only when it cuts ideographs.
+    // Only a plain run suggests the fit, and only when it cuts more ideographs than the fit's goal allows.
     EarlySuggestion suggestion(font->params);
     if (!options.fit) {
         job.onIdeographCut = [&suggestion] { suggestion.start(); };
+        job.ideographCutsAllowed = fitIdeographBudget();
     }
     if (auto generated = writeOnce(options, *font, job, clipped, io); !generated) {
         return generated.error();

@@ -59,7 +59,7 @@ struct ChunkQueue {
     bool stop = false;
     bool workerFailed = false;
     std::atomic<std::uint32_t> nextChunk{0};
-    std::atomic<bool> ideographCut{false}; // some worker cut an ideograph (see onIdeographCut)
+    std::atomic<std::uint64_t> ideographsCut{0}; // by all workers so far (see onIdeographCut)
 };
 
 // One rendering thread: takes the next chunk, renders its glyphs into its own buffer and swaps that
@@ -91,7 +91,7 @@ void renderChunks(ChunkQueue& queue, Rasteriser& rasteriser, const GlyphParams& 
                 GlyphBitmap glyph = rasteriser.renderGlyph(static_cast<char16_t>(code), params, &clipped);
                 clipCounts.add(clipped, code);
                 if (clipped != 0 && isCountedIdeograph(code)) {
-                    queue.ideographCut.store(true, std::memory_order_relaxed);
+                    queue.ideographsCut.fetch_add(1, std::memory_order_relaxed);
                 }
                 // Whatever went wrong with one glyph, its record keeps its place: a blank one.
                 if (!writeGlyphRows(buffer, glyph, params) || buffer.size() != before + glyphSize) {
@@ -196,7 +196,8 @@ Result<void> writeRecords(const GenerationJob& job, const GlyphParams& params,
             queue.chunksWritten = chunk + 1;
         }
         queue.slotFreed.notify_all();
-        if (!toldIdeographCut && job.onIdeographCut && queue.ideographCut.load(std::memory_order_relaxed)) {
+        if (!toldIdeographCut && job.onIdeographCut &&
+            queue.ideographsCut.load(std::memory_order_relaxed) > job.ideographCutsAllowed) {
             toldIdeographCut = true;
             job.onIdeographCut();
         }

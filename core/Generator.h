@@ -32,11 +32,12 @@ struct GenerationJob {
     // Receives, after a run that wrote every record, how many glyphs lost ink at the glyph's edges and
     // on which sides. May be null.
     ClipCounts* clipCounts = nullptr;
-    // Called once, on the thread that runs generateLibrary, soon after the run first cuts an ideograph
-    // U+4E00..U+9FFF (one that clipCounts counts in `ideographs`), while the rest is still being
-    // rendered: work that only such a run needs can start beside it instead of after the last glyph.
-    // Must return quickly. May be empty.
+    // Called once, on the thread that runs generateLibrary, soon after the run has cut more than
+    // ideographCutsAllowed ideographs U+4E00..U+9FFF (those clipCounts counts in `ideographs`), while the
+    // rest is still being rendered: work that only such a run needs can start beside it instead of after
+    // the last glyph. Must return quickly. May be empty.
     std::function<void()> onIdeographCut;
+    std::uint64_t ideographCutsAllowed = 0;
 };
 
 // A code unit that cannot be rendered gets a blank record, so the file is always exactly

@@ -653,8 +653,12 @@ bool fitCutsFewer(const FitResult& fit, std::uint64_t cut, std::uint64_t rendere
     return static_cast<std::uint64_t>(fit.clipped) * rendered < cut * static_cast<std::uint64_t>(fit.checked);
 }
 
+bool ideographCutsWithinGoal(std::uint64_t cut, std::uint64_t rendered) {
+    return static_cast<double>(cut) <= kFinalBudget * static_cast<double>(rendered);
+}
+
 bool fitHolds(const ClipCounts& counts) {
-    return counts.ideographs <= fitIdeographBudget();
+    return ideographCutsWithinGoal(counts.ideographs, kLastIdeograph - kFirstIdeograph + 1);
 }
 
 GlyphParams applyFit(GlyphParams params, const FitResult& fit) {

@@ -109,6 +109,8 @@ inline constexpr int kQuickSampleStep = 32;
 
 // Whether a run's exact counts meet the fit's goal: at most 0.1 % of the ideographs U+4E00..U+9FFF cut.
 bool fitHolds(const ClipCounts& counts);
+// The same goal for `cut` of the `rendered` ideographs a run drew (any number of them).
+bool ideographCutsWithinGoal(std::uint64_t cut, std::uint64_t rendered);
 // The most ideographs a run may cut and still meet the goal.
 std::uint64_t fitIdeographBudget();
 // Whether the fit, which cut fit.clipped of the fit.checked glyphs it looked at and met its own goal,

@@ -167,6 +167,42 @@ TEST(FitCommandTest, FailureToFitIsReported) {
     EXPECT_NE(run.find("表意文字 30 个被裁切"), std::string::npos) << run;
 }
 
+// A run within the fit's own goal (at most 0.1 % of the ideographs it drew cut) is not pointed at the
+// fit, whose sample could not show it does better, and the search is not even made; past the goal the
+// suggestion is printed when the fit cuts a smaller share.
+TEST(FitCommandTest, SuggestsTheFitOnlyPastItsGoal) {
+    GlyphParams params;
+    params.setSize(24, 24);
+    struct Case {
+        std::uint64_t cut, rendered;
+        bool searched;
+    };
+    const Case cases[] = {
+        {1, 20992, false}, {20, 20992, false}, {21, 20992, true}, {1, 1, true}, {0, 0, false},
+    };
+    for (const Case& c : cases) {
+        ClipCounts counts;
+        counts.ideographs = c.cut;
+        counts.glyphs = c.cut;
+        counts.left = c.cut;
+        bool searched = false;
+        std::ostringstream report;
+        reportClipping(counts, c.rendered, params, false, report, [&searched]() -> Result<FitResult> {
+            searched = true;
+            FitResult fit;
+            fit.lfHeight = -22;
+            fit.pixelsPerEm = 22;
+            fit.checked = 650;
+            fit.sampled = true;
+            fit.fits = true;
+            return fit;
+        });
+        EXPECT_EQ(searched, c.searched) << c.cut << " of " << c.rendered;
+        EXPECT_EQ(report.str().find("使用 --fit 可避免") != std::string::npos, c.searched)
+            << c.cut << " of " << c.rendered << ": " << report.str();
+    }
+}
+
 // The fit is suggested only where ideographs were cut: a Latin letter cut alone gets the count only.
 TEST(FitCommandTest, SuggestsTheFitOnlyForCutIdeographs) {
     const RunResult latin =

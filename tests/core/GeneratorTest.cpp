@@ -82,7 +82,7 @@ TEST(GeneratorTest, WritesHeaderAndEveryRecordInCodeOrder) {
 }
 
 // However many threads render, the file is the same to the byte and so are the clipping counts; the
-// run says it cut an ideograph exactly when its counts have one.
+// run says it cut an ideograph exactly when its counts have one (more than the caller allows).
 TEST(GeneratorTest, OneThreadAndTwoWriteTheSameLibrary) {
     struct Case {
         int size;
@@ -125,6 +125,19 @@ TEST(GeneratorTest, OneThreadAndTwoWriteTheSameLibrary) {
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(told[i], c.ideographsCut ? 1 : 0)
                 << c.size << "x" << c.size << ", " << i + 1 << " thread(s)";
+        }
+        if (c.ideographsCut) {
+            // Told only past the number of cuts the caller allows: as many as the run makes is not past.
+            int toldPast = 0;
+            GenerationJob job;
+            job.params = makeParams(c.size, c.size);
+            job.params.logFont.lfHeight = c.lfHeight;
+            job.target = dir / "allowed.bin";
+            job.threads = 2;
+            job.onIdeographCut = [&toldPast] { ++toldPast; };
+            job.ideographCutsAllowed = counts[0].ideographs;
+            ASSERT_TRUE(generateLibrary(job).ok());
+            EXPECT_EQ(toldPast, 0);
         }
     }
 }
