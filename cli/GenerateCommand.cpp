@@ -171,6 +171,8 @@ Result<GenerateOptions> parseGenerate(std::span<const std::string> args) {
         // The run itself counts every glyph it cuts: the fit's own check of every ideograph would be a
         // second pass over the library.
         options.fit = FitSettings{*gap, FitCheck::Sample, 0};
+        // What the fit draws of its sample at the size it chooses is the library's too.
+        options.fit->keepDrawn = true;
     }
     if (auto value = parsed->value("--jobs")) {
         auto jobs = parseInteger(*value, 1, kMaxJobs);
@@ -190,6 +192,7 @@ Result<void> writeOnce(const GenerateOptions& options, const PreparedFont& font,
     job.target = options.target.value_or(defaultLibraryName(job.params).string());
     job.standardOutput = standardOutputSink(io);
     job.clipCounts = &clipped;
+    job.drawnGlyphs = font.fit ? font.fit->drawn : nullptr;
     if (io.errIsTerminal) {
         job.onProgress = [&io](std::uint32_t done) { showProgress(io.err, done); };
     }

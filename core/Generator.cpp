@@ -217,6 +217,7 @@ Result<void> writeLibraryWith(const GenerationJob& job, const FontChoice& font, 
     GlyphParams params = job.params;
     std::vector<Rasteriser> rasterisers(threadCount(job.threads));
     for (Rasteriser& r : rasterisers) {
+        r.reuseDrawnGlyphs(job.drawnGlyphs);
         if (auto selected = r.selectFont(params.logFont, font); !selected) {
             return selected;
         }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace quillet {
 
@@ -38,6 +39,9 @@ struct GenerationJob {
     // the last glyph. Must return quickly. May be empty.
     std::function<void()> onIdeographCut;
     std::uint64_t ideographCutsAllowed = 0;
+    // Glyphs already drawn at params' font and size (the glyph fit's sample): placed, not drawn again.
+    // Ignored when they were drawn for another font or size. May be null.
+    std::shared_ptr<const DrawnGlyphs> drawnGlyphs;
 };
 
 // A code unit that cannot be rendered gets a blank record, so the file is always exactly

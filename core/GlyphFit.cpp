@@ -629,16 +629,30 @@ Result<FitResult> fitGlyphs(FitSource& source, int width, int height, const FitS
     return result;
 }
 
-Result<FitResult> fitGlyphs(const GlyphParams& params, const FitSettings& settings) {
+namespace {
+
+Result<FitResult> fitWithRasteriser(const GlyphParams& params, const FitSettings& settings,
+                                    std::optional<FontChoice> font) {
     Rasteriser rasteriser;
-    RasteriserFitSource source(rasteriser, params.logFont, params.height);
-    return fitGlyphs(source, params.width, params.height, settings);
+    if (settings.keepDrawn) {
+        rasteriser.keepDrawnGlyphs();
+    }
+    RasteriserFitSource source(rasteriser, params.logFont, params.height, std::move(font));
+    auto fit = fitGlyphs(source, params.width, params.height, settings);
+    if (fit && settings.keepDrawn) {
+        fit->drawn = rasteriser.keptGlyphs(applyFit(params, *fit).logFont);
+    }
+    return fit;
+}
+
+} // namespace
+
+Result<FitResult> fitGlyphs(const GlyphParams& params, const FitSettings& settings) {
+    return fitWithRasteriser(params, settings, std::nullopt);
 }
 
 Result<FitResult> fitGlyphs(const GlyphParams& params, const FontChoice& font, const FitSettings& settings) {
-    Rasteriser rasteriser;
-    RasteriserFitSource source(rasteriser, params.logFont, params.height, font);
-    return fitGlyphs(source, params.width, params.height, settings);
+    return fitWithRasteriser(params, settings, font);
 }
 
 std::uint64_t fitIdeographBudget() {

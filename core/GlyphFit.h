@@ -28,6 +28,7 @@
 #include "Result.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,6 +84,9 @@ struct FitResult {
     int ideographPixelsPerEm = 0;
     int gap = 0;
     std::string emBoxSource; // which metrics gave the starting size
+    // With FitSettings::keepDrawn: the glyphs the search drew at the chosen size, for the library's
+    // rasterisers to place rather than draw again (Rasteriser::reuseDrawnGlyphs). Null otherwise.
+    std::shared_ptr<const DrawnGlyphs> drawn;
 };
 
 // How far the fit checks the size it found: against every ideograph, or only the sample it searched with
@@ -94,6 +98,7 @@ struct FitSettings {
     FitCheck check = FitCheck::All;
     int maxPixelsPerEm = 0; // no size above this (0: no limit): a retry after a failed check
     int sampleStep = 8;     // the search looks at every sampleStep-th ideograph
+    bool keepDrawn = false; // hand the glyphs drawn at the chosen size over in FitResult::drawn
 };
 // A coarser sample for a quick estimate (what a plain run suggests): about 650 ideographs.
 inline constexpr int kQuickSampleStep = 32;

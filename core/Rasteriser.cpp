@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace quillet {
 
@@ -279,6 +280,61 @@ int outlinePixelGrid(FT_Face face) {
     return pixels >= kMinGrid && pixels <= kMaxGrid ? static_cast<int>(pixels) : 0;
 }
 
+// The font and size a glyph was drawn at, less what only cuts or decorates it afterwards.
+struct DrawingKey {
+    FontChoice font;
+    LogFontW logFont;
+
+    DrawingKey(FontChoice chosen, LogFontW drawn) : font(std::move(chosen)), logFont(drawn) {
+        logFont.lfClipPrecision = 0;
+    }
+    bool operator==(const DrawingKey&) const = default;
+};
+
+class DrawnGlyphs {
+public:
+    explicit DrawnGlyphs(DrawingKey key) : m_key(std::move(key)) {}
+
+    // One glyph as Rasteriser::Impl::draw gave it; `drawn` false where it gave none.
+    struct Glyph {
+        bool drawn = false;
+        FT_Bitmap bitmap{}; // points into dots
+        std::vector<unsigned char> dots;
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::int64_t advance = 0;
+    };
+
+    const DrawingKey& key() const { return m_key; }
+    const Glyph* find(char32_t code) const {
+        const auto found = m_glyphs.find(code);
+        return found == m_glyphs.end() ? nullptr : &found->second;
+    }
+    void add(char32_t code, const FT_Bitmap* bitmap, std::int64_t left, std::int64_t top,
+             std::int64_t advance) {
+        Glyph& glyph = m_glyphs[code];
+        glyph.drawn = bitmap != nullptr;
+        if (bitmap == nullptr) {
+            return;
+        }
+        glyph.bitmap = *bitmap;
+        const std::size_t bytes = static_cast<std::size_t>(std::abs(bitmap->pitch)) * bitmap->rows;
+        if (bitmap->buffer != nullptr && bytes > 0) {
+            glyph.dots.assign(bitmap->buffer, bitmap->buffer + bytes);
+            glyph.bitmap.buffer = glyph.dots.data();
+        } else {
+            glyph.bitmap.buffer = nullptr;
+        }
+        glyph.left = left;
+        glyph.top = top;
+        glyph.advance = advance;
+    }
+
+private:
+    DrawingKey m_key;
+    std::unordered_map<char32_t, Glyph> m_glyphs; // node-based: a Glyph's bitmap stays where it is
+};
+
 struct Rasteriser::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -293,6 +349,15 @@ struct Rasteriser::Impl {
     // An enlarged strike's glyph, made from the slot's bitmap; see draw().
     std::vector<unsigned char> enlargedDots;
     FT_Bitmap enlarged{};
+    // Glyphs kept as they are drawn (keepDrawnGlyphs), one set per font and size; `keeping` is the set
+    // for the current one.
+    bool keepAll = false;
+    std::vector<std::shared_ptr<DrawnGlyphs>> kept;
+    DrawnGlyphs* keeping = nullptr;
+    // Glyphs drawn elsewhere, used while the face is at their font and size (`reusing`).
+    std::shared_ptr<const DrawnGlyphs> reused;
+    bool reusing = false;
+    std::uint64_t drawnByFreeType = 0;
 
     Impl() {
         if (FT_Init_FreeType(&library) != 0) {
@@ -314,6 +379,8 @@ struct Rasteriser::Impl {
             face = nullptr;
         }
         logFont.reset();
+        keeping = nullptr;
+        reusing = false;
     }
 
     Result<void> open(const FontChoice& choice) {
@@ -351,7 +418,31 @@ struct Rasteriser::Impl {
         std::int64_t advance = 0;
     };
     std::optional<DrawnGlyph> draw(char32_t code);
+    std::optional<DrawnGlyph> drawWithFreeType(char32_t code);
+    // After the face is sized for logFont: which kept and reused glyphs apply now.
+    void matchDrawnGlyphs();
 };
+
+void Rasteriser::Impl::matchDrawnGlyphs() {
+    keeping = nullptr;
+    reusing = false;
+    if (!logFont) {
+        return;
+    }
+    const DrawingKey now(font, *logFont);
+    reusing = reused != nullptr && reused->key() == now;
+    if (!keepAll) {
+        return;
+    }
+    for (const auto& set : kept) {
+        if (set->key() == now) {
+            keeping = set.get();
+            return;
+        }
+    }
+    kept.push_back(std::make_shared<DrawnGlyphs>(now));
+    keeping = kept.back().get();
+}
 
 // Sizes the face the way the platform reads a LOGFONTW. A positive lfHeight is the cell height
 // (ascent + descent as usWinAscent + usWinDescent of the OS/2 table, or the hhea ascender − descender
@@ -522,6 +613,30 @@ void Rasteriser::Impl::enlargeSizing(int scale) {
 }
 
 std::optional<Rasteriser::Impl::DrawnGlyph> Rasteriser::Impl::draw(char32_t code) {
+    // A glyph drawn before at this font and size, by another rasteriser or by this one.
+    const DrawnGlyphs::Glyph* before = reusing ? reused->find(code) : nullptr;
+    if (before == nullptr && keeping != nullptr) {
+        before = keeping->find(code);
+    }
+    if (before != nullptr) {
+        if (!before->drawn) {
+            return std::nullopt;
+        }
+        return DrawnGlyph{&before->bitmap, before->left, before->top, before->advance};
+    }
+    const std::optional<DrawnGlyph> drawn = drawWithFreeType(code);
+    ++drawnByFreeType;
+    if (keeping != nullptr) {
+        if (drawn) {
+            keeping->add(code, drawn->bitmap, drawn->left, drawn->top, drawn->advance);
+        } else {
+            keeping->add(code, nullptr, 0, 0, 0);
+        }
+    }
+    return drawn;
+}
+
+std::optional<Rasteriser::Impl::DrawnGlyph> Rasteriser::Impl::drawWithFreeType(char32_t code) {
     FT_GlyphSlot slot = renderSlot(code);
     if (slot == nullptr) {
         return std::nullopt;
@@ -585,6 +700,7 @@ Result<void> Rasteriser::selectFont(const LogFontW& logFont, const FontChoice& c
         return {};
     }
     impl.logFont.reset();
+    impl.matchDrawnGlyphs();
     if (auto opened = impl.open(choice); !opened) {
         return opened;
     }
@@ -592,7 +708,42 @@ Result<void> Rasteriser::selectFont(const LogFontW& logFont, const FontChoice& c
         return sized;
     }
     impl.logFont = logFont;
+    impl.matchDrawnGlyphs();
     return {};
+}
+
+void Rasteriser::keepDrawnGlyphs() {
+    if (!m_impl) {
+        m_impl = std::make_unique<Impl>();
+    }
+    m_impl->keepAll = true;
+    m_impl->matchDrawnGlyphs();
+}
+
+std::shared_ptr<const DrawnGlyphs> Rasteriser::keptGlyphs(const LogFontW& logFont) {
+    if (!m_impl) {
+        return nullptr;
+    }
+    // Whichever font they were drawn from: a rasteriser reuses them only on that same font.
+    const DrawingKey wanted(FontChoice{}, logFont);
+    for (const auto& set : m_impl->kept) {
+        if (set->key().logFont == wanted.logFont) {
+            return set;
+        }
+    }
+    return nullptr;
+}
+
+std::uint64_t Rasteriser::glyphsDrawn() const {
+    return m_impl ? m_impl->drawnByFreeType : 0;
+}
+
+void Rasteriser::reuseDrawnGlyphs(std::shared_ptr<const DrawnGlyphs> glyphs) {
+    if (!m_impl) {
+        m_impl = std::make_unique<Impl>();
+    }
+    m_impl->reused = std::move(glyphs);
+    m_impl->matchDrawnGlyphs();
 }
 
 const FontChoice* Rasteriser::currentFont() const {

@@ -145,6 +145,12 @@ struct FontSizing {
     int pixelGrid = 0;   // a pixel font drawn in outlines: the pixels per em its outlines are drawn on
 };
 
+// Glyphs one rasteriser drew for one font at one size, as FreeType gave them before they are placed in a
+// cell: what the glyph fit draws of its sample at the size it chooses, handed to the rasterisers of the
+// library so that those glyphs are not drawn a second time. Read-only once handed over: any number of
+// threads may read it.
+class DrawnGlyphs;
+
 // Owns a FreeType library and one open face. Not thread-safe: give every thread its own Rasteriser.
 // The face stays open between calls and is replaced only when the LOGFONTW maps to another font.
 class Rasteriser {
@@ -177,6 +183,18 @@ public:
     // included), as renderGlyph moves the pen; nullopt when the font has no glyph for it or cannot be
     // opened.
     std::optional<int> fontAdvance(char32_t code, const LogFontW& logFont);
+
+    // From now on keeps a copy of every glyph drawn, for each font and size it is drawn at, and draws none
+    // of them twice.
+    void keepDrawnGlyphs();
+    // The glyphs kept for logFont's font and size; null when none were. The clip precision does not
+    // change how a glyph is drawn, only where it is cut, so it does not matter here.
+    std::shared_ptr<const DrawnGlyphs> keptGlyphs(const LogFontW& logFont);
+    // Glyphs another rasteriser drew: placed instead of drawing them again whenever this one is on the same
+    // font and size (clip precision aside). Null stops it.
+    void reuseDrawnGlyphs(std::shared_ptr<const DrawnGlyphs> glyphs);
+    // How many glyphs this rasteriser has had FreeType draw (those drawn before are not counted).
+    std::uint64_t glyphsDrawn() const;
 
     // The metrics of the face logFont maps to; nullopt when it cannot be opened.
     std::optional<FaceMetrics> faceMetrics(const LogFontW& logFont);

@@ -249,6 +249,57 @@ TEST(RasteriserTest, SwitchingFontsMatchesFreshRasterisers) {
     }
 }
 
+// Glyphs one rasteriser kept are placed by another exactly as it would draw them itself, at the same
+// font and size whatever the clipping rule; at another size or font it draws its own.
+TEST(RasteriserTest, KeptGlyphsAreReusedOnlyAtTheirFontAndSize) {
+    const std::u16string codes = u"中國字Agj，";
+    Rasteriser keeper;
+    keeper.keepDrawnGlyphs();
+    const GlyphParams drawnAt = makeParams(u"宋体", 24, 24, -20);
+    for (const char16_t code : codes) {
+        (void)keeper.glyphInk(code, drawnAt.logFont);
+    }
+    const std::uint64_t drawnOnce = keeper.glyphsDrawn();
+    for (const char16_t code : codes) {
+        (void)keeper.glyphInk(code, drawnAt.logFont);
+    }
+    EXPECT_EQ(keeper.glyphsDrawn(), drawnOnce) << "the keeper drew a glyph it had kept";
+
+    GlyphParams placed = drawnAt;
+    placed.logFont.lfClipPrecision = kClipAtGlyphEdges;
+    placed.xOffset = 2;
+    placed.yOffset = -3;
+    const auto kept = keeper.keptGlyphs(placed.logFont);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(keeper.keptGlyphs(makeParams(u"宋体", 24, 24, -21).logFont), nullptr);
+
+    struct Case {
+        GlyphParams params;
+        std::u16string codes;
+        std::uint64_t drawn; // by FreeType in the reusing rasteriser
+    };
+    const Case cases[] = {
+        {placed, codes, 0},
+        {placed, u"中文", 1},                               // 文 was not kept
+        {makeParams(u"宋体", 24, 24, -22), u"中", 1},       // another size
+        {makeParams(u"DejaVu Sans", 24, 24, -20), u"A", 1}, // another font
+    };
+    for (const Case& c : cases) {
+        Rasteriser reusing;
+        reusing.reuseDrawnGlyphs(kept);
+        Rasteriser fresh;
+        for (const char16_t code : c.codes) {
+            unsigned cutReused = 0;
+            unsigned cutFresh = 0;
+            EXPECT_EQ(reusing.renderGlyph(code, c.params, &cutReused),
+                      fresh.renderGlyph(code, c.params, &cutFresh))
+                << static_cast<int>(code);
+            EXPECT_EQ(cutReused, cutFresh);
+        }
+        EXPECT_EQ(reusing.glyphsDrawn(), c.drawn) << static_cast<int>(c.params.logFont.lfHeight);
+    }
+}
+
 TEST(RasteriserTest, FontFileThatCannotBeOpened) {
     Rasteriser rasteriser;
     FontChoice missing{"/nonexistent/font.ttf", 0, "Missing", FontMatch::Exact};
