@@ -20,6 +20,14 @@
 #include "WindowMain.h"
 #endif
 
+#ifdef QUILLET_WINDOW_PROGRAM
+#include "FileIo.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#endif
+
 namespace {
 
 #ifdef _WIN32
@@ -53,6 +61,37 @@ bool standardErrorIsTerminal() {
 }
 #endif
 
+#ifdef QUILLET_WINDOW_PROGRAM
+// Starts the window program in this process's place: beside this program where it was built, in
+// libexec/quillet where it was installed. Both are found from where this program really is, never
+// through PATH. Returns only when neither can be started.
+int startWindowProgram(char** argv) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        std::cerr << "quillet: 找不到本程序所在的文件夹 (/proc/self/exe: "
+                  << quillet::systemErrorText(error.value())
+                  << ")，无法打开窗口；请使用命令行：quillet --help\n";
+        return quillet::cli::kExitFailed;
+    }
+    const std::filesystem::path folder = self.parent_path();
+    int failure = 0;
+    std::filesystem::path tried;
+    for (const std::filesystem::path& program :
+         {folder / QUILLET_WINDOW_PROGRAM, folder / QUILLET_INSTALLED_WINDOW_PROGRAM}) {
+        ::execv(program.c_str(), argv);
+        // Not there: the next place. There but not startable: that is the reason to give.
+        if (failure == 0 || failure == ENOENT) {
+            failure = errno;
+            tried = program.lexically_normal();
+        }
+    }
+    std::cerr << "quillet: 无法启动窗口程序 " << tried.string() << " (" << quillet::systemErrorText(failure)
+              << ")；请重新安装，或使用命令行：quillet --help\n";
+    return quillet::cli::kExitFailed;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +100,10 @@ int main(int argc, char** argv) {
 #ifdef QUILLET_HAS_WINDOW
     if (args.empty()) {
         return quillet::runWindow(argc, argv);
+    }
+#elif defined(QUILLET_WINDOW_PROGRAM)
+    if (args.empty()) {
+        return startWindowProgram(argv);
     }
 #endif
     std::ios::sync_with_stdio(false);

@@ -21,6 +21,18 @@ if(NOT status EQUAL 0 OR NOT help MATCHES "generate")
     message(FATAL_ERROR "installed bin/quillet --help failed (${status}):\n${help}")
 endif()
 
+# Without arguments the installed program hands over to the installed window program, found from where
+# quillet itself is: without a display, the window says so (rather than quillet saying it found none).
+if(EXISTS "${BUILD_DIR}/quillet-window")
+    expect_file(libexec/quillet/quillet-window)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                            --unset=QT_QPA_PLATFORM "${PREFIX}/bin/quillet"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(status EQUAL 0 OR NOT said MATCHES "没有图形显示")
+        message(FATAL_ERROR "installed bin/quillet did not start the window program (${status}):\n${said}")
+    endif()
+endif()
+
 # The menu entry: one line each, as a desktop reads them.
 expect_file(share/applications/quillet.desktop)
 file(STRINGS "${PREFIX}/share/applications/quillet.desktop" entry ENCODING UTF-8)
