@@ -188,7 +188,8 @@ public:
     // of them twice.
     void keepDrawnGlyphs();
     // The glyphs kept for logFont's font and size; null when none were. The clip precision does not
-    // change how a glyph is drawn, only where it is cut, so it does not matter here.
+    // change how a glyph is drawn, only where it is cut, so it does not matter here. The set grows while
+    // this rasteriser draws at that size: hand it to others once this one is done with it.
     std::shared_ptr<const DrawnGlyphs> keptGlyphs(const LogFontW& logFont);
     // Glyphs another rasteriser drew: placed instead of drawing them again whenever this one is on the same
     // font and size (clip precision aside). Null stops it.
