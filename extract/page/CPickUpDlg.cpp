@@ -52,12 +52,17 @@ std::u16string_view unitsOf(const QString& text) {
                                static_cast<std::size_t>(text.size()));
 }
 
-// The library the result was read from: no save may write over it.
-std::vector<PlanInput> readFrom(const SelectedLibrary& library) {
-    if (!library.selected) {
-        return {};
+// The libraries no save may write over: the one the result was read from, and the one selected now
+// when the user has chosen another since.
+std::vector<PlanInput> protectedLibraries(const SelectedLibrary& resultFrom,
+                                          const SelectedLibrary& selected) {
+    std::vector<PlanInput> inputs;
+    for (const SelectedLibrary* library : {&resultFrom, &selected}) {
+        if (library->selected && (inputs.empty() || inputs.front().path != library->path)) {
+            inputs.push_back(PlanInput{library->path, "字库文件"});
+        }
     }
-    return {PlanInput{library.path, "字库文件"}};
+    return inputs;
 }
 
 std::filesystem::path toPath(const QString& fileName) {
@@ -157,7 +162,7 @@ QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* p
 
 void CPickUpDlg::OnInitDialog() {
     m_library = SelectedLibrary{};
-    m_result.clear();
+    dropResult();
 
     struct ButtonLook {
         CHoverButton* button;
@@ -253,50 +258,22 @@ void CPickUpDlg::OnLayoutChange() {
 }
 
 void CPickUpDlg::OnSaveC() {
-    if (m_result.empty()) {
-        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
-        return;
-    }
-    if (!libraryStillHeld(LibraryUse::SaveResult)) {
-        return;
-    }
-    const std::optional<QString> fileName =
-        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.c"), kCFilter);
-    if (!fileName) {
-        return;
-    }
-    const std::filesystem::path path = toPath(*fileName);
-    const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
-    if (auto written = writeCFiles(path, m_result, options, readFrom(m_library)); !written) {
-        m_prompter.report(this, written.error());
-        return;
-    }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
+    saveResult(QStringLiteral("FontLib.c"), kCFilter, [this](const std::filesystem::path& path, auto inputs) {
+        const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
+        return writeCFiles(path, m_result, options, inputs);
+    });
 }
 
 void CPickUpDlg::OnSaveLvgl() {
-    if (m_result.empty()) {
-        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
-        return;
-    }
-    if (!libraryStillHeld(LibraryUse::SaveResult)) {
-        return;
-    }
-    const std::optional<QString> fileName =
-        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.c"), kCFilter);
-    if (!fileName) {
-        return;
-    }
-    const std::filesystem::path path = toPath(*fileName);
-    LvglOptions options;
-    options.name = cIdentifierFrom(path.stem().string());
-    // The base line as the command line finds it: from the library's font where it is installed.
-    options.baseline = interchange::baselineFromFont(m_library.header.params, m_library.path.parent_path());
-    if (auto written = writeLvglC(path, m_result, options, readFrom(m_library)); !written) {
-        m_prompter.report(this, written.error());
-        return;
-    }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
+    saveResult(QStringLiteral("FontLib.c"), kCFilter, [this](const std::filesystem::path& path, auto inputs) {
+        LvglOptions options;
+        options.name = cIdentifierFrom(path.stem().string());
+        // The base line as the command line finds it: from the font of the library the result was read
+        // from, where that font is installed.
+        options.baseline =
+            interchange::baselineFromFont(m_resultFrom.header.params, m_resultFrom.path.parent_path());
+        return writeLvglC(path, m_result, options, inputs);
+    });
 }
 
 std::u16string CPickUpDlg::inputText() const {
@@ -363,7 +340,7 @@ bool CPickUpDlg::libraryStillHeld(LibraryUse use) {
         return true;
     }
     // The result holds records of the old size: it no longer belongs to the library shown.
-    m_result.clear();
+    dropResult();
     m_displayBox->clear();
     m_prompter.showMessage(this,
                            QString::fromStdString(libraryChangedText(refreshed->before, m_library.header,
@@ -372,7 +349,7 @@ bool CPickUpDlg::libraryStillHeld(LibraryUse use) {
     return false;
 }
 
-void CPickUpDlg::OnSaveTxt() {
+void CPickUpDlg::saveResult(const QString& initialName, const QString& filter, const ResultWriter& write) {
     if (m_result.empty()) {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
         return;
@@ -380,53 +357,45 @@ void CPickUpDlg::OnSaveTxt() {
     if (!libraryStillHeld(LibraryUse::SaveResult)) {
         return;
     }
-    const std::optional<QString> fileName =
-        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.txt"), kTxtFilter);
+    const std::optional<QString> fileName = m_prompter.getSaveFileName(this, initialName, filter);
     if (!fileName) {
         return;
     }
-    // The file gets the text of the result, never what the display box shows after the user's edits.
-    if (auto written = writeTxtFile(toPath(*fileName), m_result, readFrom(m_library)); !written) {
+    if (auto written = write(toPath(*fileName), protectedLibraries(m_resultFrom, m_library)); !written) {
         m_prompter.report(this, written.error());
         return;
     }
     m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
 }
 
+void CPickUpDlg::OnSaveTxt() {
+    // The file gets the text of the result, never what the display box shows after the user's edits.
+    saveResult(QStringLiteral("FontLib.txt"), kTxtFilter,
+               [this](const std::filesystem::path& path, auto inputs) {
+                   return writeTxtFile(path, m_result, inputs);
+               });
+}
+
 void CPickUpDlg::OnSaveBin() {
-    if (m_result.empty()) {
-        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
-        return;
-    }
-    if (!libraryStillHeld(LibraryUse::SaveResult)) {
-        return;
-    }
-    const std::optional<QString> fileName =
-        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.bin"), kBinFilter);
-    if (!fileName) {
-        return;
-    }
-    // The index is the one chosen when the file is written, not when the result was made.
-    IndexEncoding index = IndexEncoding::NoIndex;
-    switch (m_indexCombo->currentIndex()) {
-    case static_cast<int>(IndexEncoding::Unicode):
-        index = IndexEncoding::Unicode;
-        break;
-    case static_cast<int>(IndexEncoding::Gb2312):
-        index = IndexEncoding::Gb2312;
-        break;
-    default:
-        break;
-    }
-    const RecordOrder order = m_orderCombo->currentIndex() == static_cast<int>(RecordOrder::ByCode)
-                                  ? RecordOrder::ByCode
-                                  : RecordOrder::Selection;
-    if (auto written = writeBinFile(toPath(*fileName), m_result, index, order, readFrom(m_library));
-        !written) {
-        m_prompter.report(this, written.error());
-        return;
-    }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
+    saveResult(
+        QStringLiteral("FontLib.bin"), kBinFilter, [this](const std::filesystem::path& path, auto inputs) {
+            // The index and the order chosen when the file is written, not when the result was made.
+            IndexEncoding index = IndexEncoding::NoIndex;
+            switch (m_indexCombo->currentIndex()) {
+            case static_cast<int>(IndexEncoding::Unicode):
+                index = IndexEncoding::Unicode;
+                break;
+            case static_cast<int>(IndexEncoding::Gb2312):
+                index = IndexEncoding::Gb2312;
+                break;
+            default:
+                break;
+            }
+            const RecordOrder order = m_orderCombo->currentIndex() == static_cast<int>(RecordOrder::ByCode)
+                                          ? RecordOrder::ByCode
+                                          : RecordOrder::Selection;
+            return writeBinFile(path, m_result, index, order, inputs);
+        });
 }
 
 void CPickUpDlg::OnSourceChange() {
@@ -454,6 +423,7 @@ void CPickUpDlg::OnGenerate() {
         return;
     }
     m_result = std::move(*extracted);
+    m_resultFrom = m_library;
     m_displayBox->setText(m_result.text);
     m_progress->setValue(0);
 }
@@ -462,7 +432,12 @@ void CPickUpDlg::OnClear() {
     m_progress->setValue(0);
     setInputText({});
     m_displayBox->clear();
+    dropResult();
+}
+
+void CPickUpDlg::dropResult() {
     m_result.clear();
+    m_resultFrom = SelectedLibrary{};
 }
 
 void CPickUpDlg::OnInputChange() {
@@ -470,31 +445,17 @@ void CPickUpDlg::OnInputChange() {
 }
 
 void CPickUpDlg::OnSavePicture() {
-    if (m_result.empty()) {
-        m_prompter.showMessage(this, QString::fromUtf8(msg::kConvertFirst), MessageForm::TitleWarning);
-        return;
-    }
-    if (!libraryStillHeld(LibraryUse::SaveResult)) {
-        return;
-    }
-    const std::optional<QString> fileName =
-        m_prompter.getSaveFileName(this, QStringLiteral("FontLib.png"), kPngFilter);
-    if (!fileName) {
-        return;
-    }
-    std::vector<interchange::SheetCell> cells;
-    cells.reserve(m_result.codes.size());
-    const GlyphGeometry& g = m_result.geometry;
-    for (std::size_t i = 0; i < m_result.codes.size(); ++i) {
-        cells.push_back({m_result.codes[i], GlyphBitmap(g.width, g.height, m_result.record(i))});
-    }
-    if (auto written = interchange::saveSheetPng(toPath(*fileName), cells, g.width, g.height, kPictureScale,
-                                                 kPictureColumns, readFrom(m_library));
-        !written) {
-        m_prompter.report(this, written.error());
-        return;
-    }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
+    saveResult(
+        QStringLiteral("FontLib.png"), kPngFilter, [this](const std::filesystem::path& path, auto inputs) {
+            std::vector<interchange::SheetCell> cells;
+            cells.reserve(m_result.codes.size());
+            const GlyphGeometry& g = m_result.geometry;
+            for (std::size_t i = 0; i < m_result.codes.size(); ++i) {
+                cells.push_back({m_result.codes[i], GlyphBitmap(g.width, g.height, m_result.record(i))});
+            }
+            return interchange::saveSheetPng(path, cells, g.width, g.height, kPictureScale, kPictureColumns,
+                                             inputs);
+        });
 }
 
 } // namespace quillet

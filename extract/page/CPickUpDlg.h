@@ -13,10 +13,14 @@
 #include "ExactTextMirror.h"
 #include "ExtractionEngine.h"
 #include "LibraryFile.h"
+#include "OutputPlan.h"
 
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 class QComboBox;
@@ -71,6 +75,16 @@ private:
     enum class LibraryUse { Extract, SaveResult };
     bool libraryStillHeld(LibraryUse use);
 
+    // What every save of the result does first and last: without a result "请先转换好字库!"; the library
+    // still the file it was (libraryStillHeld); a name from the save dialog, which may be cancelled. Then
+    // `write` writes the file through its output plan, which must refuse every path in `inputs` (the
+    // libraries no save may write over), and the user is told "保存成功!" or the error.
+    using ResultWriter =
+        std::function<Result<void>(const std::filesystem::path& path, std::span<const PlanInput> inputs)>;
+    void saveResult(const QString& initialName, const QString& filter, const ResultWriter& write);
+    // No result any more, and no library it came from.
+    void dropResult();
+
     // The layout the four layout combo boxes describe.
     GlyphLayout chosenLayout() const;
 
@@ -90,6 +104,7 @@ private:
     QComboBox* m_indexCombo = nullptr;
     CLargeTextEdit* m_displayBox = nullptr;
     ExtractionResult m_result;
+    SelectedLibrary m_resultFrom; // the library the result was read from, as it was then
     QProgressBar* m_progress = nullptr;
     CHoverButton* m_btnSelectLibrary = nullptr;
     CHoverButton* m_btnSaveTxt = nullptr;

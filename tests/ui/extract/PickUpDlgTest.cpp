@@ -607,6 +607,123 @@ private slots:
         QCOMPARE(r.top(), p.button(kIdSaveC)->geometry().top());
     }
 
+    // Every save button starts alike: without a result it only says so; with one it asks for a name
+    // (its own initial name and filter), writes nothing when cancelled and tells the success.
+    void everySaveStartsAlike_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("initialName");
+        QTest::addColumn<QString>("filter");
+        const QString c = QStringLiteral("C 源文件 (*.c)|*.c|所有文件 (*.*)|*.*||");
+        QTest::newRow("TXT") << int(kIdSaveTxt) << QStringLiteral("FontLib.txt")
+                             << QStringLiteral("点阵文件 (*.Txt)|*.txt|所有文件 (*.*)|*.*||");
+        QTest::newRow("BIN") << int(kIdSaveBin) << QStringLiteral("FontLib.bin")
+                             << QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||");
+        QTest::newRow("C") << int(kIdSaveC) << QStringLiteral("FontLib.c") << c;
+        QTest::newRow("LVGL") << int(kIdSaveLvgl) << QStringLiteral("FontLib.c") << c;
+        QTest::newRow("图片") << int(kIdSavePicture) << QStringLiteral("FontLib.png")
+                              << QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||");
+    }
+    void everySaveStartsAlike() {
+        QFETCH(int, id);
+        QFETCH(QString, initialName);
+        QFETCH(QString, filter);
+        TempDir dir;
+        Page p;
+        p.button(id)->click();
+        QCOMPARE(p.prompter.calls.size(), 1);
+        QCOMPARE(p.prompter.calls[0].text, QStringLiteral("请先转换好字库!"));
+        QCOMPARE(p.prompter.calls[0].form, MessageForm::TitleWarning);
+
+        p.selectLibrary(writeLibrary(dir, "lib.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}}));
+        p.typeInput(QStringLiteral("啊A"));
+        p.generate();
+        p.prompter.clear();
+        p.button(id)->click();
+        QCOMPARE(p.prompter.calls.size(), 1);
+        QCOMPARE(p.prompter.calls[0].kind, Kind::SaveFile);
+        QCOMPARE(p.prompter.calls[0].text, initialName);
+        QCOMPARE(p.prompter.calls[0].filter, filter);
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.path()),
+                               std::filesystem::directory_iterator{}),
+                 1);
+
+        p.prompter.clear();
+        p.prompter.saveAnswers.enqueue(qpath(dir / "out"));
+        p.button(id)->click();
+        QCOMPARE(p.prompter.calls.size(), 2);
+        QCOMPARE(p.prompter.calls[1].text, QStringLiteral("保存成功!"));
+        QCOMPARE(p.prompter.calls[1].form, MessageForm::TitleInformation);
+        QVERIFY(std::filesystem::file_size(dir / "out") > 0);
+    }
+
+    // The library a result was read from stays protected after the user selects another one (or a file
+    // that is no library): no save writes over it.
+    void noSaveWritesOverTheLibraryTheResultCameFrom_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("thenALibrary");
+        for (const auto& [name, id] :
+             {std::pair("TXT", kIdSaveTxt), std::pair("BIN", kIdSaveBin), std::pair("C", kIdSaveC),
+              std::pair("LVGL", kIdSaveLvgl), std::pair("图片", kIdSavePicture)}) {
+            QTest::addRow("%s, then another library", name) << id << true;
+            QTest::addRow("%s, then no library", name) << id << false;
+        }
+    }
+    void noSaveWritesOverTheLibraryTheResultCameFrom() {
+        QFETCH(int, id);
+        QFETCH(bool, thenALibrary);
+        TempDir dir;
+        Page p;
+        const std::filesystem::path first = writeLibrary(dir, "first.bin", 8, {{u'A', kGlyphA}});
+        const Bytes library = readBytes(first);
+        p.selectLibrary(first);
+        p.typeInput(QStringLiteral("A"));
+        p.generate();
+        if (thenALibrary) {
+            p.selectLibrary(writeLibrary(dir, "second.bin", 16));
+            QVERIFY(p.page->library().selected);
+        } else {
+            writeBytes(dir / "notes.txt", Bytes{'h', 'i'});
+            p.selectLibrary(dir / "notes.txt");
+            QVERIFY(!p.page->library().selected);
+        }
+        QVERIFY(!p.page->result().empty());
+
+        p.prompter.clear();
+        p.prompter.saveAnswers.enqueue(qpath(first));
+        p.button(id)->click();
+        QCOMPARE(p.prompter.calls.size(), 2);
+        QVERIFY(p.prompter.calls[1].text != QStringLiteral("保存成功!"));
+        QCOMPARE(readBytes(first), library);
+        QVERIFY(!p.page->result().empty());
+    }
+
+    // The LVGL font's base line is that of the font the result's glyphs were drawn with, whatever library
+    // is selected when it is saved.
+    void lvglBaseLineComesFromTheResultsLibrary() {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "a");
+        std::filesystem::create_directories(dir / "b");
+        // Faces that are installed nowhere: the base line follows the rule for the library's own size.
+        const auto library = [&](const std::string& name, int size) {
+            TestLibrary made(size, size, leaveBlank);
+            made.faceName = u"无此字体";
+            made.records = {{u'A', Bytes(made.params().glyphSize, 0x18)}};
+            made.write(dir / name);
+            return dir / name;
+        };
+        Page p;
+        p.selectLibrary(library("small.bin", 8));
+        p.typeInput(QStringLiteral("A"));
+        p.generate();
+        p.prompter.saveAnswers.enqueue(qpath(dir / "a" / "font.c"));
+        p.button(kIdSaveLvgl)->click();
+        p.selectLibrary(library("large.bin", 16));
+        p.prompter.saveAnswers.enqueue(qpath(dir / "b" / "font.c"));
+        p.button(kIdSaveLvgl)->click();
+        QCOMPARE(p.prompter.messages(), QStringList(2, QStringLiteral("保存成功!")));
+        QCOMPARE(readBytes(dir / "b" / "font.c"), readBytes(dir / "a" / "font.c"));
+    }
+
     // The selected 16 × 16 library is regenerated as 24 × 24: the extraction does not read it with the old
     // size, and no output is written from a result of the old size.
     void aLibraryOfAnotherSizeIsReadAgainBeforeUse() {
