@@ -1,3 +1,8 @@
+// The file module on Linux: the steps of FileIoShared.h with POSIX calls. A whole file is written to an
+// unnamed temporary file (O_TMPFILE) where the system offers one, linked in only when complete, else to a
+// named one that every terminating signal removes; a target that exists is exchanged with it
+// (RENAME_EXCHANGE), so that its old file can be put back until the whole commit has succeeded.
+
 #include "FileIo.h"
 #include "FileIoShared.h"
 #include "FileIoTesting.h"
@@ -10,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -21,61 +25,9 @@
 namespace quillet {
 
 namespace fs = std::filesystem;
-using file_io_shared::inMemory;
-using file_io_shared::memoryFile;
+using file_io_shared::notARegularFile;
 
 namespace {
-
-// Closes a descriptor on every path out of a function.
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : m_fd(fd) {}
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    ~FdGuard() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-    // Closes now and reports whether the close itself succeeded (it can report a deferred write error).
-    int release() {
-        int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
-// pread/pwrite until done; EINTR is retried, a short count continues where it stopped.
-Result<std::size_t> readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out,
-                              const fs::path& path) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fileError(FileAction::Read, path, errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
-Result<void> writeFully(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                        const fs::path& path) {
-    if (const int err = writeAll(fd, bytes, offset); err != 0) {
-        return fileError(FileAction::Write, path, err);
-    }
-    return {};
-}
 
 mode_t defaultFileMode() {
     // mkstemp creates 0600; a new output should get the permissions any other new file gets.
@@ -111,9 +63,6 @@ struct CleanupSlot {
 };
 CleanupSlot g_cleanup[kCleanupSlots];
 std::atomic<bool> g_unnamedAllowed{true};
-std::atomic<int> g_failPlacingAt{-1};
-std::atomic<int> g_signalPlacingAt{-1};
-std::atomic<int> g_signalWhilePlacing{0};
 
 // While a name is being made or files are being put in place, a terminating signal waits: the handler
 // only notes it, and the last step to finish acts on it. Counted, since several threads may hold it.
@@ -160,24 +109,6 @@ void installCleanupHandlers() {
         }
     });
 }
-
-// Holds terminating signals back for the life of the object (see g_signalHolds).
-class SignalHold {
-public:
-    SignalHold() {
-        installCleanupHandlers();
-        g_signalHolds.fetch_add(1);
-    }
-    SignalHold(const SignalHold&) = delete;
-    SignalHold& operator=(const SignalHold&) = delete;
-    ~SignalHold() {
-        if (g_signalHolds.fetch_sub(1) == 1) {
-            if (const int held = g_heldSignal.exchange(0); held != 0) {
-                removeTemporariesAndDie(held);
-            }
-        }
-    }
-};
 
 int registerTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) {
@@ -246,59 +177,136 @@ bool folderWritable(const fs::path& folder) {
 
 Error createError(const fs::path& target, const fs::path& folder, int err) {
     if ((err == EACCES || err == EPERM) && !folderWritable(folder)) {
-        return makeError(ErrorKind::FileError, "无法创建文件 " + displayPath(target) + "：文件夹 " +
-                                                   displayPath(folder) + " 没有写入权限");
+        return file_io_shared::folderNotWritable(target, folder);
     }
     return fileError(FileAction::Create, target, err);
 }
-
-} // namespace
-
-namespace {
 
 // "-" as an input is standard input, whatever it is (a library must still be a regular file).
 const char* inputName(const fs::path& path) {
     return path == "-" ? "/dev/stdin" : path.c_str();
 }
 
-Error notARegularFile(const fs::path& path) {
-    return makeError(ErrorKind::FileError,
-                     "无法打开文件 " + displayPath(path) + "：不是普通文件 (字库须是可随机读取的文件)");
-}
-
-// Opens a file to be read at offsets: never blocks (a FIFO without a writer would), refuses anything but
-// a regular file, and a folder as a read error as before.
-Result<int> openSeekable(const fs::path& path) {
-    int fd = ::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+// Opens an input for reading without waiting (opening a FIFO that has no writer would), refusing a folder
+// as a `folderAction` error; reads block again afterwards. `st` tells what was opened.
+Result<int> openWithoutWaiting(const fs::path& path, FileAction folderAction, struct stat& st) {
+    const int fd = ::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return fileError(FileAction::Open, path, errno);
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        int err = errno;
+        const int err = errno;
         ::close(fd);
         return fileError(FileAction::Read, path, err);
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return fileError(FileAction::Read, path, EISDIR);
+        return fileError(folderAction, path, EISDIR);
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return notARegularFile(path);
-    }
-    // Regular files ignore O_NONBLOCK; cleared all the same, so that nothing depends on that.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
+FileIdentity identityOf(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// A free temporary name beside `target` for a link to `source` (a path, or /proc/self/fd/N).
+Result<fs::path> linkUnderTemporaryName(const fs::path& source, const fs::path& target,
+                                        const fs::path& message) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".quillet-%08x", static_cast<unsigned>(random()));
+        const fs::path named = folder / name;
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return named;
+        }
+        if (errno != EEXIST) {
+            return fileError(FileAction::Write, message, errno);
+        }
+    }
+    return fileError(FileAction::Write, message, EEXIST);
+}
+
+// Swaps two names, or (where the file system cannot) keeps the target's old file under a second name
+// and renames the new one over it. Either way `staged` ends up naming the old file, except on a file
+// system without hard links either, where the old file is simply replaced and cannot be put back.
+int exchange(const fs::path& staged, const fs::path& target) {
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    const fs::path kept = staged.string() + "~";
+    if (::link(target.c_str(), kept.c_str()) != 0) {
+        // A file system with neither (FAT): the old file cannot be kept, only replaced, as a single
+        // atomic replace would.
+        return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
+    if (::rename(staged.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(kept.c_str());
+        return err;
+    }
+    return ::rename(kept.c_str(), staged.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
-Result<std::uint64_t> fileLength(const fs::path& path) {
-    if (inMemory()) {
-        const auto* file = memoryFile(path);
-        return file ? Result<std::uint64_t>(file->size()) : fileError(FileAction::Open, path, ENOENT);
+namespace file_io_system {
+
+Result<int> openSeekable(const fs::path& path, FileAction folderAction) {
+    struct stat st {};
+    auto fd = openWithoutWaiting(path, folderAction, st);
+    if (fd && !S_ISREG(st.st_mode)) {
+        ::close(*fd);
+        return notARegularFile(path);
     }
+    return fd;
+}
+
+Result<int> openToTheEnd(const fs::path& path) {
+    // Pipes and FIFOs too: read until their writer closes them. A FIFO that has no writer at the moment
+    // it is opened reads as empty rather than waiting for one that may never come.
+    struct stat st {};
+    return openWithoutWaiting(path, FileAction::Open, st);
+}
+
+Result<std::size_t> readSome(int fd, std::span<std::uint8_t> out, std::optional<std::uint64_t> offset,
+                             const fs::path& path) {
+    for (;;) {
+        const ssize_t n = offset ? ::pread(fd, out.data(), out.size(), static_cast<off_t>(*offset))
+                                 : ::read(fd, out.data(), out.size());
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            return fileError(FileAction::Read, path, errno);
+        }
+    }
+}
+
+Result<std::optional<std::uint64_t>> sizeOnDisk(int fd, const fs::path& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return fileError(FileAction::Read, path, errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return fileError(FileAction::Read, path, EISDIR);
+    }
+    return S_ISREG(st.st_mode) ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size))
+                               : std::nullopt;
+}
+
+Result<std::uint64_t> lengthOnDisk(const fs::path& path) {
     struct stat st {};
     if (::stat(inputName(path), &st) != 0) {
         return fileError(FileAction::Open, path, errno);
@@ -312,195 +320,114 @@ Result<std::uint64_t> fileLength(const fs::path& path) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std::size_t size) {
-    if (inMemory()) {
-        const auto* file = memoryFile(path);
-        if (!file) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        FileRange range;
-        range.bytes.assign(size, 0);
-        if (offset < file->size()) {
-            range.bytesRead = std::min<std::uint64_t>(size, file->size() - offset);
-            std::copy_n(file->begin() + static_cast<std::ptrdiff_t>(offset), range.bytesRead,
-                        range.bytes.begin());
-        }
-        return range;
-    }
-    auto opened = openSeekable(path);
-    if (!opened) {
-        return opened.error();
-    }
-    FdGuard fd(*opened);
-    FileRange range;
-    range.bytes.assign(size, 0);
-    auto done = readFully(fd.get(), offset, range.bytes, path);
-    if (!done) {
-        return done.error();
-    }
-    range.bytesRead = *done;
-    return range;
+void closeDescriptor(int fd) {
+    ::close(fd);
 }
 
-Result<FileReader> FileReader::open(const fs::path& path) {
-    if (inMemory()) {
-        if (!memoryFile(path)) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        return FileReader(path, -1);
-    }
-    auto opened = openSeekable(path);
-    if (!opened) {
-        Error error = opened.error();
-        if (error.message == fileErrorText(FileAction::Read, path, EISDIR)) {
-            return fileError(FileAction::Open, path, EISDIR);
-        }
-        return error;
-    }
-    return FileReader(path, *opened);
+std::vector<std::string> descriptorFolders() {
+    return {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+            "/proc/" + std::to_string(::getpid()) + "/fd/"};
 }
 
-FileReader::FileReader(FileReader&& other) noexcept : m_path(std::move(other.m_path)), m_fd(other.m_fd) {
-    other.m_fd = -1;
-}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_path = std::move(other.m_path);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-FileReader::~FileReader() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-}
-
-Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (inMemory()) {
-        auto range = readFileRange(m_path, offset, out.size());
-        if (!range) {
-            return range.error();
-        }
-        std::copy(range->bytes.begin(), range->bytes.end(), out.begin());
-        return range->bytesRead;
-    }
-    auto done = readFully(m_fd, offset, out, m_path);
-    if (!done) {
-        return done.error();
-    }
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(*done), out.end(), std::uint8_t{0});
-    return *done;
-}
-
-Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string& name,
-                                                      std::uint64_t maxBytes) {
-    const fs::path path(name);
+std::optional<FileIdentity> nameIdentity(const fs::path& path) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        return fileError(FileAction::Read, path, errno);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return fileError(FileAction::Read, path, EISDIR);
-    }
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        return fileError(FileAction::Read, path, EFBIG);
-    }
-    // The size is only a hint: a pipe, a FIFO or a device says 0, and a file may grow while it is read.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 4096);
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fileError(FileAction::Read, path, errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            return fileError(FileAction::Read, path, EFBIG);
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    return bytes;
-}
-
-Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint64_t maxBytes) {
-    if (inMemory()) {
-        const auto* file = memoryFile(path);
-        if (!file) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        if (file->size() > maxBytes) {
-            return fileError(FileAction::Read, path, EFBIG);
-        }
-        return *file;
-    }
-    FdGuard probe(::open(inputName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (probe.get() < 0) {
-        return fileError(FileAction::Open, path, errno);
-    }
-    struct stat st {};
-    if (::fstat(probe.get(), &st) != 0) {
-        return fileError(FileAction::Read, path, errno);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return fileError(FileAction::Open, path, EISDIR);
-    }
-    // Reads block from here on: a pipe or FIFO is read until its writer closes it. A FIFO that has no
-    // writer at this moment reads as empty rather than waiting for one that may never come.
-    ::fcntl(probe.get(), F_SETFL, ::fcntl(probe.get(), F_GETFL) & ~O_NONBLOCK);
-    return readWholeDescriptor(probe.get(), path.string(), maxBytes);
-}
-
-std::optional<int> heldDescriptor(const fs::path& path) {
-    const std::string name = path.string();
-    if (name == "/dev/stdin") {
-        return 0;
-    }
-    if (name == "/dev/stdout") {
-        return 1;
-    }
-    if (name == "/dev/stderr") {
-        return 2;
-    }
-    std::string_view rest = name;
-    const std::string ownProc = "/proc/" + std::to_string(::getpid()) + "/fd/";
-    bool matched = false;
-    for (std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-                                    std::string_view("/proc/thread-self/fd/"), std::string_view(ownProc)}) {
-        if (rest.starts_with(prefix)) {
-            rest.remove_prefix(prefix.size());
-            matched = true;
-            break;
-        }
-    }
-    if (!matched || rest.empty() || rest.size() > 9 ||
-        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return std::stoi(std::string(rest));
+    return identityOf(st);
 }
 
-namespace {
-
-FileIdentity identityOf(const struct stat& st) {
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                        S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size),
-                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+std::optional<fs::path> fullName(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    fs::path full = fs::weakly_canonical(absolute, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return full;
 }
 
-} // namespace
+bool sameFullName(const fs::path& a, const fs::path& b) {
+    return a == b;
+}
+
+Result<OpenedInPlace> openInPlace(const fs::path& path) {
+    ignoreFileSizeSignal();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return file_io_shared::inPlaceOpenError(path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fileError(FileAction::Read, path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notARegularFile(path);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return OpenedInPlace{fd, static_cast<std::uint64_t>(st.st_size)};
+}
+
+int finishInPlace(int fd) {
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int finishWriteThrough(int fd) {
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+int flushToDisk(int fd) {
+    // EINVAL: a descriptor that cannot be synchronised, which has nothing waiting either.
+    return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
+int closeFlushed(int fd) {
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+void removeFile(const fs::path& path) {
+    ::unlink(path.c_str());
+}
+
+void putBack(const fs::path& oldCopy, const fs::path& target) {
+    ::rename(oldCopy.c_str(), target.c_str());
+}
+
+void forgetTemporary(const fs::path& path) {
+    unregisterTemporary(path.string());
+}
+
+SignalHold::SignalHold() {
+    installCleanupHandlers();
+    g_signalHolds.fetch_add(1);
+}
+
+SignalHold::~SignalHold() {
+    if (g_signalHolds.fetch_sub(1) == 1) {
+        if (const int held = g_heldSignal.exchange(0); held != 0) {
+            removeTemporariesAndDie(held);
+        }
+    }
+}
+
+void requestEndForTest(int signalNumber) {
+    ::raise(signalNumber);
+}
+
+} // namespace file_io_system
+
+using file_io_system::SignalHold;
 
 std::optional<FileIdentity> descriptorIdentity(int fd) {
     struct stat st {};
@@ -510,149 +437,11 @@ std::optional<FileIdentity> descriptorIdentity(int fd) {
     return identityOf(st);
 }
 
-std::optional<FileIdentity> fileIdentity(const fs::path& path) {
-    if (inMemory() || path.empty()) {
-        return std::nullopt;
-    }
-    if (auto fd = heldDescriptor(path)) {
-        return descriptorIdentity(*fd);
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return identityOf(st);
-}
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-    if (inMemory()) {
-        return a == b;
-    }
-    const auto ia = fileIdentity(a);
-    const auto ib = fileIdentity(b);
-    if (ia && ib) {
-        return *ia == *ib;
-    }
-    if (ia || ib || a.empty() || b.empty()) {
-        return false;
-    }
-    std::error_code ea;
-    std::error_code eb;
-    const fs::path aa = fs::absolute(a, ea);
-    const fs::path ab = fs::absolute(b, eb);
-    if (ea || eb) {
-        return false;
-    }
-    const fs::path ra = fs::weakly_canonical(aa, ea);
-    const fs::path rb = fs::weakly_canonical(ab, eb);
-    return !ea && !eb && ra == rb;
-}
-
-Result<void> writeInPlace(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    if (inMemory()) {
-        auto* file = memoryFile(path);
-        if (!file) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        if (file->size() < offset + bytes.size()) {
-            return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
-        }
-        std::copy(bytes.begin(), bytes.end(), file->begin() + static_cast<std::ptrdiff_t>(offset));
-        return {};
-    }
-    ignoreFileSizeSignal();
-    FdGuard fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
-        const int err = errno;
-        return fileError(err == EACCES || err == EPERM || err == EROFS ? FileAction::Write : FileAction::Open,
-                         path, err);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        return fileError(FileAction::Read, path, errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return notARegularFile(path);
-    }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    if (static_cast<std::uint64_t>(st.st_size) < offset + bytes.size()) {
-        return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
-    }
-    // A write can stop part-way even inside a file (a full disk under a sparse or copy-on-write file, a
-    // file-size limit); the bytes it replaced are put back so that the range is never half new.
-    std::vector<std::uint8_t> old(bytes.size());
-    if (auto kept = readFully(fd.get(), offset, old, path); !kept) {
-        return kept.error();
-    }
-    if (auto written = writeFully(fd.get(), offset, bytes, path); !written) {
-        (void)writeFully(fd.get(), offset, old, path);
-        return written;
-    }
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) {
-        return fileError(FileAction::Write, path, errno);
-    }
-    if (fd.release() != 0) {
-        return fileError(FileAction::Write, path, errno);
-    }
-    return {};
-}
-
 void setUnnamedTemporaryFiles(bool allowed) {
     g_unnamedAllowed.store(allowed);
 }
 
-void failPlacingFileAt(int position) {
-    g_failPlacingAt.store(position);
-}
-
-void signalWhilePlacingFileAt(int position, int signalNumber) {
-    g_signalWhilePlacing.store(signalNumber);
-    g_signalPlacingAt.store(position);
-}
-
-AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, int fd, Mode mode,
-                       bool targetExisted)
-    : m_target(std::move(target)), m_resolved(std::move(resolved)), m_tempPath(std::move(tempPath)), m_fd(fd),
-      m_mode(mode), m_targetExisted(targetExisted) {}
-
-AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_resolved(std::move(other.m_resolved)),
-      m_tempPath(std::move(other.m_tempPath)), m_fd(other.m_fd), m_mode(other.m_mode),
-      m_targetExisted(other.m_targetExisted), m_memory(std::move(other.m_memory)) {
-    other.m_fd = -1;
-    other.m_tempPath.clear();
-}
-
-AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
-    if (this != &other) {
-        discard();
-        m_target = std::move(other.m_target);
-        m_resolved = std::move(other.m_resolved);
-        m_tempPath = std::move(other.m_tempPath);
-        m_fd = other.m_fd;
-        m_mode = other.m_mode;
-        m_targetExisted = other.m_targetExisted;
-        m_memory = std::move(other.m_memory);
-        other.m_fd = -1;
-        other.m_tempPath.clear();
-    }
-    return *this;
-}
-
-AtomicFile::~AtomicFile() {
-    discard();
-}
-
-Result<AtomicFile> AtomicFile::create(const fs::path& target) {
-    if (target.empty()) {
-        return makeError(ErrorKind::FileError, "无法创建文件：没有给出文件名");
-    }
-    if (inMemory()) {
-        if (target.filename().empty()) {
-            return fileError(FileAction::Create, target, EISDIR);
-        }
-        return AtomicFile(target, target, {}, -2, Mode::Memory, memoryFile(target) != nullptr);
-    }
+Result<AtomicFile> AtomicFile::createOnDisk(const fs::path& target) {
     ignoreFileSizeSignal();
     if (auto held = heldDescriptor(target)) {
         // The descriptor the shell gave us: written through at its position (or appended, as it was
@@ -701,9 +490,7 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         return AtomicFile(target, resolved, {}, fd, Mode::WriteThrough, true);
     }
     if (targetExists && targetStat.st_nlink > 1) {
-        return makeError(ErrorKind::FileError,
-                         "无法写入文件 " + displayPath(target) +
-                             "：文件有多个硬链接，替换它会使其他链接仍是旧内容，因此不写入");
+        return file_io_shared::manyHardLinks(target);
     }
     if (targetExists && ::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0) {
         return fileError(FileAction::Write, target, errno);
@@ -770,105 +557,6 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uin
     return 0;
 }
 
-Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
-    if (m_mode == Mode::Memory && m_fd == -2) {
-        m_memory.insert(m_memory.end(), bytes.begin(), bytes.end());
-        return {};
-    }
-    if (m_fd < 0) {
-        return fileError(FileAction::Write, m_target, EBADF);
-    }
-    if (const int err = writeAll(m_fd, bytes); err != 0) {
-        discard();
-        return fileError(FileAction::Write, m_target, err);
-    }
-    return {};
-}
-
-// One file of a commit as it is put in place, and how to undo that.
-struct AtomicFile::Placed {
-    AtomicFile* file = nullptr;
-    bool created = false; // the target did not exist and now does: undone by removing it
-    fs::path oldCopy;     // the target's old file under a temporary name: undone by renaming it back
-    bool done = false;
-};
-
-// Flushes the file's bytes; a file written through is finished here, since nothing can undo it.
-Result<void> AtomicFile::prepare() {
-    if (m_fd < 0) {
-        return fileError(FileAction::Write, m_target, EBADF);
-    }
-    if (m_mode == Mode::WriteThrough) {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        if (rc != 0 && errno != EINTR) {
-            return fileError(FileAction::Write, m_target, errno);
-        }
-        return {};
-    }
-    if (::fsync(m_fd) != 0 && errno != EINVAL) {
-        return fileError(FileAction::Write, m_target, errno);
-    }
-    if (m_mode == Mode::Named) {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        if (rc != 0) {
-            return fileError(FileAction::Write, m_target, errno);
-        }
-    }
-    return {};
-}
-
-namespace {
-
-// A free temporary name beside `target` for a link to `source` (a path, or /proc/self/fd/N).
-Result<fs::path> linkUnderTemporaryName(const fs::path& source, const fs::path& target,
-                                        const fs::path& message) {
-    fs::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".quillet-%08x", static_cast<unsigned>(random()));
-        const fs::path named = folder / name;
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return named;
-        }
-        if (errno != EEXIST) {
-            return fileError(FileAction::Write, message, errno);
-        }
-    }
-    return fileError(FileAction::Write, message, EEXIST);
-}
-
-// Swaps two names, or (where the file system cannot) keeps the target's old file under a second name
-// and renames the new one over it. Either way `staged` ends up naming the old file, except on a file
-// system without hard links either, where the old file is simply replaced and cannot be put back.
-int exchange(const fs::path& staged, const fs::path& target) {
-    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    const fs::path kept = staged.string() + "~";
-    if (::link(target.c_str(), kept.c_str()) != 0) {
-        // A file system with neither (FAT): the old file cannot be kept, only replaced, as a single
-        // atomic replace would.
-        return ::rename(staged.c_str(), target.c_str()) == 0 ? 0 : errno;
-    }
-    if (::rename(staged.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(kept.c_str());
-        return err;
-    }
-    return ::rename(kept.c_str(), staged.c_str()) == 0 ? 0 : errno;
-}
-
-} // namespace
-
 // Puts one prepared file at its target: linked or renamed in directly where the target does not exist,
 // otherwise exchanged with it, the old file staying under the temporary name until the whole commit
 // has succeeded.
@@ -922,118 +610,6 @@ Result<void> AtomicFile::place(Placed& placed) {
     }
     placed.oldCopy = staged;
     return {};
-}
-
-Result<void> AtomicFile::commitTogether(std::span<AtomicFile* const> files) {
-    if (std::all_of(files.begin(), files.end(),
-                    [](const AtomicFile* f) { return f->m_mode == Mode::Memory; })) {
-        for (AtomicFile* file : files) {
-            if (file->m_fd != -2) {
-                return fileError(FileAction::Write, file->m_target, EBADF);
-            }
-        }
-        for (AtomicFile* file : files) {
-            file->m_fd = -1;
-            memory_files::put(file->m_resolved, file->m_memory);
-            file->m_memory.clear();
-        }
-        return {};
-    }
-    const auto discardAll = [&] {
-        for (AtomicFile* file : files) {
-            file->discard();
-        }
-    };
-    for (AtomicFile* file : files) {
-        if (auto prepared = file->prepare(); !prepared) {
-            discardAll();
-            return prepared;
-        }
-    }
-    std::vector<Placed> placed;
-    placed.reserve(files.size());
-    {
-        // No terminating signal may come between the first file placed and the last: it would leave the
-        // group half new. Held back signals act once every file is in place or every one put back.
-        SignalHold hold;
-        std::optional<Error> failure;
-        for (std::size_t i = 0; i < files.size() && !failure; ++i) {
-            AtomicFile* file = files[i];
-            if (file->m_mode == Mode::WriteThrough) {
-                continue;
-            }
-            Placed& next = placed.emplace_back();
-            next.file = file;
-            if (g_signalPlacingAt.load() == static_cast<int>(i)) {
-                ::raise(g_signalWhilePlacing.load());
-            }
-            if (g_failPlacingAt.load() == static_cast<int>(i)) {
-                failure = fileError(FileAction::Write, file->m_target, EIO);
-                break;
-            }
-            if (auto done = file->place(next); !done) {
-                failure = done.error();
-                break;
-            }
-            next.done = true;
-        }
-        if (failure) {
-            // Put back in reverse order what was placed: an old file renamed over the new one, a new
-            // file that had no old one removed.
-            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-                if (!it->done) {
-                    continue;
-                }
-                if (!it->oldCopy.empty()) {
-                    ::rename(it->oldCopy.c_str(), it->file->m_resolved.c_str());
-                } else if (it->created) {
-                    ::unlink(it->file->m_resolved.c_str());
-                }
-            }
-            discardAll();
-            return *failure;
-        }
-        for (const Placed& p : placed) {
-            if (!p.oldCopy.empty()) {
-                ::unlink(p.oldCopy.c_str());
-            }
-        }
-    }
-    discardAll();
-    return {};
-}
-
-Result<void> AtomicFile::commit() {
-    AtomicFile* self = this;
-    return commitTogether(std::span(&self, 1));
-}
-
-void AtomicFile::discard() {
-    if (m_mode == Mode::Memory) {
-        m_fd = -1;
-        m_memory.clear();
-        return;
-    }
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_tempPath.empty()) {
-        ::unlink(m_tempPath.c_str());
-        unregisterTemporary(m_tempPath.string());
-        m_tempPath.clear();
-    }
-}
-
-Result<void> replaceFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    auto file = AtomicFile::create(target);
-    if (!file) {
-        return file.error();
-    }
-    if (auto written = file->write(bytes); !written) {
-        return written;
-    }
-    return file->commit();
 }
 
 fs::path nativePath(const fs::path& path) {

@@ -148,8 +148,11 @@ public:
 private:
     enum class Mode { Unnamed, Named, WriteThrough, Memory };
     struct Placed;
-    Result<void> prepare();
+    // Each system's own steps (FileIo.cpp, FileIoWindows.cpp): the temporary file or the output written
+    // through, and how a flushed file is put at its target.
+    static Result<AtomicFile> createOnDisk(const std::filesystem::path& target);
     Result<void> place(Placed& placed);
+    Result<void> prepare();
     AtomicFile(std::filesystem::path target, std::filesystem::path resolved, std::filesystem::path tempPath,
                int fd, Mode mode, bool targetExisted);
 

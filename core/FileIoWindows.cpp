@@ -36,8 +36,7 @@
 namespace quillet {
 
 namespace fs = std::filesystem;
-using file_io_shared::inMemory;
-using file_io_shared::memoryFile;
+using file_io_shared::notARegularFile;
 
 fs::path nativePath(const fs::path& path) {
     const std::wstring& name = path.native();
@@ -187,10 +186,6 @@ int duplicateDescriptor(int fd) {
     return descriptorFor(copy, 0);
 }
 
-std::string utf8Name(const fs::path& path) {
-    return displayPath(path);
-}
-
 // Named temporary files that exist right now, removed when the console asks the process to end. Fixed
 // slots, so that the handler (which Windows runs on a thread of its own) reads nothing being freed.
 constexpr std::size_t kCleanupSlots = 32;
@@ -200,8 +195,6 @@ struct CleanupSlot {
     std::array<wchar_t, kSlotChars> path{};
 };
 CleanupSlot g_cleanup[kCleanupSlots];
-std::atomic<int> g_failPlacingAt{-1};
-std::atomic<int> g_signalPlacingAt{-1};
 
 // While a name is being made or files are being put in place, the console's request to end waits: the
 // handler notes it and the last step to finish acts on it.
@@ -237,21 +230,6 @@ void installCleanupHandler() {
     static std::once_flag once;
     std::call_once(once, [] { ::SetConsoleCtrlHandler(onConsoleEnd, TRUE); });
 }
-
-class SignalHold {
-public:
-    SignalHold() {
-        installCleanupHandler();
-        g_signalHolds.fetch_add(1);
-    }
-    SignalHold(const SignalHold&) = delete;
-    SignalHold& operator=(const SignalHold&) = delete;
-    ~SignalHold() {
-        if (g_signalHolds.fetch_sub(1) == 1 && g_heldRequest.exchange(false)) {
-            removeTemporariesAndExit();
-        }
-    }
-};
 
 void registerTemporary(const fs::path& path) {
     const std::wstring& name = path.native();
@@ -311,15 +289,9 @@ fs::path folderOf(const fs::path& target) {
 
 Error createError(const fs::path& target, const fs::path& folder, int err) {
     if (err == EACCES) {
-        return makeError(ErrorKind::FileError, "无法创建文件 " + displayPath(target) + "：文件夹 " +
-                                                   displayPath(folder) + " 没有写入权限");
+        return file_io_shared::folderNotWritable(target, folder);
     }
     return fileError(FileAction::Create, target, err);
-}
-
-Error notARegularFile(const fs::path& path) {
-    return makeError(ErrorKind::FileError,
-                     "无法打开文件 " + displayPath(path) + "：不是普通文件 (字库须是可随机读取的文件)");
 }
 
 bool isFolder(const fs::path& path) {
@@ -352,45 +324,6 @@ Result<int> openForReading(const fs::path& path, FileAction folderAction) {
 
 bool onDisk(int fd) {
     return ::GetFileType(handleOf(fd)) == FILE_TYPE_DISK;
-}
-
-// A file to be read at offsets: a regular file only.
-Result<int> openSeekable(const fs::path& path) {
-    auto fd = openForReading(path, FileAction::Read);
-    if (!fd) {
-        return fd;
-    }
-    if (!onDisk(*fd)) {
-        ::_close(*fd);
-        return notARegularFile(path);
-    }
-    return fd;
-}
-
-Result<std::size_t> readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out,
-                              const fs::path& path) {
-    HANDLE handle = handleOf(fd);
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const std::uint64_t at = offset + done;
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
-        DWORD n = 0;
-        if (!::ReadFile(handle, out.data() + done, chunk, &n, &where)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_HANDLE_EOF) {
-                break;
-            }
-            return fileError(FileAction::Read, path, errnoFromWindows(error));
-        }
-        if (n == 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
 }
 
 struct HandleFacts {
@@ -432,13 +365,103 @@ std::optional<FileIdentity> identityOfHandle(HANDLE handle, const std::wstring& 
         false, 0, 0};
 }
 
+// A free name beside `target` for its old file while a commit is under way.
+fs::path keptName(const fs::path& target) {
+    for (;;) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L".quillet-%08x", randomNumber());
+        fs::path kept = folderOf(target) / name;
+        if (::GetFileAttributesW(kept.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return kept;
+        }
+    }
+}
+
+constexpr DWORD kMoveFlags = MOVEFILE_WRITE_THROUGH;
+
+// Puts `replacement` in the place of the existing `target`, keeping the old file as `kept`. ReplaceFileW
+// keeps the target's attributes, security and creation time; where the volume cannot, the same is done
+// with two renames.
+int replaceKeeping(const fs::path& target, const fs::path& replacement, const fs::path& kept) {
+    if (::ReplaceFileW(target.c_str(), replacement.c_str(), kept.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                       nullptr, nullptr)) {
+        return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The old file is already under `kept`: put it back, and report the failure.
+        ::MoveFileExW(kept.c_str(), target.c_str(), kMoveFlags);
+        return errnoFromWindows(error);
+    }
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_REMOVE_REPLACED &&
+        error != ERROR_INVALID_PARAMETER && error != ERROR_CALL_NOT_IMPLEMENTED &&
+        error != ERROR_NOT_SUPPORTED) {
+        return errnoFromWindows(error);
+    }
+    if (!::MoveFileExW(target.c_str(), kept.c_str(), kMoveFlags)) {
+        return lastError();
+    }
+    if (!::MoveFileExW(replacement.c_str(), target.c_str(), kMoveFlags)) {
+        const int err = lastError();
+        ::MoveFileExW(kept.c_str(), target.c_str(), kMoveFlags);
+        return err;
+    }
+    return 0;
+}
+
 } // namespace
 
-Result<std::uint64_t> fileLength(const fs::path& path) {
-    if (inMemory()) {
-        const auto* file = memoryFile(path);
-        return file ? Result<std::uint64_t>(file->size()) : fileError(FileAction::Open, path, ENOENT);
+namespace file_io_system {
+
+Result<int> openSeekable(const fs::path& path, FileAction folderAction) {
+    auto fd = openForReading(path, folderAction);
+    if (!fd) {
+        return fd;
     }
+    if (!onDisk(*fd)) {
+        ::_close(*fd);
+        return notARegularFile(path);
+    }
+    return fd;
+}
+
+Result<int> openToTheEnd(const fs::path& path) {
+    return openForReading(path, FileAction::Open);
+}
+
+Result<std::size_t> readSome(int fd, std::span<std::uint8_t> out, std::optional<std::uint64_t> offset,
+                             const fs::path& path) {
+    OVERLAPPED where{};
+    if (offset) {
+        where.Offset = static_cast<DWORD>(*offset);
+        where.OffsetHigh = static_cast<DWORD>(*offset >> 32);
+    }
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out.size(), 1u << 30));
+    DWORD n = 0;
+    if (!::ReadFile(handleOf(fd), out.data(), chunk, &n, offset ? &where : nullptr)) {
+        const DWORD error = ::GetLastError();
+        // The end of the file; for a pipe, its writer closed it.
+        if (error == ERROR_HANDLE_EOF || (!offset && error == ERROR_BROKEN_PIPE)) {
+            return std::size_t{0};
+        }
+        return fileError(FileAction::Read, path, errnoFromWindows(error));
+    }
+    return static_cast<std::size_t>(n);
+}
+
+Result<std::optional<std::uint64_t>> sizeOnDisk(int fd, const fs::path& path) {
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        return fileError(FileAction::Read, path, EBADF);
+    }
+    LARGE_INTEGER size{};
+    if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) != 0) {
+        return std::optional<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart));
+    }
+    return std::optional<std::uint64_t>();
+}
+
+Result<std::uint64_t> lengthOnDisk(const fs::path& path) {
     auto fd = openForReading(path, FileAction::Open);
     if (!fd) {
         return fd.error();
@@ -458,183 +481,15 @@ Result<std::uint64_t> fileLength(const fs::path& path) {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-Result<FileRange> readFileRange(const fs::path& path, std::uint64_t offset, std::size_t size) {
-    if (inMemory()) {
-        const auto* file = memoryFile(path);
-        if (!file) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        FileRange range;
-        range.bytes.assign(size, 0);
-        if (offset < file->size()) {
-            range.bytesRead = std::min<std::uint64_t>(size, file->size() - offset);
-            std::copy_n(file->begin() + static_cast<std::ptrdiff_t>(offset), range.bytesRead,
-                        range.bytes.begin());
-        }
-        return range;
-    }
-    auto opened = openSeekable(path);
-    if (!opened) {
-        return opened.error();
-    }
-    FileRange range;
-    range.bytes.assign(size, 0);
-    auto done = readFully(*opened, offset, range.bytes, path);
-    ::_close(*opened);
-    if (!done) {
-        return done.error();
-    }
-    range.bytesRead = *done;
-    return range;
+void closeDescriptor(int fd) {
+    ::_close(fd);
 }
 
-Result<FileReader> FileReader::open(const fs::path& path) {
-    if (inMemory()) {
-        if (!memoryFile(path)) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        return FileReader(path, -1);
-    }
-    if (path != "-" && isFolder(path)) {
-        return fileError(FileAction::Open, path, EISDIR);
-    }
-    auto opened = openSeekable(path);
-    if (!opened) {
-        return opened.error();
-    }
-    return FileReader(path, *opened);
+std::vector<std::string> descriptorFolders() {
+    return {"/dev/fd/"};
 }
 
-FileReader::FileReader(FileReader&& other) noexcept : m_path(std::move(other.m_path)), m_fd(other.m_fd) {
-    other.m_fd = -1;
-}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) {
-            ::_close(m_fd);
-        }
-        m_path = std::move(other.m_path);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-FileReader::~FileReader() {
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-    }
-}
-
-Result<std::size_t> FileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (inMemory()) {
-        auto range = readFileRange(m_path, offset, out.size());
-        if (!range) {
-            return range.error();
-        }
-        std::copy(range->bytes.begin(), range->bytes.end(), out.begin());
-        return range->bytesRead;
-    }
-    auto done = readFully(m_fd, offset, out, m_path);
-    if (!done) {
-        return done.error();
-    }
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(*done), out.end(), std::uint8_t{0});
-    return *done;
-}
-
-Result<std::vector<std::uint8_t>> readWholeDescriptor(int fd, const std::string& name,
-                                                      std::uint64_t maxBytes) {
-    const fs::path path(name);
-    HANDLE handle = handleOf(fd);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-        return fileError(FileAction::Read, path, EBADF);
-    }
-    LARGE_INTEGER size{};
-    const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) != 0;
-    if (disk && static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-        return fileError(FileAction::Read, path, EFBIG);
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(disk ? static_cast<std::size_t>(size.QuadPart) + 1 : 4096);
-    std::vector<std::uint8_t> buffer(65536);
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
-            const DWORD error = ::GetLastError();
-            // The writer of a pipe closed it: the end of the input.
-            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
-                break;
-            }
-            return fileError(FileAction::Read, path, errnoFromWindows(error));
-        }
-        if (n == 0) {
-            break;
-        }
-        if (bytes.size() + n > maxBytes) {
-            return fileError(FileAction::Read, path, EFBIG);
-        }
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
-    }
-    return bytes;
-}
-
-Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uint64_t maxBytes) {
-    if (inMemory()) {
-        const auto* file = memoryFile(path);
-        if (!file) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        if (file->size() > maxBytes) {
-            return fileError(FileAction::Read, path, EFBIG);
-        }
-        return *file;
-    }
-    auto fd = openForReading(path, FileAction::Open);
-    if (!fd) {
-        return fd.error();
-    }
-    auto bytes = readWholeDescriptor(*fd, utf8Name(path), maxBytes);
-    ::_close(*fd);
-    return bytes;
-}
-
-std::optional<int> heldDescriptor(const fs::path& path) {
-    const std::string name = utf8Name(path);
-    if (name == "/dev/stdin") {
-        return 0;
-    }
-    if (name == "/dev/stdout") {
-        return 1;
-    }
-    if (name == "/dev/stderr") {
-        return 2;
-    }
-    std::string_view rest = name;
-    constexpr std::string_view prefix = "/dev/fd/";
-    if (!rest.starts_with(prefix)) {
-        return std::nullopt;
-    }
-    rest.remove_prefix(prefix.size());
-    if (rest.empty() || rest.size() > 9 ||
-        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    return std::stoi(std::string(rest));
-}
-
-std::optional<FileIdentity> descriptorIdentity(int fd) {
-    return identityOfHandle(handleOf(fd), {});
-}
-
-std::optional<FileIdentity> fileIdentity(const fs::path& path) {
-    if (inMemory() || path.empty()) {
-        return std::nullopt;
-    }
-    if (auto fd = heldDescriptor(path)) {
-        return descriptorIdentity(*fd);
-    }
+std::optional<FileIdentity> nameIdentity(const fs::path& path) {
     // No access asked: the volume and file index are read even of a file no one may read.
     HandleGuard handle(openExisting(path, 0, FILE_FLAG_BACKUP_SEMANTICS));
     if (!handle.valid()) {
@@ -645,134 +500,104 @@ std::optional<FileIdentity> fileIdentity(const fs::path& path) {
     return identityOfHandle(handle.get(), error ? nativePath(path).native() : absolute.native());
 }
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-    if (inMemory()) {
-        return a == b;
+std::optional<fs::path> fullName(const fs::path& path) {
+    std::error_code error;
+    fs::path full = fs::weakly_canonical(fs::absolute(nativePath(path), error), error);
+    if (error) {
+        return std::nullopt;
     }
-    const auto ia = fileIdentity(a);
-    const auto ib = fileIdentity(b);
-    if (ia && ib) {
-        return *ia == *ib;
-    }
-    if (ia || ib || a.empty() || b.empty()) {
-        return false;
-    }
-    std::error_code ea;
-    std::error_code eb;
-    const fs::path ra = fs::weakly_canonical(fs::absolute(nativePath(a), ea), ea);
-    const fs::path rb = fs::weakly_canonical(fs::absolute(nativePath(b), eb), eb);
-    // Names on Windows are compared without regard to case.
-    return !ea && !eb && ::CompareStringOrdinal(ra.c_str(), -1, rb.c_str(), -1, TRUE) == CSTR_EQUAL;
+    return full;
 }
 
-Result<void> writeInPlace(const fs::path& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    if (inMemory()) {
-        auto* file = memoryFile(path);
-        if (!file) {
-            return fileError(FileAction::Open, path, ENOENT);
-        }
-        if (file->size() < offset + bytes.size()) {
-            return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
-        }
-        std::copy(bytes.begin(), bytes.end(), file->begin() + static_cast<std::ptrdiff_t>(offset));
-        return {};
-    }
+bool sameFullName(const fs::path& a, const fs::path& b) {
+    // Names on Windows are compared without regard to case.
+    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+Result<OpenedInPlace> openInPlace(const fs::path& path) {
     if (isFolder(path)) {
         return fileError(FileAction::Open, path, EISDIR);
     }
     HANDLE handle = openExisting(path, GENERIC_READ | GENERIC_WRITE);
     if (handle == INVALID_HANDLE_VALUE) {
-        const int err = lastError();
-        return fileError(err == EACCES || err == EROFS ? FileAction::Write : FileAction::Open, path, err);
+        return file_io_shared::inPlaceOpenError(path, lastError());
     }
     const int fd = descriptorFor(handle, _O_RDWR);
     if (fd < 0) {
         return fileError(FileAction::Open, path, EMFILE);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::_close(fd); }
-    } closer{fd};
-    LARGE_INTEGER size{};
     if (!onDisk(fd)) {
+        ::_close(fd);
         return notARegularFile(path);
     }
+    LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle, &size)) {
-        return fileError(FileAction::Read, path, lastError());
+        const int err = lastError();
+        ::_close(fd);
+        return fileError(FileAction::Read, path, err);
     }
-    if (static_cast<std::uint64_t>(size.QuadPart) < offset + bytes.size()) {
-        return makeError(ErrorKind::FileTooShort, "文件 " + displayPath(path) + " 太短，无法写入");
+    return OpenedInPlace{fd, static_cast<std::uint64_t>(size.QuadPart)};
+}
+
+int finishInPlace(int fd) {
+    const int err = ::FlushFileBuffers(handleOf(fd)) ? 0 : lastError();
+    ::_close(fd);
+    return err;
+}
+
+int finishWriteThrough(int fd) {
+    ::_close(fd);
+    return 0;
+}
+
+int flushToDisk(int fd) {
+    return ::FlushFileBuffers(handleOf(fd)) ? 0 : lastError();
+}
+
+int closeFlushed(int fd) {
+    return ::_close(fd) == 0 ? 0 : EIO;
+}
+
+void removeFile(const fs::path& path) {
+    ::DeleteFileW(path.c_str());
+}
+
+void putBack(const fs::path& oldCopy, const fs::path& target) {
+    ::MoveFileExW(oldCopy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | kMoveFlags);
+}
+
+void forgetTemporary(const fs::path& path) {
+    unregisterTemporary(path);
+}
+
+SignalHold::SignalHold() {
+    installCleanupHandler();
+    g_signalHolds.fetch_add(1);
+}
+
+SignalHold::~SignalHold() {
+    if (g_signalHolds.fetch_sub(1) == 1 && g_heldRequest.exchange(false)) {
+        removeTemporariesAndExit();
     }
-    // The bytes a failed write replaced are put back, so that the range is never half new.
-    std::vector<std::uint8_t> old(bytes.size());
-    if (auto kept = readFully(fd, offset, old, path); !kept) {
-        return kept.error();
-    }
-    if (const int err = writeAll(fd, bytes, offset); err != 0) {
-        (void)writeAll(fd, old, offset);
-        return fileError(FileAction::Write, path, err);
-    }
-    if (!::FlushFileBuffers(handle)) {
-        return fileError(FileAction::Write, path, lastError());
-    }
-    return {};
+}
+
+void requestEndForTest(int) {
+    (void)onConsoleEnd(CTRL_C_EVENT);
+}
+
+} // namespace file_io_system
+
+using file_io_system::SignalHold;
+
+std::optional<FileIdentity> descriptorIdentity(int fd) {
+    return identityOfHandle(handleOf(fd), {});
 }
 
 void setUnnamedTemporaryFiles(bool) {
     // Windows has no unnamed temporary files: the named one is the only kind.
 }
 
-void failPlacingFileAt(int position) {
-    g_failPlacingAt.store(position);
-}
-
-void signalWhilePlacingFileAt(int position, int) {
-    g_signalPlacingAt.store(position);
-}
-
-AtomicFile::AtomicFile(fs::path target, fs::path resolved, fs::path tempPath, int fd, Mode mode,
-                       bool targetExisted)
-    : m_target(std::move(target)), m_resolved(std::move(resolved)), m_tempPath(std::move(tempPath)), m_fd(fd),
-      m_mode(mode), m_targetExisted(targetExisted) {}
-
-AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_resolved(std::move(other.m_resolved)),
-      m_tempPath(std::move(other.m_tempPath)), m_fd(other.m_fd), m_mode(other.m_mode),
-      m_targetExisted(other.m_targetExisted), m_memory(std::move(other.m_memory)) {
-    other.m_fd = -1;
-    other.m_tempPath.clear();
-}
-
-AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
-    if (this != &other) {
-        discard();
-        m_target = std::move(other.m_target);
-        m_resolved = std::move(other.m_resolved);
-        m_tempPath = std::move(other.m_tempPath);
-        m_fd = other.m_fd;
-        m_mode = other.m_mode;
-        m_targetExisted = other.m_targetExisted;
-        m_memory = std::move(other.m_memory);
-        other.m_fd = -1;
-        other.m_tempPath.clear();
-    }
-    return *this;
-}
-
-AtomicFile::~AtomicFile() {
-    discard();
-}
-
-Result<AtomicFile> AtomicFile::create(const fs::path& target) {
-    if (target.empty()) {
-        return makeError(ErrorKind::FileError, "无法创建文件：没有给出文件名");
-    }
-    if (inMemory()) {
-        if (target.filename().empty()) {
-            return fileError(FileAction::Create, target, EISDIR);
-        }
-        return AtomicFile(target, target, {}, -2, Mode::Memory, memoryFile(target) != nullptr);
-    }
+Result<AtomicFile> AtomicFile::createOnDisk(const fs::path& target) {
     if (auto held = heldDescriptor(target)) {
         // The handle the program already holds (standard output for "-"): written through.
         const int fd = duplicateDescriptor(*held);
@@ -805,9 +630,7 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
                 return AtomicFile(target, target, {}, fd, Mode::WriteThrough, true);
             }
             if (facts.known && facts.info.nNumberOfLinks > 1) {
-                return makeError(ErrorKind::FileError,
-                                 "无法写入文件 " + displayPath(target) +
-                                     "：文件有多个硬链接，替换它会使其他链接仍是旧内容，因此不写入");
+                return file_io_shared::manyHardLinks(target);
             }
             if (facts.known && (facts.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
                 return fileError(FileAction::Write, target, EACCES);
@@ -875,98 +698,6 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uin
     return 0;
 }
 
-Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
-    if (m_mode == Mode::Memory && m_fd == -2) {
-        m_memory.insert(m_memory.end(), bytes.begin(), bytes.end());
-        return {};
-    }
-    if (m_fd < 0) {
-        return fileError(FileAction::Write, m_target, EBADF);
-    }
-    if (const int err = writeAll(m_fd, bytes); err != 0) {
-        discard();
-        return fileError(FileAction::Write, m_target, err);
-    }
-    return {};
-}
-
-struct AtomicFile::Placed {
-    AtomicFile* file = nullptr;
-    bool created = false; // the target did not exist and now does: undone by removing it
-    fs::path oldCopy;     // the target's old file under a temporary name: undone by moving it back
-    bool done = false;
-};
-
-// Flushes the file to the disk and closes it (a file that is open cannot be renamed over another); a
-// file written through is finished here, since nothing can undo it.
-Result<void> AtomicFile::prepare() {
-    if (m_fd < 0) {
-        return fileError(FileAction::Write, m_target, EBADF);
-    }
-    if (m_mode == Mode::WriteThrough) {
-        ::_close(m_fd);
-        m_fd = -1;
-        return {};
-    }
-    if (!::FlushFileBuffers(handleOf(m_fd))) {
-        return fileError(FileAction::Write, m_target, lastError());
-    }
-    const int rc = ::_close(m_fd);
-    m_fd = -1;
-    if (rc != 0) {
-        return fileError(FileAction::Write, m_target, EIO);
-    }
-    return {};
-}
-
-namespace {
-
-// A free name beside `target` for its old file while a commit is under way.
-fs::path keptName(const fs::path& target) {
-    for (;;) {
-        wchar_t name[32];
-        std::swprintf(name, 32, L".quillet-%08x", randomNumber());
-        fs::path kept = folderOf(target) / name;
-        if (::GetFileAttributesW(kept.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            return kept;
-        }
-    }
-}
-
-constexpr DWORD kMoveFlags = MOVEFILE_WRITE_THROUGH;
-
-// Puts `replacement` in the place of the existing `target`, keeping the old file as `kept`. ReplaceFileW
-// keeps the target's attributes, security and creation time; where the volume cannot, the same is done
-// with two renames.
-int replaceKeeping(const fs::path& target, const fs::path& replacement, const fs::path& kept) {
-    if (::ReplaceFileW(target.c_str(), replacement.c_str(), kept.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
-                       nullptr, nullptr)) {
-        return 0;
-    }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-        // The old file is already under `kept`: put it back, and report the failure.
-        ::MoveFileExW(kept.c_str(), target.c_str(), kMoveFlags);
-        return errnoFromWindows(error);
-    }
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_REMOVE_REPLACED &&
-        error != ERROR_INVALID_PARAMETER && error != ERROR_CALL_NOT_IMPLEMENTED &&
-        error != ERROR_NOT_SUPPORTED) {
-        return errnoFromWindows(error);
-    }
-    if (!::MoveFileExW(target.c_str(), kept.c_str(), kMoveFlags)) {
-        return lastError();
-    }
-    if (!::MoveFileExW(replacement.c_str(), target.c_str(), kMoveFlags)) {
-        const int err = lastError();
-        ::MoveFileExW(kept.c_str(), target.c_str(), kMoveFlags);
-        return err;
-    }
-    return 0;
-}
-
-} // namespace
-
 Result<void> AtomicFile::place(Placed& placed) {
     if (::MoveFileExW(m_tempPath.c_str(), m_resolved.c_str(), kMoveFlags)) {
         placed.created = true;
@@ -986,116 +717,6 @@ Result<void> AtomicFile::place(Placed& placed) {
     m_tempPath.clear();
     placed.oldCopy = kept;
     return {};
-}
-
-Result<void> AtomicFile::commitTogether(std::span<AtomicFile* const> files) {
-    if (std::all_of(files.begin(), files.end(),
-                    [](const AtomicFile* f) { return f->m_mode == Mode::Memory; })) {
-        for (AtomicFile* file : files) {
-            if (file->m_fd != -2) {
-                return fileError(FileAction::Write, file->m_target, EBADF);
-            }
-        }
-        for (AtomicFile* file : files) {
-            file->m_fd = -1;
-            memory_files::put(file->m_resolved, file->m_memory);
-            file->m_memory.clear();
-        }
-        return {};
-    }
-    const auto discardAll = [&] {
-        for (AtomicFile* file : files) {
-            file->discard();
-        }
-    };
-    for (AtomicFile* file : files) {
-        if (auto prepared = file->prepare(); !prepared) {
-            discardAll();
-            return prepared;
-        }
-    }
-    std::vector<Placed> placed;
-    placed.reserve(files.size());
-    {
-        // No request to end may come between the first file placed and the last.
-        SignalHold hold;
-        std::optional<Error> failure;
-        for (std::size_t i = 0; i < files.size() && !failure; ++i) {
-            AtomicFile* file = files[i];
-            if (file->m_mode == Mode::WriteThrough) {
-                continue;
-            }
-            Placed& next = placed.emplace_back();
-            next.file = file;
-            if (g_signalPlacingAt.load() == static_cast<int>(i)) {
-                (void)onConsoleEnd(CTRL_C_EVENT);
-            }
-            if (g_failPlacingAt.load() == static_cast<int>(i)) {
-                failure = fileError(FileAction::Write, file->m_target, EIO);
-                break;
-            }
-            if (auto done = file->place(next); !done) {
-                failure = done.error();
-                break;
-            }
-            next.done = true;
-        }
-        if (failure) {
-            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-                if (!it->done) {
-                    continue;
-                }
-                if (!it->oldCopy.empty()) {
-                    ::MoveFileExW(it->oldCopy.c_str(), it->file->m_resolved.c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | kMoveFlags);
-                } else if (it->created) {
-                    ::DeleteFileW(it->file->m_resolved.c_str());
-                }
-            }
-            discardAll();
-            return *failure;
-        }
-        for (const Placed& p : placed) {
-            if (!p.oldCopy.empty()) {
-                ::DeleteFileW(p.oldCopy.c_str());
-            }
-        }
-    }
-    discardAll();
-    return {};
-}
-
-Result<void> AtomicFile::commit() {
-    AtomicFile* self = this;
-    return commitTogether(std::span(&self, 1));
-}
-
-void AtomicFile::discard() {
-    if (m_mode == Mode::Memory) {
-        m_fd = -1;
-        m_memory.clear();
-        return;
-    }
-    if (m_fd >= 0) {
-        ::_close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_tempPath.empty()) {
-        ::DeleteFileW(m_tempPath.c_str());
-        unregisterTemporary(m_tempPath);
-        m_tempPath.clear();
-    }
-}
-
-Result<void> replaceFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    auto file = AtomicFile::create(target);
-    if (!file) {
-        return file.error();
-    }
-    if (auto written = file->write(bytes); !written) {
-        return written;
-    }
-    return file->commit();
 }
 
 } // namespace quillet

@@ -1,7 +1,7 @@
 #include "FontMapper.h"
 
 #include "FontFiles.h"
-#include "Utf.h"
+#include "FontMapperShared.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -402,9 +400,14 @@ std::optional<FontChoice> tableFace(const TableEntry& entry, int fcWeight, bool 
     return std::nullopt;
 }
 
-// Routes 1 to 3: the family itself, fontconfig's strong substitute, our table. Nothing when none applies.
-std::optional<FontChoice> lookUpName(const std::string& face, int fcWeight, bool italic, int pixelSize,
+} // namespace
+
+namespace font_system {
+
+// Routes 1 to 3: the family itself, fontconfig's strong substitute, our table.
+std::optional<FontChoice> lookUpName(const std::string& face, int weight, bool italic, int pixelSize,
                                      FT_Library library) {
+    const int fcWeight = FcWeightFromOpenType(weight);
     auto found = bestMatch(face, fcWeight, italic, ForChineseText::No);
     if (found) {
         const auto named = std::find_if(found->families.begin(), found->families.end(),
@@ -436,9 +439,10 @@ std::optional<FontChoice> lookUpName(const std::string& face, int fcWeight, bool
     return std::nullopt;
 }
 
-std::optional<FontChoice> chineseFallback(const std::string& face, int fcWeight, bool italic, int pixelSize,
+// Route 4: fontconfig's best match for simplified Chinese text.
+std::optional<FontChoice> chineseFallback(const std::string& face, int weight, bool italic, int pixelSize,
                                           FT_Library library) {
-    auto best = bestMatch(face, fcWeight, italic, ForChineseText::Yes);
+    auto best = bestMatch(face, FcWeightFromOpenType(weight), italic, ForChineseText::Yes);
     if (!best) {
         return std::nullopt;
     }
@@ -448,97 +452,20 @@ std::optional<FontChoice> chineseFallback(const std::string& face, int fcWeight,
     return choice;
 }
 
-std::vector<std::string> closeNames(const std::string& face) {
+// Every installed family and the Windows names of our table.
+std::set<std::string> namesToSuggest() {
     std::set<std::string> pool = installedFamilyNames();
     for (const TableEntry& entry : g_windowsFaces) {
         pool.emplace(entry.windowsName);
     }
-    return closeNamesAmong(face, pool);
+    return pool;
 }
 
-Error unknownFontError(const std::string& face) {
-    std::string message = "找不到字体 \"" + face + "\"";
-    const std::vector<std::string> close = closeNames(face);
-    if (close.empty()) {
-        message += ", 也没有名称相近的已安装字体";
-    } else {
-        message += "; 相近的字体:";
-        for (std::size_t i = 0; i < close.size(); ++i) {
-            message += (i == 0 ? " " : ", ") + close[i];
-        }
-    }
-    return makeError(ErrorKind::Invalid, message + " (已安装的中文字体可用 fc-list :lang=zh family 列出)");
+std::string_view whereFontsAreListed() {
+    return "已安装的中文字体可用 fc-list :lang=zh family 列出";
 }
 
-enum class UnknownName { Fallback, Refuse };
-
-Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unknown,
-                       const std::filesystem::path& fileFolder = {}) {
-    using Key = std::tuple<std::u16string, int, bool, int>;
-    static std::mutex s_mutex;
-    static std::map<Key, FontChoice> s_cache;
-
-    const std::string face = utf16ToUtf8(logFont.faceName());
-    pixelSize = std::max(pixelSize, 0);
-    if (face.empty() && unknown == UnknownName::Refuse) {
-        return makeError(ErrorKind::Invalid, "没有给出字体名称");
-    }
-    // A font file is looked at every time: it is the user's own and may change between runs.
-    if (auto file = fontFilePath(face, fileFolder)) {
-        if (!file->problem) {
-            return openFontFile(file->file, file->index, pixelSize);
-        }
-        // The window falls back to a face by name as for any unknown name; the command line says what
-        // is wrong with the file the user named.
-        if (unknown == UnknownName::Refuse) {
-            return makeError(ErrorKind::Invalid, *file->problem);
-        }
-    }
-
-    const int weight = weightClass(logFont.lfWeight);
-    const bool italic = logFont.lfItalic != 0;
-    Key key{logFont.faceName(), weight, italic, pixelSize};
-
-    // fontconfig's own locking has had gaps in older releases; one lock around all our use costs nothing
-    // next to the rendering that follows a lookup.
-    std::lock_guard lock(s_mutex);
-    auto cached = s_cache.find(key);
-    if (cached == s_cache.end()) {
-        const FreeTypePtr library = openFreeType();
-        const int fcWeight = FcWeightFromOpenType(weight);
-        std::optional<FontChoice> choice;
-        if (!face.empty()) {
-            choice = lookUpName(face, fcWeight, italic, pixelSize, library.get());
-        }
-        if (!choice) {
-            choice = chineseFallback(face, fcWeight, italic, pixelSize, library.get());
-        }
-        if (!choice) {
-            return makeError(ErrorKind::Invalid,
-                             "找不到可用的字体: " + (face.empty() ? std::string("(默认)") : face));
-        }
-        cached = s_cache.emplace(std::move(key), *choice).first;
-    }
-    if (cached->second.match == FontMatch::Fallback && unknown == UnknownName::Refuse) {
-        return unknownFontError(face);
-    }
-    return cached->second;
-}
-
-} // namespace
-
-Result<FontChoice> mapFont(const LogFontW& logFont, int pixelSize) {
-    return map(logFont, pixelSize, UnknownName::Fallback);
-}
-
-Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize) {
-    return map(logFont, pixelSize, UnknownName::Refuse);
-}
-
-Result<FontChoice> mapLibraryFont(const LogFontW& logFont, const std::filesystem::path& libraryFolder) {
-    return map(logFont, 0, UnknownName::Fallback,
-               libraryFolder.empty() ? std::filesystem::path(".") : libraryFolder);
-}
+} // namespace font_system
 
 FaceNames listedFaceNames(const FontChoice& choice) {
     PatternPtr pattern(FcPatternCreate());

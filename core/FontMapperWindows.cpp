@@ -7,6 +7,7 @@
 #include "FontMapper.h"
 
 #include "FontFiles.h"
+#include "FontMapperShared.h"
 #include "Utf.h"
 
 #include <windows.h>
@@ -15,11 +16,8 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <tuple>
 
 namespace quillet {
 
@@ -206,86 +204,36 @@ LOGFONTW requestFor(const std::string& face, int weight, bool italic, BYTE chars
     return request;
 }
 
-Error unknownFontError(const std::string& face) {
-    std::string message = "找不到字体 \"" + face + "\"";
-    const std::vector<std::string> close = closeNamesAmong(face, installedFamilyNames());
-    if (close.empty()) {
-        message += ", 也没有名称相近的已安装字体";
-    } else {
-        message += "; 相近的字体:";
-        for (std::size_t i = 0; i < close.size(); ++i) {
-            message += (i == 0 ? " " : ", ") + close[i];
-        }
-    }
-    return makeError(ErrorKind::Invalid, message + " (已安装的字体见 Windows 设置的“字体”页)");
-}
-
-enum class UnknownName { Fallback, Refuse };
-
-Result<FontChoice> map(const LogFontW& logFont, int pixelSize, UnknownName unknown,
-                       const std::filesystem::path& fileFolder = {}) {
-    using Key = std::tuple<std::u16string, int, bool, int>;
-    static std::mutex s_mutex;
-    static std::map<Key, FontChoice> s_cache;
-
-    const std::string face = utf16ToUtf8(logFont.faceName());
-    pixelSize = std::max(pixelSize, 0);
-    if (face.empty() && unknown == UnknownName::Refuse) {
-        return makeError(ErrorKind::Invalid, "没有给出字体名称");
-    }
-    if (auto file = fontFilePath(face, fileFolder)) {
-        if (!file->problem) {
-            return openFontFile(file->file, file->index, pixelSize);
-        }
-        if (unknown == UnknownName::Refuse) {
-            return makeError(ErrorKind::Invalid, *file->problem);
-        }
-    }
-    const int weight = weightClass(logFont.lfWeight);
-    const bool italic = logFont.lfItalic != 0;
-    Key key{logFont.faceName(), weight, italic, pixelSize};
-
-    std::lock_guard lock(s_mutex);
-    auto cached = s_cache.find(key);
-    if (cached == s_cache.end()) {
-        const FreeTypePtr library = openFreeType();
-        std::optional<FontChoice> choice;
-        // The named family where it is installed; otherwise the mapper's choice for Chinese text.
-        if (!face.empty() && installed(face)) {
-            choice = systemFace(requestFor(face, weight, italic, DEFAULT_CHARSET), pixelSize,
-                                FontMatch::Exact, library.get());
-        }
-        if (!choice) {
-            choice =
-                systemFace(requestFor(face, weight, italic, GB2312_CHARSET), pixelSize,
-                           chineseWindowsFace(face) ? FontMatch::Table : FontMatch::Fallback, library.get());
-        }
-        if (!choice) {
-            return makeError(ErrorKind::Invalid,
-                             "找不到可用的字体: " + (face.empty() ? std::string("(默认)") : face));
-        }
-        cached = s_cache.emplace(std::move(key), *choice).first;
-    }
-    if (cached->second.match == FontMatch::Fallback && unknown == UnknownName::Refuse) {
-        return unknownFontError(face);
-    }
-    return cached->second;
-}
-
 } // namespace
 
-Result<FontChoice> mapFont(const LogFontW& logFont, int pixelSize) {
-    return map(logFont, pixelSize, UnknownName::Fallback);
+namespace font_system {
+
+// The named family where it is installed, as the font mapper gives it.
+std::optional<FontChoice> lookUpName(const std::string& face, int weight, bool italic, int pixelSize,
+                                     FT_Library library) {
+    if (!installed(face)) {
+        return std::nullopt;
+    }
+    return systemFace(requestFor(face, weight, italic, DEFAULT_CHARSET), pixelSize, FontMatch::Exact,
+                      library);
 }
 
-Result<FontChoice> mapFontStrictly(const LogFontW& logFont, int pixelSize) {
-    return map(logFont, pixelSize, UnknownName::Refuse);
+// The mapper's choice for Chinese text; for one of the Chinese Windows faces that is its stand-in.
+std::optional<FontChoice> chineseFallback(const std::string& face, int weight, bool italic, int pixelSize,
+                                          FT_Library library) {
+    return systemFace(requestFor(face, weight, italic, GB2312_CHARSET), pixelSize,
+                      chineseWindowsFace(face) ? FontMatch::Table : FontMatch::Fallback, library);
 }
 
-Result<FontChoice> mapLibraryFont(const LogFontW& logFont, const std::filesystem::path& libraryFolder) {
-    return map(logFont, 0, UnknownName::Fallback,
-               libraryFolder.empty() ? std::filesystem::path(".") : libraryFolder);
+std::set<std::string> namesToSuggest() {
+    return installedFamilyNames();
 }
+
+std::string_view whereFontsAreListed() {
+    return "已安装的字体见 Windows 设置的“字体”页";
+}
+
+} // namespace font_system
 
 FaceNames listedFaceNames(const FontChoice& choice) {
     // The toolkit's font database on Windows lists faces by the names the system gives them.
