@@ -26,11 +26,16 @@ namespace {
 std::atomic<int> g_failPlacingAt{-1};
 std::atomic<int> g_signalPlacingAt{-1};
 std::atomic<int> g_signalWhilePlacing{0};
+std::atomic<bool> g_failFlushingFolder{false};
 
 } // namespace
 
 void failPlacingFileAt(int position) {
     g_failPlacingAt.store(position);
+}
+
+void failFlushingFolders(bool fail) {
+    g_failFlushingFolder.store(fail);
 }
 
 void signalWhilePlacingFileAt(int position, int signalNumber) {
@@ -199,6 +204,18 @@ Result<void> AtomicFile::commitTogether(std::span<AtomicFile* const> files) {
         }
     }
     discardAll();
+    // Every file is in place; only once their folders hold the new names on the disk is that said.
+    std::vector<fs::path> folders;
+    for (const Placed& p : placed) {
+        const fs::path folder = p.file->m_resolved.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
+            continue;
+        }
+        folders.push_back(folder);
+        if (const int err = g_failFlushingFolder.load() ? EIO : sys::flushFolder(folder); err != 0) {
+            return fileError(FileAction::Write, p.file->m_target, err);
+        }
+    }
     return {};
 }
 

@@ -396,6 +396,18 @@ int closeFlushed(int fd) {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
+int flushFolder(const fs::path& folder) {
+    // A folder that can be written but not read cannot be opened to flush: nothing more can be done.
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    // EINVAL, EROFS: a file system that does not flush folders, which has nothing waiting either.
+    const int err = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
 void removeFile(const fs::path& path) {
     ::unlink(path.c_str());
 }

@@ -87,6 +87,10 @@ int finishWriteThrough(int fd);
 int flushToDisk(int fd);
 // Closes a flushed temporary file before its name is moved: 0, or the error number to report.
 int closeFlushed(int fd);
+// Flushes a folder's entries to the disk after names in it moved, so that a file reported in place is
+// still there after a power loss: 0, or the error number to report. 0 where the system moves names
+// through to the disk itself, and for a folder that cannot be opened or flushed at all.
+int flushFolder(const std::filesystem::path& folder);
 // Removes a file by name; a failure is not reported (it is a clean-up).
 void removeFile(const std::filesystem::path& path);
 // Moves the target's old file back over it while a failed commit is undone.

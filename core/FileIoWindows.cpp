@@ -558,6 +558,12 @@ int closeFlushed(int fd) {
     return ::_close(fd) == 0 ? 0 : EIO;
 }
 
+int flushFolder(const fs::path&) {
+    // Names are moved with MOVEFILE_WRITE_THROUGH (and ReplaceFileW), which returns once they are on the
+    // disk.
+    return 0;
+}
+
 void removeFile(const fs::path& path) {
     ::DeleteFileW(path.c_str());
 }

@@ -29,6 +29,9 @@ void setUnnamedTemporaryFiles(bool allowed);
 // Tests make the commit of several files fail as the system would (EIO) when it comes to put the file
 // at this position (0-based) in place, to see the ones already placed put back; -1 turns it off.
 void failPlacingFileAt(int position);
+// Tests make the flush of the folders after a commit fail as the system would (EIO): every file is in
+// place, but the commit reports the error.
+void failFlushingFolders(bool fail);
 // Tests raise `signalNumber` just before the file at this position is put in place; -1 turns it off.
 void signalWhilePlacingFileAt(int position, int signalNumber);
 

@@ -192,6 +192,27 @@ TEST(CommitTogetherTest, AllNewOrAllAsTheyWere) {
     }
 }
 
+// A commit says it is done only once the folder holds the new names on the disk: when that flush fails
+// the error is reported, although the files are already in place (nothing is left half-written).
+TEST(CommitTogetherTest, AFolderThatCannotBeFlushedIsReported) {
+    TempDir dir;
+    writeBytes(dir / "a.c", {1});
+    auto c = AtomicFile::create(dir / "a.c");
+    auto h = AtomicFile::create(dir / "a.h");
+    ASSERT_TRUE(c.ok() && h.ok());
+    ASSERT_TRUE(c->write(std::vector<std::uint8_t>{10}).ok());
+    ASSERT_TRUE(h->write(std::vector<std::uint8_t>{20}).ok());
+    failFlushingFolders(true);
+    AtomicFile* files[] = {&*c, &*h};
+    const Result<void> committed = AtomicFile::commitTogether(files);
+    failFlushingFolders(false);
+    ASSERT_FALSE(committed.ok());
+    EXPECT_NE(committed.error().message.find("a.c"), std::string::npos) << committed.error().message;
+    EXPECT_EQ(readBytes(dir / "a.c"), std::vector<std::uint8_t>{10});
+    EXPECT_EQ(readBytes(dir / "a.h"), std::vector<std::uint8_t>{20});
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.c", "a.h"}));
+}
+
 // The one window the file module cannot close: SIGKILL between putting the first and the second file of
 // a group in place. The target of the first is new, the second's is old, and the first's old contents
 // are kept under a temporary name beside it, so that nothing is lost; every other moment leaves all old
