@@ -348,7 +348,10 @@ void CMainDlg::OnChooseFont() {
 void CMainDlg::OnFitGlyphs() {
     Result<FitResult> fit = [this] {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        auto result = fitGlyphs(m_params, FitSettings{m_fitGapAction->isChecked() ? 1 : 0});
+        FitSettings settings{m_fitGapAction->isChecked() ? 1 : 0};
+        // The glyphs it draws at the size it chooses are the library's when it is made next.
+        settings.keepDrawn = true;
+        auto result = fitGlyphs(m_params, settings);
         QGuiApplication::restoreOverrideCursor();
         return result;
     }();
@@ -362,12 +365,14 @@ void CMainDlg::OnFitGlyphs() {
     m_spinXOffset->SetPos(fitted.xOffset);
     m_spinYOffset->SetPos(fitted.yOffset);
     m_params.logFont = fitted.logFont;
+    m_fitDrawn = fit->drawn;
     showFontInfo();
     refreshPreview();
 }
 
 void CMainDlg::leaveFit() {
     m_params.logFont.lfClipPrecision = LogFontW().lfClipPrecision;
+    m_fitDrawn.reset();
 }
 
 void CMainDlg::showFontInfo() {
@@ -479,7 +484,7 @@ void CMainDlg::OnGenerateLibrary() {
     }
     m_btnGenerate->setEnabled(false);
     m_runGlyph = GlyphBitmap();
-    m_run.start(m_params, path);
+    m_run.start(m_params, path, m_fitDrawn);
     m_generationTimer.start();
 }
 

@@ -119,6 +119,8 @@ private:
     UpDownControl* m_spinYOffset = nullptr;
     UpDownControl* m_spinXOffset = nullptr;
     GlyphParams m_params;
+    // The glyphs the last fit drew at its size, for the next library made with it; gone once the fit is left.
+    std::shared_ptr<const DrawnGlyphs> m_fitDrawn;
     Rasteriser m_rasteriser;
     GlyphBitmap m_glyphBitmap;
     std::optional<std::pair<char16_t, GlyphParams>> m_glyphRendered; // what m_glyphBitmap shows

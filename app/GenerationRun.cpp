@@ -10,7 +10,8 @@ GenerationRun::~GenerationRun() {
     cancelAndWait();
 }
 
-void GenerationRun::start(const GlyphParams& params, const std::filesystem::path& target) {
+void GenerationRun::start(const GlyphParams& params, const std::filesystem::path& target,
+                          std::shared_ptr<const DrawnGlyphs> drawn) {
     if (isRunning()) {
         return;
     }
@@ -23,6 +24,7 @@ void GenerationRun::start(const GlyphParams& params, const std::filesystem::path
     GenerationJob job;
     job.params = params;
     job.target = target;
+    job.drawnGlyphs = std::move(drawn);
     job.onProgress = [this, observer = m_progressObserver](std::uint32_t done) {
         m_glyphsDone.store(done, std::memory_order_relaxed);
         if (observer) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -31,8 +32,10 @@ public:
     GenerationRun(const GenerationRun&) = delete;
     GenerationRun& operator=(const GenerationRun&) = delete;
 
-    // Starts a run; does nothing while one is running.
-    void start(const GlyphParams& params, const std::filesystem::path& target);
+    // Starts a run; does nothing while one is running. `drawn`: glyphs the fit drew at these parameters'
+    // font and size, placed rather than drawn again (ignored where they were drawn for another).
+    void start(const GlyphParams& params, const std::filesystem::path& target,
+               std::shared_ptr<const DrawnGlyphs> drawn = nullptr);
     // Asks the run to stop and waits until it has; finished() is then not emitted. Does nothing when
     // no run is going.
     void cancelAndWait();

@@ -159,6 +159,7 @@ private slots:
     void firstClipLineFollowsTheFirstPaint();
     void fitFromTheContextMenuSetsHeightAndOffsets();
     void fitKeepsTheChosenGapFree();
+    void fittedLibraryIsTheSameAsOneDrawnAfresh();
     void generatesALibraryWhileTheWindowStaysUsable();
     void generationWithoutConfirmedNameDoesNothing();
     void generationFailureIsReportedAndTheButtonComesBack();
@@ -450,6 +451,26 @@ void MainDlgTest::fitKeepsTheChosenGapFree() {
             QVERIFY2(!glyph.dot(15, i) && !glyph.dot(i, 15), qPrintable(QString(QChar(code))));
         }
     }
+}
+
+// After the fit the library places the glyphs the fit drew instead of drawing them again: the file is the
+// one a run drawing every glyph itself writes with the same parameters, to the byte.
+void MainDlgTest::fittedLibraryIsTheSameAsOneDrawnAfresh() {
+    Window w;
+    chooseZenHei16(w);
+    w.dlg.fitAction()->trigger();
+    QCOMPARE(w.dlg.params().logFont.lfClipPrecision, std::uint8_t{1});
+    TempDir dir;
+    const std::filesystem::path fromWindow = dir / "window.bin";
+    w.prompter.saveAnswers.enqueue(QString::fromStdString(fromWindow.string()));
+    QTest::mouseClick(w.button(kIdGenerate), Qt::LeftButton);
+    QVERIFY(w.waitForGenerationEnd());
+
+    GenerationJob afresh;
+    afresh.params = w.dlg.generationRun().params();
+    afresh.target = dir / "afresh.bin";
+    QVERIFY(generateLibrary(afresh).ok());
+    QVERIFY(quillet::test::readBytes(fromWindow) == quillet::test::readBytes(afresh.target));
 }
 
 void MainDlgTest::generatesALibraryWhileTheWindowStaysUsable() {
