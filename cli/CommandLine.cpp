@@ -20,8 +20,13 @@ struct CommandEntry {
     CommandFunction run;
     std::string_view usage;
     std::string_view summary;
-    int failed = kExitFailed; // the status of an error that is no usage error
+    int failed = kExitFailed;         // the status of an error that is no usage error
+    std::string (*usageOf)() = nullptr; // a usage made from a table, in place of `usage`
 };
+
+std::string usageText(const CommandEntry& command) {
+    return command.usageOf != nullptr ? command.usageOf() : std::string(command.usage);
+}
 
 constexpr std::array g_commands{
     CommandEntry{
@@ -36,23 +41,14 @@ constexpr std::array g_commands{
                  "               [--weight N | --bold] [--italic] [--underline] [--strikeout] TEXT",
                  "以 #/. 点阵显示文字在字库中的样子"},
     CommandEntry{"info", infoCommand, "quillet info LIBRARY", "显示字库文件头"},
-    CommandEntry{"extract", extractCommand,
-                 "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
-                 "                [--txt FILE] [--bin FILE [--index none|unicode|gb2312]]\n"
-                 "                [--c FILE.c [--c-name PREFIX] [--c-drawings] [--default-char C] [--c-index "
-                 "unicode|gb2312]\n"
-                 "                            [--c-progmem] [--c-section NAME]] [--sorted]\n"
-                 "                [--lvgl FILE.c [--lvgl-name NAME] [--lvgl-version 8|9]] [--lvgl-bin FILE]\n"
-                 "                [--u8g2 FILE.c [--u8g2-name NAME]] [--advance cell|half|ink [--gap N]]\n"
-                 "                [--scan rows|columns|pages] [--bit-order msb|lsb] [--invert]",
-                 "提取字符点阵 (C 数组文本、二进制文件、C 源文件与头文件、LVGL 或 u8g2 字体)"},
+    CommandEntry{"extract", extractCommand, "",
+                 "提取字符点阵 (C 数组文本、二进制文件、C 源文件与头文件、LVGL、u8g2 或 BDF 字体)", kExitFailed,
+                 extractUsage},
     CommandEntry{"show", showCommand, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},
     CommandEntry{"put", putCommand, "quillet put LIBRARY CODE [FILE]", "把 #/. 点阵写回字库 (原位修改)"},
-    CommandEntry{"export", exportCommand,
-                 "quillet export LIBRARY --bdf FILE [--range R] [--ascent N] [--default-char C]\n"
-                 "               [--advance cell|half|ink [--gap N]]",
-                 "导出为 BDF 点阵字体 (范围如 0020-007E,4E00-9FFF)"},
+    CommandEntry{"export", exportCommand, "", "导出为 BDF 点阵字体 (范围如 0020-007E,4E00-9FFF)", kExitFailed,
+                 exportUsage},
     CommandEntry{"import", importCommand,
                  "quillet import FILE.hex --size WxH [--offset X,Y] [--rows N] -o LIBRARY",
                  "把 GNU Unifont .hex 点阵导入为标准字库"},
@@ -66,7 +62,7 @@ constexpr std::array g_commands{
 void printHelp(std::ostream& out) {
     out << "Quillet " << kQuilletVersion << " — 点阵字库生成、提取与修改\n\n用法:\n";
     for (const CommandEntry& c : g_commands) {
-        out << "  " << c.usage << "\n      " << c.summary << "\n";
+        out << "  " << usageText(c) << "\n      " << c.summary << "\n";
     }
     out << "\n不带参数运行 quillet 打开主窗口。\n";
 }
@@ -80,11 +76,11 @@ const CommandEntry* findCommand(std::string_view name) {
 // "quillet <command>: <message>" and the command's usage line; "--help" asks for the usage alone.
 int reportUsage(CommandStreams& io, const CommandEntry& command, std::string_view message) {
     if (message == kHelpRequested) {
-        io.out << "用法: " << command.usage << "\n";
+        io.out << "用法: " << usageText(command) << "\n";
         return kExitOk;
     }
     io.err << "quillet " << command.name << ": " << message << "\n"
-           << "用法: " << command.usage << "\n";
+           << "用法: " << usageText(command) << "\n";
     return kExitUsage;
 }
 

@@ -57,6 +57,10 @@ Result<Summary> sheetCommand(std::span<const std::string> args, CommandStreams& 
 // Exits like diff: 0 equal, 1 different, 2 on any error (usage, file or standard output).
 Result<Summary> diffCommand(std::span<const std::string> args, CommandStreams& io);
 
+// The usages of the commands whose options come from the formats table.
+std::string extractUsage();
+std::string exportUsage();
+
 // The whole command line: argv without the program name. No arguments prints the help.
 int runCommandLine(std::span<const std::string> args, CommandStreams& io);
 

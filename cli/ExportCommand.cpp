@@ -1,37 +1,43 @@
 #include "Arguments.h"
-#include "BdfExport.h"
 #include "CodeText.h"
 #include "Commands.h"
+#include "ExtractionEngine.h"
 #include "FileIo.h"
 #include "LibraryFile.h"
-#include "OutputOptions.h"
+#include "OutputFormat.h"
 #include "OutputPlan.h"
+#include "OutputRun.h"
 #include "Utf.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quillet::cli {
 
-using namespace interchange;
-
 namespace {
+
+const OutputFormat& bdf() {
+    return *findFormat("--bdf");
+}
 
 struct ExportOptions {
     std::string library;
-    std::string target;
     std::optional<CodeRanges> ranges;
-    std::optional<std::string> ascent; // checked against the library's height once it is read
-    std::optional<std::uint16_t> defaultChar;
-    AdvanceMode advance = AdvanceMode::Cell;
-    int gap = kDefaultAdvanceGap;
+    OutputRequest output;
 };
 
+std::vector<OptionSpec> exportSpecs() {
+    std::vector<OptionSpec> specs = {{bdf().row().option, OptionKind::Value}, {"--range", OptionKind::Value}};
+    for (std::string_view word : bdf().row().options) {
+        const FormatOption* option = findFormatOption(word);
+        specs.push_back({word, option->value.empty() ? OptionKind::Flag : OptionKind::Value});
+    }
+    return specs;
+}
+
 Result<ExportOptions> parseExport(std::span<const std::string> args) {
-    static constexpr OptionSpec kSpecs[] = {
-        {"--bdf", OptionKind::Value},     {"--range", OptionKind::Value},
-        {"--ascent", OptionKind::Value},  {"--default-char", OptionKind::Value},
-        {"--advance", OptionKind::Value}, {"--gap", OptionKind::Value}};
-    auto parsed = parseArguments(args, kSpecs);
+    const std::vector<OptionSpec> specs = exportSpecs();
+    auto parsed = parseArguments(args, specs);
     if (!parsed) {
         return parsed.error();
     }
@@ -46,119 +52,107 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
     if (!ranges) {
         return usageError(ranges.error().message);
     }
-    const auto defaultChar = defaultCharOption(*parsed);
-    if (!defaultChar) {
-        return defaultChar.error();
+    ExportOptions options{parsed->positional[0], *ranges, {&bdf(), *target, {}}};
+    for (std::string_view word : bdf().row().options) {
+        if (parsed->has(word)) {
+            const FormatOption* option = findFormatOption(word);
+            if (auto applied = option->apply(options.output.settings, parsed->value(word).value_or(""));
+                !applied) {
+                return applied.error();
+            }
+        }
     }
-    const auto advance = advanceOptions(*parsed);
-    if (!advance) {
-        return advance.error();
-    }
-    return ExportOptions{parsed->positional[0], *target,       *ranges,     parsed->value("--ascent"),
-                         *defaultChar,          advance->mode, advance->gap};
-}
-
-Result<int> ascentFor(const ExportOptions& options, const GlyphParams& params) {
-    if (!options.ascent) {
-        return baselineFromFont(params, std::filesystem::path(options.library).parent_path());
-    }
-    auto given = parseInteger(*options.ascent, 0, params.height);
-    if (!given) {
-        return usageError("--ascent 应为 0-" + std::to_string(params.height) + " 的整数: " + *options.ascent);
-    }
-    return static_cast<int>(*given);
+    // What export picks is every code asked for, blank or not.
+    options.output.settings.keepFillers = true;
+    return options;
 }
 
 // Without --range every glyph with ink goes out, and the space characters, which a font for text needs
-// even though they are blank. With --range every code asked for goes out, blank or not, except the
-// surrogate halves, which are no characters. The default character always goes out.
-Result<std::vector<BdfGlyph>> glyphsToExport(LibraryReader& library, const std::vector<std::uint16_t>& codes,
-                                             const ExportOptions& options) {
-    std::vector<BdfGlyph> glyphs;
+// even though they are blank. With --range every code asked for goes out, blank or not (the BDF leaves out
+// the surrogate halves, which are no characters). The default character always goes out.
+Result<ExtractionResult> glyphsToExport(LibraryReader& library, const std::vector<std::uint16_t>& codes,
+                                        const ExportOptions& options) {
+    ExtractionResult result;
+    LibraryHeader header;
+    header.params = library.params();
+    result.geometry = GlyphGeometry::of(header);
+    const auto& defaultChar = options.output.settings.defaultChar;
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        const bool wanted =
-            code == options.defaultChar ||
-            (options.ranges ? !isSurrogate(code) : (glyph.hasVisibleInk() || isSpaceCharacter(code)));
+        const bool wanted = code == defaultChar || (options.ranges ? !isSurrogate(code)
+                                                                   : (glyph.hasVisibleInk() || isSpaceCharacter(code)));
         if (wanted) {
-            glyphs.push_back({code, glyph});
+            result.codes.push_back(static_cast<char16_t>(code));
+            result.glyphs.insert(result.glyphs.end(), glyph.bytes().begin(), glyph.bytes().end());
         }
     });
     if (!read) {
         return read.error();
     }
-    return glyphs;
+    return result;
 }
 
 Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
     OutputPlan plan(standardOutputSink(io));
     plan.addInput(options.library, "字库文件");
-    const OutputId bdf = plan.addOutput(options.target, "--bdf");
-    if (auto checked = plan.check(); !checked) {
-        return checked.error();
+    OutputRequest output = options.output;
+    auto files = planOutputs(plan, std::span(&output, 1));
+    if (!files) {
+        return files.error();
     }
     auto library = LibraryReader::open(options.library);
     if (!library) {
         return library.error();
     }
     const GlyphParams& params = library->params();
-    const auto ascent = ascentFor(options, params);
-    if (!ascent) {
-        return ascent.error();
-    }
-    // Every glyph that goes out is held and then drawn as text (two digits a byte, a line a row, some
-    // hundred bytes of properties): known before the first record is read.
+    // Every glyph that goes out is held, then written a character at a time: known before the first
+    // record is read.
     CodeRanges ranges = options.ranges ? *options.ranges : CodeRanges::all();
-    if (options.defaultChar) {
-        ranges.ranges.push_back({*options.defaultChar, *options.defaultChar});
+    if (const auto& defaultChar = output.settings.defaultChar) {
+        ranges.ranges.push_back({*defaultChar, *defaultChar});
     }
     const std::vector<std::uint16_t> codes = ranges.codes();
-    const std::uint64_t glyphBytes = calcGlyphSize(params.width, params.height);
-    const std::uint64_t textBytes = params.height * (2 * calcBytesPerRow(params.width) + 1) + 160;
-    plan.expectMemory(codes.size() * (glyphBytes + sizeof(BdfGlyph) + 2 * textBytes));
+    plan.expectMemory(codes.size() * (calcGlyphSize(params.width, params.height) + 64));
     if (auto checked = plan.check(); !checked) {
         return checked.error();
     }
-    auto glyphs = glyphsToExport(*library, codes, options);
-    if (!glyphs) {
-        return glyphs.error();
+    auto result = glyphsToExport(*library, codes, options);
+    if (!result) {
+        return result.error();
     }
-    if (glyphs->empty()) {
+    if (result->empty() || (options.ranges && std::all_of(result->codes.begin(), result->codes.end(),
+                                                          [](char16_t c) { return isSurrogate(c); }))) {
         // A font of no characters is of no use to any reader, and some refuse "CHARS 0".
         return makeError(ErrorKind::Refused, "--range 中没有可导出的字符 (代理项 D800-DFFF 不是字符)");
     }
-    const std::filesystem::path folder = std::filesystem::path(options.library).parent_path();
-    const BdfFont font{*ascent,
-                       bdfFamilyName(params, folder),
-                       options.defaultChar,
-                       options.advance,
-                       options.gap,
-                       options.advance == AdvanceMode::Ink ? fontSpaceAdvances(params, folder)
-                                                           : SpaceAdvances{}};
-    const std::string text = formatBdf(params, font, *glyphs);
-    auto written =
-        plan.writeWhole(bdf, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    std::vector<std::string> notes;
+    auto written = writeOutputs(*result, LibrarySource{params, options.library}, std::span(&output, 1), *files,
+                                plan, notes);
+    for (const std::string& note : notes) {
+        io.err << note << "\n";
+    }
     if (!written) {
         return written.error();
-    }
-    std::vector<std::uint16_t> cut;
-    for (const BdfGlyph& g : *glyphs) {
-        if (bitmapWidthCutsInk(g.glyph, g.code, options.advance)) {
-            cut.push_back(g.code);
-        }
-    }
-    if (auto warning = halfCutWarning(cut)) {
-        io.err << *warning << "\n";
     }
     if (!library->complete()) {
         io.err << "警告: 字库文件不完整, 缺少的字形按空白处理\n";
     }
-    (plan.toStandardOutput(bdf) ? io.err : io.out)
-        << "已导出 " << glyphs->size() << " 个字形到 " << displayPath(options.target) << " (FONT_ASCENT "
-        << *ascent << ", FONT_DESCENT " << params.height - *ascent << ")\n";
+    const WrittenOutput& font = written->front();
+    (plan.toStandardOutput(files->front().ids.front()) ? io.err : io.out)
+        << "已导出 " << font.glyphs << " 个字形到 " << displayPath(output.path) << " (FONT_ASCENT "
+        << font.baseline << ", FONT_DESCENT " << font.descent << ")\n";
     return Summary{};
 }
 
 } // namespace
+
+std::string exportUsage() {
+    std::string usage = "quillet export LIBRARY --bdf FILE [--range R]";
+    for (std::string_view word : bdf().row().options) {
+        const FormatOption* option = findFormatOption(word);
+        usage += " [" + std::string(word) + (option->value.empty() ? "" : " " + std::string(option->value)) + "]";
+    }
+    return usage;
+}
 
 Result<Summary> exportCommand(std::span<const std::string> args, CommandStreams& io) {
     return parseThenRun(parseExport(args), io, runExport);

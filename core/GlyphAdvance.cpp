@@ -19,6 +19,9 @@ std::optional<AdvanceMode> parseAdvanceMode(std::string_view name) {
     if (name == "ink") {
         return AdvanceMode::Ink;
     }
+    if (name == "auto") {
+        return AdvanceMode::Auto;
+    }
     return std::nullopt;
 }
 
@@ -28,6 +31,8 @@ const char* advanceModeName(AdvanceMode mode) {
         return "ink";
     case AdvanceMode::Half:
         return "half";
+    case AdvanceMode::Auto:
+        return "auto";
     case AdvanceMode::Cell:
         break;
     }
@@ -63,53 +68,70 @@ SpaceAdvances fontSpaceAdvances(const GlyphParams& params, const std::filesystem
     if (!rasteriser.selectFont(params.logFont, *choice)) {
         return spaces;
     }
+    return fontSpaceAdvances(rasteriser, params);
+}
+
+SpaceAdvances fontSpaceAdvances(Rasteriser& selected, const GlyphParams& params) {
+    SpaceAdvances spaces;
     for (char16_t code = 0x20; code < 0x3000; ++code) {
         if (!isSpaceCharacter(code)) {
             continue;
         }
-        if (auto advance = rasteriser.fontAdvance(code, params.logFont)) {
+        if (auto advance = selected.fontAdvance(code, params.logFont)) {
             spaces.emplace_back(code, std::clamp(*advance, 0, params.width));
         }
     }
     return spaces;
 }
 
-int glyphBitmapWidth(int width, char32_t code, AdvanceMode mode) {
-    return mode == AdvanceMode::Half && isHalfWidthCharacter(code) ? (width + 1) / 2 : width;
+bool followsInk(AdvanceMode mode) {
+    return mode == AdvanceMode::Ink || mode == AdvanceMode::Auto;
 }
 
-bool bitmapWidthCutsInk(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode) {
-    for (int x = glyphBitmapWidth(glyph.width(), code, mode); x < glyph.width(); ++x) {
-        for (int y = 0; y < glyph.height(); ++y) {
-            if (glyph.dot(x, y)) {
-                return true;
-            }
+GlyphWidths glyphWidths(int width, int inkRight, char32_t code, const AdvanceRule& rule) {
+    const int half = (width + 1) / 2;
+    const bool halfWidth = isHalfWidthCharacter(code);
+    switch (rule.mode) {
+    case AdvanceMode::Cell:
+        return {width, width};
+    case AdvanceMode::Half:
+        return halfWidth ? GlyphWidths{half, half} : GlyphWidths{width, width};
+    case AdvanceMode::Auto:
+        if (!halfWidth) {
+            return {width, width};
         }
-    }
-    return false;
-}
-
-int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rule) {
-    const int width = glyph.width();
-    if (rule.mode == AdvanceMode::Half) {
-        return glyphBitmapWidth(width, code, rule.mode);
-    }
-    if (rule.mode == AdvanceMode::Cell || code == 0x3000) {
-        return width;
-    }
-    for (int x = width - 1; x >= 0; --x) {
-        for (int y = 0; y < glyph.height(); ++y) {
-            if (glyph.dot(x, y)) {
-                return x + 1 + rule.gap;
-            }
+        if (inkRight < half) {
+            return {half, half};
         }
+        return {inkRight + 1 + rule.gap, width};
+    case AdvanceMode::Ink:
+        break;
+    }
+    if (code == 0x3000) {
+        return {width, width};
+    }
+    if (inkRight >= 0) {
+        return {inkRight + 1 + rule.gap, width};
     }
     for (const auto& [space, advance] : rule.spaces) {
         if (space == code) {
-            return std::min(advance, width);
+            return {std::min(advance, width), width};
         }
     }
-    return (width + 2) / 3;
+    return {(width + 2) / 3, width};
+}
+
+int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rule) {
+    int inkRight = -1;
+    for (int x = glyph.width() - 1; x >= 0 && inkRight < 0; --x) {
+        for (int y = 0; y < glyph.height(); ++y) {
+            if (glyph.dot(x, y)) {
+                inkRight = x;
+                break;
+            }
+        }
+    }
+    return glyphWidths(glyph.width(), inkRight, code, rule).advance;
 }
 
 int glyphAdvance(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode, int gap) {

@@ -11,6 +11,13 @@
 //         advance of the font that made the library where that font is installed (see
 //         fontSpaceAdvances), otherwise by a third of the cell, rounded up; U+3000, the ideographic
 //         space, by the whole cell.
+//   Auto  Half where it cuts no ink, Ink where it would: a half-width character whose ink lies within
+//         the left half of the cell (or that has none) advances by half the cell and keeps those
+//         columns; one drawn wider (a proportional font's W or M) advances by its ink; W, F and A keep
+//         the whole cell. Latin beside Chinese never loses a stroke, and a monospaced font stays even.
+//
+// A font whose advances follow the ink gives the digits 0-9 one shared advance (see the font model), so
+// that a changing number does not move sideways.
 
 #include "GlyphBitmap.h"
 #include "LibraryHeader.h"
@@ -24,9 +31,11 @@
 
 namespace quillet {
 
-enum class AdvanceMode { Cell = 0, Ink = 1, Half = 2 };
+class Rasteriser;
 
-// "cell", "half", "ink".
+enum class AdvanceMode { Cell = 0, Ink = 1, Half = 2, Auto = 3 };
+
+// "cell", "half", "ink", "auto" (as typed: the caller folds the letter case).
 std::optional<AdvanceMode> parseAdvanceMode(std::string_view name);
 const char* advanceModeName(AdvanceMode mode);
 
@@ -48,6 +57,8 @@ bool isHalfWidthCharacter(char32_t code);
 // a stand-in would be found) or cannot be opened. Each advance is at most the cell width.
 using SpaceAdvances = std::vector<std::pair<char16_t, int>>;
 SpaceAdvances fontSpaceAdvances(const GlyphParams& params, const std::filesystem::path& libraryFolder);
+// The same from a rasteriser that has the header's font selected already.
+SpaceAdvances fontSpaceAdvances(Rasteriser& selected, const GlyphParams& params);
 
 struct AdvanceRule {
     AdvanceMode mode = AdvanceMode::Cell;
@@ -55,15 +66,21 @@ struct AdvanceRule {
     SpaceAdvances spaces = {};    // Ink only: blank glyphs of these codes advance by the font's advance
 };
 
-// The advance of the glyph of `code`, in pixels (0 .. width + gap).
+// Whether the mode's advances follow the glyphs' ink (Ink, Auto): the digits then share one advance.
+bool followsInk(AdvanceMode mode);
+
+// How far the pen moves after one glyph (0 .. width + gap) and how many of its columns, from the left,
+// an output that carries per-glyph widths keeps (the cell width, or half of it where the rule gives the
+// glyph half the cell). inkRight is the rightmost column holding ink, -1 for a blank glyph.
+struct GlyphWidths {
+    int advance = 0;
+    int columns = 0;
+};
+GlyphWidths glyphWidths(int width, int inkRight, char32_t code, const AdvanceRule& rule);
+
+// The advance of the glyph of `code`, in pixels: glyphWidths for the glyph's own ink.
 int glyphAdvance(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode, int gap = kDefaultAdvanceGap);
 int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rule);
 
-// How many columns of the glyph's bitmap an output that carries per-glyph widths keeps: ⌈W/2⌉ for a
-// half-width character under Half, the whole width otherwise.
-int glyphBitmapWidth(int width, char32_t code, AdvanceMode mode);
-// Whether the columns glyphBitmapWidth leaves out hold ink: a half-width character drawn wider than half
-// the cell (a proportional font's W or M) loses its right side under Half.
-bool bitmapWidthCutsInk(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode);
 
 } // namespace quillet

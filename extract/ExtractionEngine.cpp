@@ -116,7 +116,8 @@ GlyphGeometry GlyphGeometry::of(const LibraryHeader& header) {
 }
 
 Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16string_view text,
-                                       const ProgressCallback& progress, const GlyphLayout& layout) {
+                                       const ProgressCallback& progress, const GlyphLayout& layout,
+                                       ResultText resultText) {
     if (!library.selected) {
         return makeError(ErrorKind::Refused, msg::kSelectLibraryFirst);
     }
@@ -161,7 +162,9 @@ Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16s
             }
             first = end;
         }
-        result.text = buildExtractionText(result);
+        if (resultText == ResultText::Built) {
+            result.text = buildExtractionText(result);
+        }
         return result;
     } catch (const std::bad_alloc&) {
         return outOfMemory();

@@ -71,8 +71,9 @@ struct GlyphGeometry {
 // The characters of one extraction run and their records. Invariants: codes holds distinct units in
 // selection order; glyphs holds codes.size() records of geometry.glyphSize bytes, record i at
 // i × glyphSize, exactly as the library held them (zero where the file ended early), whatever the layout;
-// text is the extraction text of exactly these records in that layout, which every output lays them out
-// in. An empty result (no codes) means there is nothing to save.
+// text is the extraction text of exactly these records in that layout (or empty, where the run was told
+// not to build it), and every output lays them out in that layout. An empty result (no codes) means there
+// is nothing to save.
 struct ExtractionResult {
     std::vector<char16_t> codes;
     GlyphGeometry geometry;
@@ -96,9 +97,12 @@ using ProgressCallback = std::function<void(int percent)>;
 // text. Before reading record i of count it reports ⌊i × 100 / count⌋, and 0 when the run ends, so the
 // progress never shows 100. Refused without a selected library ("请先选择好标准的UNICODE字库!") or with
 // an empty text ("请输入需要转换的字符!"); a library that cannot be opened or read gives the file error.
-// The library is opened once for the whole run. The outputs lay the records out as `layout` says.
+// The library is opened once for the whole run. The outputs lay the records out as `layout` says. The
+// text is built unless the caller only writes files (the outputs stream their own text).
+enum class ResultText { Built, Skipped };
 [[nodiscard]] Result<ExtractionResult> runExtraction(const SelectedLibrary& library, std::u16string_view text,
                                                      const ProgressCallback& progress = {},
-                                                     const GlyphLayout& layout = {});
+                                                     const GlyphLayout& layout = {},
+                                                     ResultText resultText = ResultText::Built);
 
 } // namespace quillet

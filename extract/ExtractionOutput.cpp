@@ -80,18 +80,6 @@ std::size_t laidOutLines(const GlyphGeometry& g, ScanLayout scan) {
     return lineBytes == 0 ? 0 : laidOutSize(scan, g.width, g.height) / lineBytes;
 }
 
-void putInt32(std::uint8_t* out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<std::uint8_t>(v);
-    out[1] = static_cast<std::uint8_t>(v >> 8);
-    out[2] = static_cast<std::uint8_t>(v >> 16);
-    out[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-Error nothingToSave() {
-    return makeError(ErrorKind::Refused, msg::kConvertFirst);
-}
-
 } // namespace
 
 std::u16string formatGlyphText(char16_t code, std::span<const std::uint8_t> record, std::int32_t height,
@@ -100,6 +88,34 @@ std::u16string formatGlyphText(char16_t code, std::span<const std::uint8_t> reco
     std::u16string text(blockUnits(shownBytes(record, rows, bytesPerRow), rows), u'\0');
     writeBlock(text.data(), code, record, rows, bytesPerRow);
     return text;
+}
+
+std::u16string glyphBlockText(char16_t code, std::span<const std::uint8_t> record, const GlyphGeometry& g,
+                              const GlyphLayout& layout) {
+    if (layout.isLibraryLayout()) {
+        return formatGlyphText(code, record, g.height, g.bytesPerRow);
+    }
+    const std::size_t lines = laidOutLines(g, layout.scan);
+    const std::size_t lineBytes = laidOutLineBytes(layout.scan, g.width, g.height);
+    std::vector<std::uint8_t> glyph(laidOutSize(layout.scan, g.width, g.height));
+    layOutGlyph(record, g.width, g.height, layout, glyph);
+    std::u16string text(blockUnits(glyph.size(), lines), u'\0');
+    writeBlock(text.data(), code, glyph, lines, lineBytes);
+    return text;
+}
+
+std::size_t extractionTextUnits(const ExtractionResult& result) {
+    const GlyphGeometry& g = result.geometry;
+    if (!result.layout.isLibraryLayout()) {
+        return result.codes.size() *
+               blockUnits(laidOutSize(result.layout.scan, g.width, g.height), laidOutLines(g, result.layout.scan));
+    }
+    const std::size_t rows = rowsOf(g.height);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < result.codes.size(); ++i) {
+        total += blockUnits(shownBytes(result.record(i), rows, g.bytesPerRow), rows);
+    }
+    return total;
 }
 
 std::vector<std::uint8_t> layOutRecords(const ExtractionResult& result, std::span<const std::size_t> order) {
@@ -165,64 +181,6 @@ void relayOut(ExtractionResult& result, const GlyphLayout& layout) {
     result.text = buildExtractionText(result);
 }
 
-Result<void> writeTxtFile(OutputFile& file, const ExtractionResult& result) {
-    if (result.empty()) {
-        return nothingToSave();
-    }
-    const std::u16string& text = result.text;
-    if constexpr (std::endian::native == std::endian::little) {
-        return file.write(
-            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size() * sizeof(char16_t)));
-    } else {
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(text.size() * 2);
-        for (char16_t unit : text) {
-            bytes.push_back(static_cast<std::uint8_t>(unit));
-            bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
-        return file.write(bytes);
-    }
-}
-
-namespace {
-
-// One output written by `write` through a plan of its own.
-Result<void> writeThroughPlan(const std::filesystem::path& path, std::span<const PlanInput> inputs,
-                              const std::function<Result<void>(OutputFile&)>& write) {
-    OutputPlan plan;
-    plan.addInputs(inputs);
-    const OutputId output = plan.addOutput(path, "输出文件");
-    if (auto checked = plan.check(); !checked) {
-        return checked;
-    }
-    if (auto opened = plan.open(); !opened) {
-        return opened;
-    }
-    if (auto written = write(plan.file(output)); !written) {
-        return written;
-    }
-    return plan.commit();
-}
-
-} // namespace
-
-Result<void> writeTxtFile(const std::filesystem::path& path, const ExtractionResult& result,
-                          std::span<const PlanInput> inputs) {
-    if (result.empty()) {
-        return nothingToSave();
-    }
-    return writeThroughPlan(path, inputs, [&](OutputFile& file) { return writeTxtFile(file, result); });
-}
-
-Result<void> writeBinFile(const std::filesystem::path& path, const ExtractionResult& result,
-                          IndexEncoding index, RecordOrder order, std::span<const PlanInput> inputs) {
-    if (result.empty()) {
-        return nothingToSave();
-    }
-    return writeThroughPlan(path, inputs,
-                            [&](OutputFile& file) { return writeBinFile(file, result, index, order); });
-}
-
 std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEncoding index) {
     std::vector<std::uint16_t> entries(result.codes.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -232,48 +190,6 @@ std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEnc
         entries[i] = index == IndexEncoding::Gb2312 ? unicodeToGb2312(unit).value_or(unit) : unit;
     }
     return entries;
-}
-
-Result<void> writeBinFile(OutputFile& output, const ExtractionResult& result, IndexEncoding index,
-                          RecordOrder order) {
-    if (result.empty()) {
-        return nothingToSave();
-    }
-    OutputFile* file = &output;
-    const bool indexed = index == IndexEncoding::Unicode || index == IndexEncoding::Gb2312;
-    // Sorted, the file is in the order of its index entries, so that a reader can search them by halves.
-    const std::vector<std::uint16_t> entries = indexEntries(result, indexed ? index : IndexEncoding::Unicode);
-    const std::vector<std::size_t> positions = selectionOrder(result, order, entries);
-    if (indexed) {
-        // The header and the index go out in one write, the records in another.
-        std::vector<std::uint8_t> head(kBinHeaderSize + 2 * result.codes.size());
-        const bool gb = index == IndexEncoding::Gb2312;
-        head[0] = 'P';
-        head[1] = 'A';
-        head[2] = gb ? 'G' : 'U';
-        head[3] = gb ? 'B' : 'N';
-        putInt32(&head[4], result.geometry.width);
-        putInt32(&head[8], result.geometry.height);
-        putInt32(&head[12], static_cast<std::int32_t>(laidOutSize(result.layout.scan, result.geometry.width,
-                                                                  result.geometry.height)));
-        putInt32(&head[16], result.count());
-        std::uint8_t* entry = &head[kBinHeaderSize];
-        for (std::size_t position : positions) {
-            *entry++ = static_cast<std::uint8_t>(entries[position]);
-            *entry++ = static_cast<std::uint8_t>(entries[position] >> 8);
-        }
-        if (auto written = file->write(head); !written) {
-            return written;
-        }
-    }
-    if (result.layout.isLibraryLayout() && order == RecordOrder::Selection) {
-        if (auto written = file->write(result.glyphs); !written) {
-            return written;
-        }
-    } else if (auto written = file->write(layOutRecords(result, positions)); !written) {
-        return written;
-    }
-    return {};
 }
 
 std::optional<std::string> blankGlyphWarning(const ExtractionResult& result) {

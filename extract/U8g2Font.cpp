@@ -1,8 +1,7 @@
 #include "U8g2Font.h"
 
-#include "COutput.h"
 #include "CodeText.h"
-#include "ExtractMessages.h"
+#include "OutputText.h"
 
 #include <algorithm>
 #include <array>
@@ -45,31 +44,21 @@ struct Box {
     std::vector<bool> dots; // row by row
 };
 
-Box inkBox(const U8g2Glyph& g, const U8g2Metrics& metrics) {
+Box boxOf(const FontModel& model, const FontGlyph& glyph) {
     Box box;
-    box.advance = glyphAdvance(g.glyph, g.code, metrics.advance);
-    const int columns = glyphBitmapWidth(g.glyph.width(), g.code, metrics.advance.mode);
-    int left = columns, right = -1, top = g.glyph.height(), bottom = -1;
-    for (int y = 0; y < g.glyph.height(); ++y) {
-        for (int x = 0; x < columns; ++x) {
-            if (g.glyph.dot(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0) {
+    box.advance = glyph.advance;
+    const InkBox& ink = glyph.ink;
+    if (ink.empty()) {
         return box; // blank: the decoder draws nothing for a box of width 0
     }
-    box.width = right - left + 1;
-    box.height = bottom - top + 1;
-    box.x = left;
-    box.y = metrics.ascent - 1 - bottom;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            box.dots.push_back(g.glyph.dot(x, y));
+    box.width = ink.width;
+    box.height = ink.height;
+    box.x = ink.left;
+    box.y = model.baseline() - 1 - ink.bottom();
+    box.dots.reserve(static_cast<std::size_t>(ink.width) * ink.height);
+    for (int y = ink.top; y <= ink.bottom(); ++y) {
+        for (int x = ink.left; x <= ink.right(); ++x) {
+            box.dots.push_back(model.dot(glyph, x, y));
         }
     }
     return box;
@@ -167,22 +156,12 @@ void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) 
     out[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-} // namespace
 
-Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& glyphs,
-                                                 const U8g2Metrics& metrics) {
-    std::vector<Box> boxes;
-    boxes.reserve(glyphs.size());
-    Fields f;
-    int maxWidth = 0, maxHeight = 0, lowX = 0, highX = 0, lowY = 0, highY = 0, lowAdvance = 0,
-        highAdvance = 0;
-    for (const U8g2Glyph& g : glyphs) {
-        boxes.push_back(inkBox(g, metrics));
-        const Box& b = boxes.back();
-        if (b.advance > 127) {
-            return makeError(ErrorKind::Refused, "u8g2 字体的字宽最多 127 像素, " + formatCode(g.code) +
-                                                     " 为 " + std::to_string(b.advance));
-        }
+// The field widths for the font's boxes: the fewest that hold every value, and the run-length widths
+// that give the fewest bits over the range u8g2's own converter tries.
+Fields fieldsFor(const std::vector<Box>& boxes) {
+    int maxWidth = 0, maxHeight = 0, lowX = 0, highX = 0, lowY = 0, highY = 0, lowAdvance = 0, highAdvance = 0;
+    for (const Box& b : boxes) {
         maxWidth = std::max(maxWidth, b.width);
         maxHeight = std::max(maxHeight, b.height);
         lowX = std::min(lowX, b.x);
@@ -192,12 +171,12 @@ Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& g
         lowAdvance = std::min(lowAdvance, b.advance);
         highAdvance = std::max(highAdvance, b.advance);
     }
+    Fields f;
     f.width = unsignedBits(maxWidth);
     f.height = unsignedBits(maxHeight);
     f.x = signedBits(lowX, highX);
     f.y = signedBits(lowY, highY);
     f.advance = signedBits(lowAdvance, highAdvance);
-    // The run-length widths that give the fewest bits, over the range u8g2's own converter tries.
     std::size_t fewest = SIZE_MAX;
     for (int bits0 = 2; bits0 <= 8; ++bits0) {
         for (int bits1 = 2; bits1 <= 6; ++bits1) {
@@ -209,29 +188,34 @@ Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& g
             }
         }
     }
+    return f;
+}
 
-    const int height = glyphs.empty() ? 0 : glyphs.front().glyph.height();
-    const int width = glyphs.empty() ? 0 : glyphs.front().glyph.width();
-    const int descent = height - metrics.ascent;
+// The 23-byte header but the three search starts, which the glyph lists fill in.
+std::vector<std::uint8_t> headerBytes(const FontModel& model, const std::vector<char16_t>& codes,
+                                      const std::vector<Box>& boxes, const Fields& f) {
+    const int height = model.lineHeight();
+    const int descent = model.descent();
     // Ascent and descent of a reference glyph's ink; the cell's where the font does not hold it.
-    const auto boxOf = [&](char16_t code) -> const Box* {
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            if (glyphs[i].code == code && boxes[i].width > 0) {
+    const auto boxOfCode = [&](char16_t code) -> const Box* {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] == code && boxes[i].width > 0) {
                 return &boxes[i];
             }
         }
         return nullptr;
     };
-    const Box* capitalA = boxOf(u'A');
-    const Box* g = boxOf(u'g');
-    const Box* parenthesis = boxOf(u'(');
-    const int ascentA = capitalA ? capitalA->height + capitalA->y : metrics.ascent;
+    const Box* capitalA = boxOfCode(u'A');
+    const Box* g = boxOfCode(u'g');
+    const Box* parenthesis = boxOfCode(u'(');
+    const int ascentA = capitalA ? capitalA->height + capitalA->y : model.baseline();
     const int descentG = g ? g->y : -descent;
     const int ascentPara = parenthesis ? parenthesis->height + parenthesis->y : ascentA;
     const int descentPara = parenthesis ? parenthesis->y : descentG;
+    const auto signedByte = [](int value) { return static_cast<std::uint8_t>(static_cast<std::int8_t>(value)); };
 
     std::vector<std::uint8_t> out(kHeaderBytes, 0);
-    out[0] = static_cast<std::uint8_t>(std::min<std::size_t>(glyphs.size(), 255));
+    out[0] = static_cast<std::uint8_t>(std::min<std::size_t>(codes.size(), 255));
     out[1] = 0; // proportional: every glyph its own box
     out[2] = static_cast<std::uint8_t>(f.bits0);
     out[3] = static_cast<std::uint8_t>(f.bits1);
@@ -240,34 +224,39 @@ Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& g
     out[6] = static_cast<std::uint8_t>(f.x);
     out[7] = static_cast<std::uint8_t>(f.y);
     out[8] = static_cast<std::uint8_t>(f.advance);
-    out[9] = static_cast<std::uint8_t>(width);
+    out[9] = static_cast<std::uint8_t>(model.geometry().width);
     out[10] = static_cast<std::uint8_t>(height);
     out[11] = 0;
-    out[12] = static_cast<std::uint8_t>(static_cast<std::int8_t>(-descent));
-    out[13] = static_cast<std::uint8_t>(static_cast<std::int8_t>(ascentA));
-    out[14] = static_cast<std::uint8_t>(static_cast<std::int8_t>(descentG));
-    out[15] = static_cast<std::uint8_t>(static_cast<std::int8_t>(ascentPara));
-    out[16] = static_cast<std::uint8_t>(static_cast<std::int8_t>(descentPara));
+    out[12] = signedByte(-descent);
+    out[13] = signedByte(ascentA);
+    out[14] = signedByte(descentG);
+    out[15] = signedByte(ascentPara);
+    out[16] = signedByte(descentPara);
+    return out;
+}
 
-    const auto tooLarge = [](char16_t code) {
-        return makeError(ErrorKind::Refused,
-                         formatCode(code) + " 的字形压缩后超过 254 字节, u8g2 字体放不下");
-    };
-    // The glyphs below U+0100, searched from the start, from 'A' or from 'a'.
+Error tooLarge(char16_t code) {
+    return makeError(ErrorKind::Refused, formatCode(code) + " 的字形压缩后超过 254 字节, u8g2 字体放不下");
+}
+
+// The glyphs below U+0100, searched from the start, from 'A' or from 'a', ended by two zero bytes.
+// Returns where the glyphs above U+00FF begin in `codes`.
+Result<std::size_t> appendLowGlyphs(std::vector<std::uint8_t>& out, const std::vector<char16_t>& codes,
+                                    const std::vector<Box>& boxes, const Fields& f) {
     std::size_t fromA = SIZE_MAX, fromLowerA = SIZE_MAX;
     std::size_t i = 0;
-    for (; i < glyphs.size() && glyphs[i].code < 0x100; ++i) {
+    for (; i < codes.size() && codes[i] < 0x100; ++i) {
         const auto bits = glyphBits(boxes[i], f);
         if (bits.size() + 2 > 254) {
-            return tooLarge(glyphs[i].code);
+            return tooLarge(codes[i]);
         }
-        if (glyphs[i].code >= u'A' && fromA == SIZE_MAX) {
+        if (codes[i] >= u'A' && fromA == SIZE_MAX) {
             fromA = out.size() - kHeaderBytes;
         }
-        if (glyphs[i].code >= u'a' && fromLowerA == SIZE_MAX) {
+        if (codes[i] >= u'a' && fromLowerA == SIZE_MAX) {
             fromLowerA = out.size() - kHeaderBytes;
         }
-        out.push_back(static_cast<std::uint8_t>(glyphs[i].code));
+        out.push_back(static_cast<std::uint8_t>(codes[i]));
         out.push_back(static_cast<std::uint8_t>(bits.size() + 2));
         out.insert(out.end(), bits.begin(), bits.end());
     }
@@ -281,11 +270,15 @@ Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& g
     putWord(out, 17, std::min(fromA, end));
     putWord(out, 19, std::min(fromLowerA, end));
     putWord(out, 21, unicodeStart);
+    return i;
+}
 
-    // The lookup table: one entry per whole block of 101 glyphs, at least one; each entry's offset leads
-    // from the previous block's start (the first from the table itself) to its block, its code is the
-    // block's last, 0xFFFF for the last entry so that every search stops there.
-    const std::size_t unicodeCount = glyphs.size() - i;
+// The lookup table and the glyphs above U+00FF: one entry per whole block of 101 glyphs, at least one;
+// each entry's offset leads from the previous block's start (the first from the table itself) to its
+// block, its code is the block's last, 0xFFFF for the last entry so that every search stops there.
+Result<void> appendUnicodeGlyphs(std::vector<std::uint8_t>& out, const std::vector<char16_t>& codes,
+                                 const std::vector<Box>& boxes, const Fields& f, std::size_t i) {
+    const std::size_t unicodeCount = codes.size() - i;
     const std::size_t entries = std::max<std::size_t>(1, unicodeCount / kGlyphsPerLookupBlock);
     const std::size_t table = out.size();
     out.resize(out.size() + entries * 4, 0);
@@ -293,21 +286,21 @@ Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& g
     std::size_t entry = 0;
     std::size_t inBlock = 0;
     std::size_t blockStart = out.size();
-    for (; i < glyphs.size(); ++i) {
+    for (; i < codes.size(); ++i) {
         if (inBlock == 0) {
             blockStart = out.size();
         }
         const auto bits = glyphBits(boxes[i], f);
         if (bits.size() + 3 > 254) {
-            return tooLarge(glyphs[i].code);
+            return tooLarge(codes[i]);
         }
-        out.push_back(static_cast<std::uint8_t>(glyphs[i].code >> 8));
-        out.push_back(static_cast<std::uint8_t>(glyphs[i].code & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(codes[i] >> 8));
+        out.push_back(static_cast<std::uint8_t>(codes[i] & 0xFF));
         out.push_back(static_cast<std::uint8_t>(bits.size() + 3));
         out.insert(out.end(), bits.begin(), bits.end());
         if (++inBlock == kGlyphsPerLookupBlock && entry + 1 < entries) {
             putWord(out, table + entry * 4, blockStart - previous);
-            putWord(out, table + entry * 4 + 2, glyphs[i].code);
+            putWord(out, table + entry * 4 + 2, codes[i]);
             previous = blockStart;
             ++entry;
             inBlock = 0;
@@ -323,73 +316,54 @@ Result<std::vector<std::uint8_t>> encodeU8g2Font(const std::vector<U8g2Glyph>& g
     putWord(out, table + entry * 4 + 2, 0xFFFF);
     out.push_back(0);
     out.push_back(0);
+    return {};
+}
+
+} // namespace
+
+Result<std::vector<std::uint8_t>> encodeU8g2Font(const FontModel& model, const GlyphSet& set) {
+    std::vector<Box> boxes;
+    std::vector<char16_t> codes;
+    boxes.reserve(set.entries.size());
+    codes.reserve(set.entries.size());
+    for (const GlyphSet::Entry& entry : set.entries) {
+        const FontGlyph& glyph = model.glyph(entry.glyph);
+        boxes.push_back(boxOf(model, glyph));
+        codes.push_back(glyph.code);
+        if (boxes.back().advance > 127) {
+            return makeError(ErrorKind::Refused, "u8g2 字体的字宽最多 127 像素, " + formatCode(glyph.code) +
+                                                     " 为 " + std::to_string(boxes.back().advance));
+        }
+    }
+    const Fields f = fieldsFor(boxes);
+    std::vector<std::uint8_t> out = headerBytes(model, codes, boxes, f);
+    auto unicodeFrom = appendLowGlyphs(out, codes, boxes, f);
+    if (!unicodeFrom) {
+        return unicodeFrom.error();
+    }
+    if (auto appended = appendUnicodeGlyphs(out, codes, boxes, f, *unicodeFrom); !appended) {
+        return appended.error();
+    }
     return out;
 }
 
-std::string formatU8g2Source(std::span<const std::uint8_t> font, std::string_view name,
-                             std::string_view about) {
-    std::string c;
-    c.reserve(font.size() * 5 + 1024);
-    c += "/* ";
-    c += about;
-    c += " */\n\n";
+void writeU8g2Source(OutputStream& c, std::span<const std::uint8_t> font, std::string_view name,
+                     std::string_view about) {
+    c << "/* " << about << " */\n\n";
     // u8g2.h gives U8G2_FONT_SECTION (program memory on AVR); the Arduino library keeps it in clib/.
-    c += "#if defined(__has_include)\n#if !__has_include(\"u8g2.h\") && __has_include(\"clib/u8g2.h\")\n"
+    c << "#if defined(__has_include)\n#if !__has_include(\"u8g2.h\") && __has_include(\"clib/u8g2.h\")\n"
          "#include \"clib/u8g2.h\"\n#else\n#include \"u8g2.h\"\n#endif\n#else\n#include "
          "\"u8g2.h\"\n#endif\n\n";
-    c += "#ifndef U8G2_FONT_SECTION\n#define U8G2_FONT_SECTION(name)\n#endif\n\n";
-    const std::string size = std::to_string(font.size());
-    c += "const uint8_t ";
-    c += name;
-    c += "[" + size + "] U8G2_FONT_SECTION(\"";
-    c += name;
-    c += "\") = {\n";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (std::size_t i = 0; i < font.size(); ++i) {
-        c += i % 16 == 0 ? "    " : " ";
-        c += "0x";
-        c += kHex[font[i] >> 4];
-        c += kHex[font[i] & 0x0F];
-        c += ',';
-        if (i % 16 == 15 || i + 1 == font.size()) {
-            c += '\n';
+    c << "#ifndef U8G2_FONT_SECTION\n#define U8G2_FONT_SECTION(name)\n#endif\n\n";
+    c << "const uint8_t " << name << "[" << std::to_string(font.size()) << "] U8G2_FONT_SECTION(\"" << name
+      << "\") = {\n";
+    {
+        CArrayLines lines(c, 16);
+        for (std::uint8_t byte : font) {
+            lines.item(hexByte(byte, HexCase::Upper));
         }
     }
-    c += "};\n";
-    return c;
-}
-
-Result<void> writeU8g2File(OutputFile& file, const ExtractionResult& result, const U8g2FileOptions& options) {
-    if (result.empty()) {
-        return makeError(ErrorKind::Refused, msg::kConvertFirst);
-    }
-    if (!isCIdentifier(options.name)) {
-        return makeError(ErrorKind::Refused, "u8g2 字体名应为 C 标识符: " + options.name);
-    }
-    const CTable table = cTable(result, CIndex::Unicode);
-    if (table.entries.empty()) {
-        return makeError(ErrorKind::Refused, "没有可写入 u8g2 字体的字符");
-    }
-    const GlyphGeometry& g = result.geometry;
-    std::vector<U8g2Glyph> glyphs;
-    glyphs.reserve(table.entries.size());
-    for (const CTable::Entry& entry : table.entries) {
-        glyphs.push_back(
-            {static_cast<char16_t>(entry.key), GlyphBitmap(g.width, g.height, result.record(entry.at))});
-    }
-    auto font = encodeU8g2Font(glyphs, options.metrics);
-    if (!font) {
-        return font.error();
-    }
-    const std::string about =
-        std::to_string(glyphs.size()) + " glyphs of " + std::to_string(g.width) + " x " +
-        std::to_string(g.height) + " pixels as a u8g2 font, written by Quillet.\n   Advance: " +
-        advanceModeName(options.metrics.advance.mode) + "; " + std::to_string(options.metrics.ascent) +
-        " rows above the base line, " + std::to_string(g.height - options.metrics.ascent) + " below; " +
-        std::to_string(font->size()) + " bytes.\n   Use: u8g2_SetFont(&u8g2, " + options.name +
-        "); u8g2_DrawUTF8(&u8g2, x, baseline, text);";
-    const std::string text = formatU8g2Source(*font, options.name, about);
-    return file.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    c << "};\n";
 }
 
 } // namespace quillet

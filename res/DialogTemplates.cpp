@@ -88,8 +88,8 @@ constexpr std::array g_pickUpControls{
     ControlTemplate{pickup_ids::kIdInkCombo, K::ComboBox, "", 185, 206, 36, 60, S::VScroll | S::TabStop},
     ControlTemplate{pickup_ids::kIdOrderCaption, K::Label, "顺序:", 226, 208, 20, 8},
     ControlTemplate{pickup_ids::kIdOrderCombo, K::ComboBox, "", 247, 206, 62, 60, S::VScroll | S::TabStop},
-    ControlTemplate{pickup_ids::kIdSaveLvgl, K::PushButton, "保存为LVGL", 322, 204, 56, 16, S::TabStop},
-    ControlTemplate{pickup_ids::kIdSaveC, K::PushButton, "保存为C", 382, 204, 49, 16, S::TabStop},
+    ControlTemplate{pickup_ids::kIdFormatCombo, K::ComboBox, "", 313, 206, 66, 120, kCombo},
+    ControlTemplate{pickup_ids::kIdSaveC, K::PushButton, "保存", 382, 204, 49, 16, S::TabStop},
 };
 
 constexpr std::array g_modifyControls{

@@ -1,18 +1,16 @@
 #include "CPickUpDlg.h"
 
-#include "BdfExport.h"
 #include "CColorLabel.h"
 #include "CHoverButton.h"
 #include "CLargeTextEdit.h"
-#include "COutput.h"
 #include "ContactSheet.h"
 #include "DialogBuilder.h"
 #include "ExtractMessages.h"
 #include "ExtractionOutput.h"
 #include "LibraryFile.h"
 #include "LineBreakKeys.h"
-#include "LvglFont.h"
 #include "Messages.h"
+#include "OutputRun.h"
 #include "Prompter.h"
 #include "ResourceIds.h"
 #include "Skin.h"
@@ -41,7 +39,6 @@ const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)|*.png|所有文件
 // The picture of a result: its glyphs at four times their size, sixteen to a row, each with its code.
 constexpr int kPictureScale = 4;
 constexpr int kPictureColumns = 16;
-const QString kCFilter = QStringLiteral("C 源文件 (*.c)|*.c|所有文件 (*.*)|*.*||");
 
 QString toQString(std::u16string_view units) {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
@@ -87,6 +84,7 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     m_bitOrderCombo = findControl<QComboBox>(this, kIdBitOrderCombo);
     m_inkCombo = findControl<QComboBox>(this, kIdInkCombo);
     m_orderCombo = findControl<QComboBox>(this, kIdOrderCombo);
+    m_formatCombo = findControl<QComboBox>(this, kIdFormatCombo);
 
     OnInitDialog();
 
@@ -106,8 +104,7 @@ CPickUpDlg::CPickUpDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
         }
     });
     connect(m_inputBox, &QPlainTextEdit::textChanged, this, &CPickUpDlg::OnInputChange);
-    connect(m_btnSaveC, &QPushButton::clicked, this, &CPickUpDlg::OnSaveC);
-    connect(m_btnSaveLvgl, &QPushButton::clicked, this, &CPickUpDlg::OnSaveLvgl);
+    connect(m_btnSaveC, &QPushButton::clicked, this, &CPickUpDlg::OnSaveFormat);
     connect(m_scanCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnScanChange);
     connect(m_bitOrderCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnLayoutChange);
     connect(m_inkCombo, &QComboBox::currentIndexChanged, this, &CPickUpDlg::OnLayoutChange);
@@ -143,8 +140,6 @@ QWidget* CPickUpDlg::makeControl(const res::ControlTemplate& control, QWidget* p
         return button(m_btnClear);
     case kIdSaveC:
         return button(m_btnSaveC);
-    case kIdSaveLvgl:
-        return button(m_btnSaveLvgl);
     case kIdInputCaption:
         return label(m_inputCaption);
     case kIdDisplayCaption:
@@ -176,8 +171,7 @@ void CPickUpDlg::OnInitDialog() {
         {m_btnGenerate, skin::kButton, "根据输入框的字符生成点阵信息!"},
         {m_btnClear, skin::kButton, "清空输入框、显示框和转换结果!"},
         {m_btnSavePicture, skin::kButton, "把转换结果的字形保存为PNG图片!"},
-        {m_btnSaveC, skin::kButton, "保存点阵信息到C源文件和头文件!"},
-        {m_btnSaveLvgl, skin::kButton, "保存为LVGL字体的C源文件!"},
+        {m_btnSaveC, skin::kButton, "按左边选中的格式保存点阵信息!"},
     };
     for (const ButtonLook& look : looks) {
         look.button->SetStateColor(CHoverButton::NormalFace, look.colors.face, true);
@@ -228,6 +222,19 @@ void CPickUpDlg::OnInitDialog() {
         QStringLiteral("每个字节的第一个点 (行的最左点, 列和页的最上点) 放在最高位还是最低位"));
     m_inkCombo->setToolTip(QStringLiteral("有点 (笔画) 的位为1还是为0"));
     m_orderCombo->setToolTip(QStringLiteral("BIN文件中字符的顺序; 按编码时可用二分查找 (C文件总按编码)"));
+
+    // Every format of the table, C first chosen.
+    {
+        const QSignalBlocker blocker(m_formatCombo);
+        for (const OutputFormat* format : outputFormats()) {
+            m_formatCombo->addItem(QString::fromUtf8(format->row().label.data(),
+                                                     static_cast<qsizetype>(format->row().label.size())),
+                                   QString::fromUtf8(format->row().option.data(),
+                                                     static_cast<qsizetype>(format->row().option.size())));
+        }
+        m_formatCombo->setCurrentIndex(m_formatCombo->findData(QStringLiteral("--c")));
+    }
+    m_formatCombo->setToolTip(QStringLiteral("\"保存\"写出的格式"));
 }
 
 GlyphLayout CPickUpDlg::chosenLayout() const {
@@ -257,22 +264,32 @@ void CPickUpDlg::OnLayoutChange() {
     m_displayBox->setText(m_result.text);
 }
 
-void CPickUpDlg::OnSaveC() {
-    saveResult(QStringLiteral("FontLib.c"), kCFilter, [this](const std::filesystem::path& path, auto inputs) {
-        const COptions options{cIdentifierFrom(path.stem().string()), CDrawings::No};
-        return writeCFiles(path, m_result, options, inputs);
-    });
+void CPickUpDlg::OnSaveFormat() {
+    const OutputFormat* format = findFormat(m_formatCombo->currentData().toString().toStdString());
+    if (format == nullptr) {
+        return;
+    }
+    const FormatRow& row = format->row();
+    const QString filter = QString::fromUtf8(row.fileFilter.data(), static_cast<qsizetype>(row.fileFilter.size())) +
+                           QStringLiteral("|所有文件 (*.*)|*.*||");
+    saveFormat(*format,
+               QString::fromUtf8(row.defaultFileName.data(), static_cast<qsizetype>(row.defaultFileName.size())),
+               filter);
 }
 
-void CPickUpDlg::OnSaveLvgl() {
-    saveResult(QStringLiteral("FontLib.c"), kCFilter, [this](const std::filesystem::path& path, auto inputs) {
-        LvglOptions options;
-        options.name = cIdentifierFrom(path.stem().string());
-        // The base line as the command line finds it: from the font of the library the result was read
-        // from, where that font is installed.
-        options.baseline =
-            interchange::baselineFromFont(m_resultFrom.header.params, m_resultFrom.path.parent_path());
-        return writeLvglC(path, m_result, options, inputs);
+void CPickUpDlg::saveFormat(const OutputFormat& format, const QString& initialName, const QString& filter) {
+    saveResult(initialName, filter, [this, &format](const std::filesystem::path& path, auto inputs) {
+        // The choices of the page's lists when the file is written, not when the result was made; the
+        // base line and the rest come from the library the result was read from.
+        OutputRequest request{&format, path, {}};
+        if (takesOption(format, "--index")) {
+            request.settings.index = static_cast<IndexEncoding>(std::max(0, m_indexCombo->currentIndex()));
+        }
+        if (takesOption(format, "--sorted")) {
+            request.settings.sorted = m_orderCombo->currentIndex() == 1;
+        }
+        return writeOutput(m_result, LibrarySource{m_resultFrom.header.params, m_resultFrom.path},
+                           std::move(request), inputs);
     });
 }
 
@@ -361,41 +378,25 @@ void CPickUpDlg::saveResult(const QString& initialName, const QString& filter, c
     if (!fileName) {
         return;
     }
-    if (auto written = write(toPath(*fileName), protectedLibraries(m_resultFrom, m_library)); !written) {
+    auto written = write(toPath(*fileName), protectedLibraries(m_resultFrom, m_library));
+    if (!written) {
         m_prompter.report(this, written.error());
         return;
     }
-    m_prompter.showMessage(this, QString::fromUtf8(msg::kSaveSucceeded), MessageForm::TitleInformation);
+    QString message = QString::fromUtf8(msg::kSaveSucceeded);
+    for (const std::string& note : *written) {
+        message += QStringLiteral("\n") + QString::fromStdString(note);
+    }
+    m_prompter.showMessage(this, message, MessageForm::TitleInformation);
 }
 
 void CPickUpDlg::OnSaveTxt() {
     // The file gets the text of the result, never what the display box shows after the user's edits.
-    saveResult(QStringLiteral("FontLib.txt"), kTxtFilter,
-               [this](const std::filesystem::path& path, auto inputs) {
-                   return writeTxtFile(path, m_result, inputs);
-               });
+    saveFormat(*findFormat("--txt"), QStringLiteral("FontLib.txt"), kTxtFilter);
 }
 
 void CPickUpDlg::OnSaveBin() {
-    saveResult(
-        QStringLiteral("FontLib.bin"), kBinFilter, [this](const std::filesystem::path& path, auto inputs) {
-            // The index and the order chosen when the file is written, not when the result was made.
-            IndexEncoding index = IndexEncoding::NoIndex;
-            switch (m_indexCombo->currentIndex()) {
-            case static_cast<int>(IndexEncoding::Unicode):
-                index = IndexEncoding::Unicode;
-                break;
-            case static_cast<int>(IndexEncoding::Gb2312):
-                index = IndexEncoding::Gb2312;
-                break;
-            default:
-                break;
-            }
-            const RecordOrder order = m_orderCombo->currentIndex() == static_cast<int>(RecordOrder::ByCode)
-                                          ? RecordOrder::ByCode
-                                          : RecordOrder::Selection;
-            return writeBinFile(path, m_result, index, order, inputs);
-        });
+    saveFormat(*findFormat("--bin"), QStringLiteral("FontLib.bin"), kBinFilter);
 }
 
 void CPickUpDlg::OnSourceChange() {
@@ -446,15 +447,20 @@ void CPickUpDlg::OnInputChange() {
 
 void CPickUpDlg::OnSavePicture() {
     saveResult(
-        QStringLiteral("FontLib.png"), kPngFilter, [this](const std::filesystem::path& path, auto inputs) {
+        QStringLiteral("FontLib.png"), kPngFilter,
+        [this](const std::filesystem::path& path, auto inputs) -> Result<std::vector<std::string>> {
             std::vector<interchange::SheetCell> cells;
             cells.reserve(m_result.codes.size());
             const GlyphGeometry& g = m_result.geometry;
             for (std::size_t i = 0; i < m_result.codes.size(); ++i) {
                 cells.push_back({m_result.codes[i], GlyphBitmap(g.width, g.height, m_result.record(i))});
             }
-            return interchange::saveSheetPng(path, cells, g.width, g.height, kPictureScale, kPictureColumns,
-                                             inputs);
+            if (auto saved = interchange::saveSheetPng(path, cells, g.width, g.height, kPictureScale,
+                                                       kPictureColumns, inputs);
+                !saved) {
+                return saved.error();
+            }
+            return std::vector<std::string>{};
         });
 }
 

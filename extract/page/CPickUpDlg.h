@@ -2,7 +2,7 @@
 
 // The extraction page: the tab " 提取字库 " of the main window, built on template 129. The user selects a
 // standard font library, fills the input box (by typing or from a character source), generates the
-// array text and saves it as a text or binary file. The page owns the selected library and the
+// array text and saves it as a text or binary file, or in any format of the formats table. The page owns the selected library and the
 // extraction result; the work itself is done by the extraction engine and the output writers.
 //
 // The input box holds exact code units. A character source puts its text in unchanged, control
@@ -13,6 +13,7 @@
 #include "ExactTextMirror.h"
 #include "ExtractionEngine.h"
 #include "LibraryFile.h"
+#include "OutputFormat.h"
 #include "OutputPlan.h"
 
 #include <QWidget>
@@ -63,8 +64,8 @@ private:
     void OnClear();
     void OnInputChange();
     void OnSavePicture();
-    void OnSaveC();
-    void OnSaveLvgl();
+    // Saves the result in the format the format list shows (every row of the formats table).
+    void OnSaveFormat();
     void OnScanChange();
     void OnLayoutChange();
 
@@ -79,9 +80,12 @@ private:
     // still the file it was (libraryStillHeld); a name from the save dialog, which may be cancelled. Then
     // `write` writes the file through its output plan, which must refuse every path in `inputs` (the
     // libraries no save may write over), and the user is told "保存成功!" or the error.
-    using ResultWriter =
-        std::function<Result<void>(const std::filesystem::path& path, std::span<const PlanInput> inputs)>;
+    // It returns what the user should know beside "保存成功!" (what a format left out, say).
+    using ResultWriter = std::function<Result<std::vector<std::string>>(const std::filesystem::path& path,
+                                                                        std::span<const PlanInput> inputs)>;
     void saveResult(const QString& initialName, const QString& filter, const ResultWriter& write);
+    // saveResult for a format of the table, with the choices the page's lists make.
+    void saveFormat(const OutputFormat& format, const QString& initialName, const QString& filter);
     // No result any more, and no library it came from.
     void dropResult();
 
@@ -120,8 +124,8 @@ private:
     QComboBox* m_bitOrderCombo = nullptr;
     QComboBox* m_inkCombo = nullptr;
     QComboBox* m_orderCombo = nullptr;
-    CHoverButton* m_btnSaveC = nullptr;
-    CHoverButton* m_btnSaveLvgl = nullptr;
+    QComboBox* m_formatCombo = nullptr;
+    CHoverButton* m_btnSaveC = nullptr; // "保存": the format of m_formatCombo
 };
 
 } // namespace quillet

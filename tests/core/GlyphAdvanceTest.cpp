@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,29 +37,42 @@ TEST(EastAsianWidthTest, ClassesAndHalfAdvances) {
         SCOPED_TRACE(static_cast<unsigned>(c.code));
         EXPECT_EQ(eastAsianWidth(c.code), c.width);
         EXPECT_EQ(glyphAdvance(blank, c.code, AdvanceMode::Half), c.halfAdvance);
-        EXPECT_EQ(glyphBitmapWidth(16, c.code, AdvanceMode::Half), c.halfAdvance);
-        EXPECT_EQ(glyphBitmapWidth(16, c.code, AdvanceMode::Cell), 16);
-        EXPECT_EQ(glyphBitmapWidth(16, c.code, AdvanceMode::Ink), 16);
+        EXPECT_EQ(glyphWidths(16, -1, c.code, {AdvanceMode::Half}).columns, c.halfAdvance);
+        EXPECT_EQ(glyphWidths(16, -1, c.code, {AdvanceMode::Cell}).columns, 16);
+        EXPECT_EQ(glyphWidths(16, -1, c.code, {AdvanceMode::Ink}).columns, 16);
     }
     // Half of an odd cell is rounded up.
     EXPECT_EQ(glyphAdvance(GlyphBitmap(11, 12), U'A', AdvanceMode::Half), 6);
 }
 
-// Under Half a half-width character keeps its left ⌈W/2⌉ columns; ink right of them is what gets cut.
-TEST(GlyphAdvanceTest, InkBeyondHalfTheCell) {
-    GlyphBitmap narrow(11, 12);
-    narrow.setDot(5, 3, true);
-    GlyphBitmap wide = narrow;
-    wide.setDot(6, 3, true);
-    EXPECT_FALSE(bitmapWidthCutsInk(narrow, U'W', AdvanceMode::Half));
-    EXPECT_TRUE(bitmapWidthCutsInk(wide, U'W', AdvanceMode::Half));
-    EXPECT_FALSE(bitmapWidthCutsInk(wide, U'中', AdvanceMode::Half));
-    EXPECT_FALSE(bitmapWidthCutsInk(wide, U'W', AdvanceMode::Ink));
-    EXPECT_FALSE(bitmapWidthCutsInk(wide, U'W', AdvanceMode::Cell));
+// Each mode's advance and kept columns for a glyph in an 11-px cell (half: 6) by its rightmost ink
+// column: Half keeps half the cell whatever the ink, Auto only where the ink fits it.
+TEST(GlyphAdvanceTest, WidthsByModeAndInk) {
+    struct Case {
+        AdvanceMode mode;
+        char32_t code;
+        int inkRight;
+        GlyphWidths widths;
+    };
+    const Case cases[] = {
+        {AdvanceMode::Cell, U'W', 9, {11, 11}}, {AdvanceMode::Half, U'W', 9, {6, 6}},
+        {AdvanceMode::Half, U'中', 9, {11, 11}}, {AdvanceMode::Ink, U'W', 9, {11, 11}},
+        {AdvanceMode::Ink, U'i', 2, {4, 11}},    {AdvanceMode::Auto, U'i', 2, {6, 6}},
+        {AdvanceMode::Auto, U'i', 5, {6, 6}},    {AdvanceMode::Auto, U'W', 6, {8, 11}},
+        {AdvanceMode::Auto, U'W', 10, {12, 11}}, {AdvanceMode::Auto, U' ', -1, {6, 6}},
+        {AdvanceMode::Auto, U'中', 3, {11, 11}}, {AdvanceMode::Auto, 0x3000, -1, {11, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(advanceModeName(c.mode)) + " " + std::to_string(c.code) + " " +
+                     std::to_string(c.inkRight));
+        const GlyphWidths widths = glyphWidths(11, c.inkRight, c.code, {c.mode});
+        EXPECT_EQ(widths.advance, c.widths.advance);
+        EXPECT_EQ(widths.columns, c.widths.columns);
+    }
 }
 
 TEST(GlyphAdvanceTest, ModesByName) {
-    for (AdvanceMode mode : {AdvanceMode::Cell, AdvanceMode::Half, AdvanceMode::Ink}) {
+    for (AdvanceMode mode : {AdvanceMode::Cell, AdvanceMode::Half, AdvanceMode::Ink, AdvanceMode::Auto}) {
         EXPECT_EQ(parseAdvanceMode(advanceModeName(mode)), mode);
     }
     EXPECT_FALSE(parseAdvanceMode("wide"));

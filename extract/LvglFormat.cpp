@@ -1,0 +1,119 @@
+// The two LVGL outputs: the C font (lv_font_fmt_txt) and the binary font LVGL loads at run time. Both hold
+// the characters only, in code order, and advance as the font model says (auto unless told otherwise:
+// Latin beside Chinese, no stroke cut).
+
+#include "CNames.h"
+#include "Formats.h"
+#include "LvglFont.h"
+#include "OutputFormat.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kLvglOptions[] = {"--lvgl-name", "--lvgl-version", "--advance", "--gap",
+                                             "--default-char", "--ascent", "--keep-fillers"};
+// The binary font has no place for a default glyph and no C name.
+constexpr std::string_view kLvglBinOptions[] = {"--advance", "--gap", "--ascent", "--keep-fillers"};
+
+GlyphSelection lvglSelection(const FormatSettings& settings) {
+    GlyphSelection selection;
+    selection.charactersOnly = true;
+    selection.fillersOut = !settings.keepFillers;
+    selection.sortedByKey = true;
+    return selection;
+}
+
+std::vector<std::string> lvglNotes(const FontModel& model, const GlyphSet& set) {
+    std::size_t bytes = 0;
+    for (const GlyphSet::Entry& entry : set.entries) {
+        const InkBox& box = model.glyph(entry.glyph).ink;
+        bytes += (static_cast<std::size_t>(box.width) * box.height + 7) / 8;
+    }
+    if (bytes <= kLvglSmallBitmapLimit) {
+        return {};
+    }
+    return {"LVGL 字体的点阵有 " + std::to_string(bytes) +
+            " 字节, 超过 1 MB: lv_conf.h 中需设 LV_FONT_FMT_TXT_LARGE 为 1"};
+}
+
+class LvglFormat final : public OutputFormat {
+public:
+    const FormatRow& row() const override {
+        static const FormatRow row{"--lvgl",
+                                   "LVGL 字体 (C 文件)",
+                                   "LVGL 字体",
+                                   "C 源文件 (*.c)",
+                                   "FontLib.c",
+                                   kLvglOptions,
+                                   AdvanceMode::Auto,
+                                   true,
+                                   "LVGL 8/9 字体的 C 文件 (const lv_font_t NAME)"};
+        return row;
+    }
+
+    GlyphSelection selection(const FormatSettings& settings) const override { return lvglSelection(settings); }
+
+    Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const override {
+        if (!settings.name.empty()) {
+            if (auto checked = checkCName(settings.name, "--lvgl-name"); !checked) {
+                return checked;
+            }
+        }
+        nameFromFile(settings, path);
+        return {};
+    }
+
+    std::vector<std::string> symbols(const FormatSettings& settings) const override { return {settings.name}; }
+
+    Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings& settings,
+                       OutputPlan& plan, const PlannedFiles& files) const override {
+        OutputStream out(plan.file(files.ids.front()));
+        writeLvglC(out, buildLvglFont(model, set), {settings.name, settings.lvglVersion, model.advanceRule()});
+        return out.finish();
+    }
+
+    std::vector<std::string> notes(const FontModel& model, const GlyphSet& set,
+                                   const FormatSettings&) const override {
+        return lvglNotes(model, set);
+    }
+};
+
+class LvglBinFormat final : public OutputFormat {
+public:
+    const FormatRow& row() const override {
+        static const FormatRow row{"--lvgl-bin",
+                                   "LVGL 字体 (二进制)",
+                                   "LVGL 二进制字体",
+                                   "LVGL 二进制字体 (*.bin)",
+                                   "FontLib_lvgl.bin",
+                                   kLvglBinOptions,
+                                   AdvanceMode::Auto,
+                                   true,
+                                   "LVGL 二进制字体, 供 lv_binfont_create() / lv_font_load() 在运行时读入"};
+        return row;
+    }
+
+    GlyphSelection selection(const FormatSettings& settings) const override { return lvglSelection(settings); }
+
+    Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings&, OutputPlan& plan,
+                       const PlannedFiles& files) const override {
+        OutputStream out(plan.file(files.ids.front()));
+        writeLvglBin(out, buildLvglFont(model, set));
+        return out.finish();
+    }
+};
+
+} // namespace
+
+const OutputFormat& lvglFormat() {
+    static const LvglFormat format;
+    return format;
+}
+
+const OutputFormat& lvglBinFormat() {
+    static const LvglBinFormat format;
+    return format;
+}
+
+} // namespace quillet
