@@ -15,14 +15,9 @@
 #include "UpDownControl.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QTextCursor>
 #include <QWheelEvent>
 
 namespace quillet {
@@ -32,18 +27,6 @@ using namespace modify_ids;
 namespace {
 
 const char* const kAskToSave = "字形已修改，是否保存?";
-
-std::u16string toU16(const QString& text) {
-    return text.toStdU16String();
-}
-
-// The text box as the walk sees it: one unit per cursor position, a line break as '\n'. The raw text
-// is used rather than toPlainText() so that characters such as a no-break space keep their own code.
-std::u16string walkText(const QPlainTextEdit& box) {
-    QString text = box.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return toU16(text);
-}
 
 } // namespace
 
@@ -68,15 +51,12 @@ CModifyDlg::CModifyDlg(Prompter& prompter, QWidget* parent, QSize fillSize)
     // as it fills them.
     connect(m_ui.btnOpen, &QPushButton::clicked, this, &CModifyDlg::OnOpenLibrary);
     connect(m_ui.btnSavePicture, &QPushButton::clicked, this, &CModifyDlg::OnSaveBlockPicture);
-    connect(m_ui.unicodeMode, &QRadioButton::clicked, this, &CModifyDlg::OnUnicodeMode);
-    connect(m_ui.gb2312Mode, &QRadioButton::clicked, this, &CModifyDlg::OnGb2312Mode);
-    connect(m_ui.unicodeField, &QLineEdit::textChanged, this, &CModifyDlg::OnUnicodeCodeChange);
-    connect(m_ui.gb2312Field, &QLineEdit::textChanged, this, &CModifyDlg::OnGb2312CodeChange);
-    connect(m_ui.btnPrev, &QPushButton::clicked, this, &CModifyDlg::OnPrevChar);
-    connect(m_ui.btnNext, &QPushButton::clicked, this, &CModifyDlg::OnNextChar);
     connect(m_ui.shiftXBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftXChange);
     connect(m_ui.shiftYBuddy, &QLineEdit::textChanged, this, &CModifyDlg::OnShiftYChange);
     connect(m_ui.btnSave, &QPushButton::clicked, this, &CModifyDlg::OnSaveGlyph);
+    m_addressing = std::make_unique<CodeAddressing>(
+        m_ui, CodeAddressing::Page{*this, m_prompter, [this] { return confirmLeaveGlyph(); },
+                                   [this](std::uint16_t code) { return loadGlyph(code); }});
 
     // Beyond the template: the grid takes the keyboard focus when clicked, has its own menu, and can
     // be enlarged inside its frame. Every change of the dots shows in the save button's caption.
@@ -115,15 +95,7 @@ void CModifyDlg::OnInitDialog() {
     m_ui.shiftY->SetRange(-1, 1);
     m_ui.shiftY->SetPos(0);
 
-    // Both run their handlers: the character box ends up empty and, with no library, nothing loads.
-    m_ui.unicodeField->setText(QStringLiteral("0000"));
-    m_ui.gb2312Field->setText(QStringLiteral("0000"));
-    m_ui.gb2312Field->setToolTip(
-        QStringLiteral("GB2312 编码, 按编码的字节顺序 (高字节在前) 输入: 字 为 D7D6, 啊 为 B0A1, A 为 0041"));
-
-    // Checking the button does not click it, so both code fields stay enabled until the user picks a
-    // mode.
-    m_ui.unicodeMode->setChecked(true);
+    m_addressing->start();
 }
 
 void CModifyDlg::OnOpenLibrary() {
@@ -147,7 +119,7 @@ void CModifyDlg::OnOpenLibrary() {
     showLibraryLabel();
     // The code fields keep their code: its glyph in the new library is what the grid shows, so that a
     // save writes back what was loaded from there. Unread, the grid shows the blank glyph of the open.
-    if (!loadGlyph(currentCode())) {
+    if (!loadGlyph(m_addressing->currentCode())) {
         m_gridView->showGlyph();
     }
 }
@@ -156,93 +128,6 @@ void CModifyDlg::showLibraryLabel() {
     if (m_document.libraryOpen()) {
         m_ui.infoLabel->setText(QString::fromUtf8(m_document.infoLabel()));
     }
-}
-
-void CModifyDlg::OnUnicodeMode() {
-    m_ui.gb2312Field->setEnabled(false);
-    m_ui.unicodeField->setEnabled(true);
-}
-
-void CModifyDlg::OnGb2312Mode() {
-    m_ui.gb2312Field->setEnabled(true);
-    m_ui.unicodeField->setEnabled(false);
-}
-
-void CModifyDlg::OnUnicodeCodeChange() {
-    showCodeField(editor::unicodeCodeChange(toU16(m_ui.unicodeField->text())));
-}
-
-void CModifyDlg::OnGb2312CodeChange() {
-    // What the user types there stays as typed.
-    m_typingGb2312 = true;
-    showCodeField(editor::gb2312CodeChange(toU16(m_ui.gb2312Field->text())));
-    m_typingGb2312 = false;
-}
-
-void CModifyDlg::showCodeField(const Result<editor::CodeField>& field) {
-    if (!field) {
-        m_prompter.report(this, field.error());
-        return;
-    }
-    if (!confirmLeaveGlyph()) {
-        return;
-    }
-    m_ui.characterBox->setText(QString::fromStdU16String(field->characterBox));
-    loadGlyph(field->code);
-}
-
-void CModifyDlg::OnPrevChar() {
-    walk(false);
-}
-
-void CModifyDlg::OnNextChar() {
-    walk(true);
-}
-
-bool CModifyDlg::walk(bool forward) {
-    const std::size_t caret = static_cast<std::size_t>(m_ui.textBox->textCursor().position());
-    const std::u16string text = walkText(*m_ui.textBox);
-    m_ui.textBox->setFocus();
-    const std::optional<editor::WalkStep> step =
-        forward ? editor::nextCharacter(text, caret) : editor::previousCharacter(text, caret);
-    if (step) {
-        showWalkStep(step);
-    }
-    return step.has_value();
-}
-
-void CModifyDlg::stepCode(int delta) {
-    const int code = currentCode() + delta;
-    if (code < 0 || code > 0xFFFF || !confirmLeaveGlyph()) {
-        return;
-    }
-    m_ui.characterBox->setText(code == 0 ? QString() : QString(QChar(static_cast<char16_t>(code))));
-    loadGlyph(static_cast<std::uint16_t>(code));
-    // Addressed by Unicode, as a walk is; the glyph is loaded already.
-    const QSignalBlocker blocker(m_ui.unicodeField);
-    m_ui.gb2312Field->setEnabled(false);
-    m_ui.unicodeField->setEnabled(true);
-    m_ui.unicodeField->setText(QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')));
-}
-
-void CModifyDlg::showWalkStep(const std::optional<editor::WalkStep>& step) {
-    if (!step || !confirmLeaveGlyph()) {
-        return;
-    }
-    QTextCursor cursor = m_ui.textBox->textCursor();
-    cursor.setPosition(static_cast<int>(step->anchor));
-    cursor.setPosition(static_cast<int>(step->caret), QTextCursor::KeepAnchor);
-    m_ui.textBox->setTextCursor(cursor);
-    m_ui.textBox->ensureCursorVisible();
-
-    m_ui.characterBox->setText(QString(QChar(step->character)));
-    loadGlyph(step->character);
-
-    // A walk always addresses by Unicode, whichever mode button is checked. Setting the field runs its
-    // handler, which loads the same glyph once more.
-    m_ui.gb2312Field->setEnabled(false);
-    m_ui.unicodeField->setEnabled(true);
-    m_ui.unicodeField->setText(QString::fromStdU16String(step->unicodeFieldText));
 }
 
 void CModifyDlg::OnShiftXChange() {
@@ -254,7 +139,8 @@ void CModifyDlg::OnShiftYChange() {
 }
 
 void CModifyDlg::shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy) {
-    const editor::ShiftOutcome outcome = m_document.shift(axis, editor::stepFromText(toU16(buddy->text())));
+    const editor::ShiftOutcome outcome =
+        m_document.shift(axis, editor::stepFromText(buddy->text().toStdU16String()));
     if (outcome.repaint) {
         refreshGlyph();
     }
@@ -271,7 +157,7 @@ void CModifyDlg::OnSaveGlyph() {
 }
 
 bool CModifyDlg::saveGlyph() {
-    const Result<std::string> saved = m_document.saveGlyph(toU16(m_ui.characterBox->text()));
+    const Result<std::string> saved = m_document.saveGlyph(m_ui.characterBox->text().toStdU16String());
     if (!saved) {
         // A library changed on disk is read again before the save: the label follows it.
         showLibraryLabel();
@@ -302,11 +188,6 @@ bool CModifyDlg::confirmLeaveGlyph() {
     return false;
 }
 
-std::uint16_t CModifyDlg::currentCode() const {
-    const QString text = m_ui.characterBox->text();
-    return text.isEmpty() ? 0 : text.front().unicode();
-}
-
 void CModifyDlg::refreshGlyph() {
     m_gridView->showGlyph();
     m_zoomFrame->view()->update();
@@ -319,7 +200,7 @@ void CModifyDlg::showModifiedMark() {
 void CModifyDlg::runCommand(GridMenu::Command command) {
     if (command == GridMenu::Command::Save) {
         saveGlyph();
-    } else if (m_commands.run(command, currentCode())) {
+    } else if (m_commands.run(command, m_addressing->currentCode())) {
         refreshGlyph();
     }
 }
@@ -338,11 +219,7 @@ bool CModifyDlg::loadGlyph(std::uint16_t code) {
         refreshGlyph();
         showModifiedMark();
         showLibraryLabel();
-        if (!m_typingGb2312) {
-            // The glyph's GB2312 code, however it was addressed; setting it loads nothing more.
-            const QSignalBlocker blocker(m_ui.gb2312Field);
-            m_ui.gb2312Field->setText(QString::fromStdU16String(editor::gb2312FieldText(code)));
-        }
+        m_addressing->showLoadedCode(code);
     }
     if (!loaded->notice.empty()) {
         m_prompter.showMessage(this, QString::fromStdString(loaded->notice), MessageForm::TitleWarning);
@@ -407,8 +284,10 @@ void CModifyDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         // The walk through the text box; past its end, or without text, the next or previous code.
-        if (const bool forward = event->key() == Qt::Key_PageDown; !walk(forward)) {
-            stepCode(forward ? 1 : -1);
+        if (const auto direction = event->key() == Qt::Key_PageDown ? CodeAddressing::Direction::Next
+                                                                    : CodeAddressing::Direction::Previous;
+            !m_addressing->walk(direction)) {
+            m_addressing->step(direction);
         }
         // The walk gives the text box the focus; from the keyboard the grid keeps it.
         setFocus(Qt::OtherFocusReason);
@@ -469,7 +348,7 @@ void CModifyDlg::OnSaveBlockPicture() {
         m_prompter.showMessage(this, QString::fromUtf8(msg::kChooseLibrary), MessageForm::TitleWarning);
         return;
     }
-    const std::uint16_t current = currentCode();
+    const std::uint16_t current = m_addressing->currentCode();
     const std::optional<QString> fileName =
         m_prompter.getSaveFileName(this, QString::fromStdString(editor::blockPictureName(current)),
                                    QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||"));

@@ -3,10 +3,11 @@
 // The glyph editor page: the tab " 字库修改 " of the main window, built on template 130. The page holds
 // no editing state of its own: the GlyphDocument keeps the library and the glyph, the GridController the
 // grid and the mouse tool, and the DotGridViews paint them (on the page, and enlarged in the
-// GridZoomFrame). The page maps each input onto a document or controller call, reports the error it
+// GridZoomFrame), and its CodeAddressing turns the code fields and the walk through the text box into
+// the code to load. The page maps each input onto a document or controller call, reports the error it
 // returns and tells the views what to repaint.
 
-#include "CodeFields.h"
+#include "CodeAddressing.h"
 #include "GlyphCommands.h"
 #include "GlyphDocument.h"
 #include "GridController.h"
@@ -15,6 +16,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -68,16 +70,6 @@ private:
     void OnInitDialog();
 
     void OnOpenLibrary();
-    void OnUnicodeMode();
-    void OnGb2312Mode();
-    void OnUnicodeCodeChange();
-    void OnGb2312CodeChange();
-    void OnPrevChar();
-    void OnNextChar();
-    // One step of the walk through the text box; false when there was none to take.
-    bool walk(bool forward);
-    // PageUp/PageDown beyond the text box: the code before or after the one shown.
-    void stepCode(int delta);
     void OnShiftXChange();
     void OnShiftYChange();
     void OnSaveGlyph();
@@ -89,14 +81,11 @@ private:
     // The dots changed as a whole: repaint both views and the unsaved mark.
     void refreshGlyph();
     void showModifiedMark();
-    std::uint16_t currentCode() const;
 
     // Loads the glyph of code and shows it; false when nothing was read.
     bool loadGlyph(std::uint16_t code);
     void showLibraryLabel();
-    void showWalkStep(const std::optional<editor::WalkStep>& step);
     void shiftBy(editor::ShiftAxis axis, const QLineEdit* buddy);
-    void showCodeField(const Result<editor::CodeField>& field);
 
     Prompter& m_prompter;
     editor::GlyphDocument m_document;
@@ -105,8 +94,8 @@ private:
     GridZoomFrame* m_zoomFrame = nullptr;
     GridMenu* m_gridMenu = nullptr;
     QString m_saveCaption;
-    bool m_typingGb2312 = false; // a load the GB2312 field asked for leaves the field's text alone
     GlyphCommands m_commands{m_document, m_prompter, *this};
+    std::unique_ptr<CodeAddressing> m_addressing; // made once the controls are bound
 
     ModifyControls m_ui;
 };
