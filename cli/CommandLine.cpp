@@ -42,7 +42,7 @@ constexpr std::array g_commands{
                  "以 #/. 点阵显示文字在字库中的样子"},
     CommandEntry{"info", infoCommand, "quillet info LIBRARY", "显示字库文件头"},
     CommandEntry{"extract", extractCommand, "",
-                 "提取字符点阵 (C 数组文本、二进制文件、C 源文件与头文件、LVGL、u8g2 或 BDF 字体)", kExitFailed,
+                 "提取字符点阵, 写成固件用的字库文件 (格式见 quillet extract --help)", kExitFailed,
                  extractUsage},
     CommandEntry{"show", showCommand, "quillet show LIBRARY (CODE | --gb2312 XXXX)...",
                  "以 #/. 点阵显示字库中的字形"},

@@ -28,9 +28,10 @@ struct ExportOptions {
 
 std::vector<OptionSpec> exportSpecs() {
     std::vector<OptionSpec> specs = {{bdf().row().option, OptionKind::Value}, {"--range", OptionKind::Value}};
-    for (std::string_view word : bdf().row().options) {
-        const FormatOption* option = findFormatOption(word);
-        specs.push_back({word, option->value.empty() ? OptionKind::Flag : OptionKind::Value});
+    for (const FormatOption& option : formatOptions()) {
+        if (takesOption(bdf(), option.word)) {
+            specs.push_back({option.word, option.value.empty() ? OptionKind::Flag : OptionKind::Value});
+        }
     }
     return specs;
 }
@@ -53,10 +54,10 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
         return usageError(ranges.error().message);
     }
     ExportOptions options{parsed->positional[0], *ranges, {&bdf(), *target, {}}};
-    for (std::string_view word : bdf().row().options) {
-        if (parsed->has(word)) {
-            const FormatOption* option = findFormatOption(word);
-            if (auto applied = option->apply(options.output.settings, parsed->value(word).value_or(""));
+    for (const FormatOption& option : formatOptions()) {
+        if (takesOption(bdf(), option.word) && parsed->has(option.word)) {
+            if (auto applied =
+                    option.apply(options.output.settings, option.word, parsed->value(option.word).value_or(""));
                 !applied) {
                 return applied.error();
             }
@@ -147,9 +148,10 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
 
 std::string exportUsage() {
     std::string usage = "quillet export LIBRARY --bdf FILE [--range R]";
-    for (std::string_view word : bdf().row().options) {
-        const FormatOption* option = findFormatOption(word);
-        usage += " [" + std::string(word) + (option->value.empty() ? "" : " " + std::string(option->value)) + "]";
+    for (const FormatOption& option : formatOptions()) {
+        if (takesOption(bdf(), option.word)) {
+            usage += " [" + std::string(option.word) + (option.value.empty() ? "" : " " + std::string(option.value)) + "]";
+        }
     }
     return usage;
 }

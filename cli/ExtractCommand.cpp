@@ -166,7 +166,7 @@ Result<std::vector<OutputRequest>> outputRequests(const ParsedArguments& parsed)
         const std::string value = parsed.value(option.word).value_or("");
         for (OutputRequest& request : requests) {
             if (takesOption(*request.format, option.word)) {
-                if (auto applied = option.apply(request.settings, value); !applied) {
+                if (auto applied = option.apply(request.settings, option.word, value); !applied) {
                     return applied.error();
                 }
             }
@@ -291,11 +291,14 @@ std::string extractUsage() {
         std::string line = "\n    " + std::string(row.option) + " FILE";
         line.resize(std::max<std::size_t>(line.size(), 22), ' ');
         text += line + std::string(row.help);
-        if (!row.options.empty()) {
-            text += "\n                          ";
-            for (std::string_view word : row.options) {
-                text += " " + std::string(word);
+        std::string words;
+        for (const FormatOption& option : formatOptions()) {
+            if (takesOption(*format, option.word)) {
+                words += " " + std::string(option.word);
             }
+        }
+        if (!words.empty()) {
+            text += "\n                          " + words;
         }
     }
     text += "\n  选项:";

@@ -128,6 +128,7 @@ public:
                                    "BDF 字体 (*.bdf)",
                                    "FontLib.bdf",
                                    kBdfOptions,
+                                   {},
                                    AdvanceMode::Cell,
                                    true,
                                    "BDF 2.1 点阵字体 (ENCODING 为 Unicode 码)"};

@@ -38,6 +38,7 @@ public:
                                    "二进制文件 (*.bin)",
                                    "FontLib.bin",
                                    kBinOptions,
+                                   {},
                                    AdvanceMode::Cell,
                                    false,
                                    "字形记录, 可带文件头与索引 (--index)"};

@@ -26,10 +26,37 @@ namespace {
 // The largest object some targets take (AVR refuses any one over 32 KB) and what a 16-bit int holds.
 constexpr std::size_t kLargestObject = 32767;
 
-constexpr std::string_view kCOptions[] = {"--scan",       "--bit-order", "--invert",  "--sorted",
-                                          "--c-name",     "--c-drawings", "--c-index", "--c-progmem",
-                                          "--c-section",  "--default-char", "--advance", "--gap",
-                                          "--ascent",     "--keep-fillers"};
+// --sorted changes nothing: the table is always in code order, so that PREFIX_glyph can search it.
+constexpr std::string_view kCOptions[] = {"--scan",    "--bit-order", "--invert", "--sorted",      "--default-char",
+                                          "--advance", "--gap",       "--ascent", "--keep-fillers"};
+
+Result<void> applyIndex(FormatSettings& settings, std::string_view word, std::string_view value) {
+    if (!optionChoice(value, "unicode|gb2312")) {
+        return notAChoice(word, "unicode|gb2312", value);
+    }
+    return keepOwnOption(settings, word, value);
+}
+
+Result<void> applySection(FormatSettings& settings, std::string_view word, std::string_view value) {
+    if (!isCSectionName(value)) {
+        return makeError(ErrorKind::Usage,
+                         std::string(word) + " 只能由字母、数字、'_'、'.' 和 '$' 组成 (至多 64 个): " + std::string(value));
+    }
+    return keepOwnOption(settings, word, value);
+}
+
+constexpr FormatOption kCOwnOptions[] = {
+    {"--c-name", "PREFIX", keepName},
+    {"--c-drawings", "", keepOwnOption},
+    {"--c-index", "unicode|gb2312", applyIndex},
+    {"--c-progmem", "", keepOwnOption},
+    {"--c-section", "NAME", applySection},
+};
+
+// What the table is keyed by: --c-index.
+GlyphKey keyOf(const FormatSettings& settings) {
+    return optionChoice(settings.value("--c-index"), "unicode|gb2312") == 1 ? GlyphKey::Gb2312 : GlyphKey::Unicode;
+}
 
 std::string upperCase(std::string text) {
     for (char& c : text) {
@@ -77,25 +104,26 @@ struct CTableShape {
     std::size_t chunks() const { return chunk == 0 ? 1 : (count + chunk - 1) / chunk; }
     bool split() const { return chunks() > 1; }
     bool advances() const { return advanceFor(cFormat(), settings) != AdvanceMode::Cell; }
-    bool gb2312() const { return settings.key == GlyphKey::Gb2312; }
+    bool gb2312() const { return keyOf(settings) == GlyphKey::Gb2312; }
 };
 
 // The storage macros the tables are defined with: program memory on AVR when asked, a section where
 // asked, otherwise nothing beyond const.
 std::string storageMacros(const FormatSettings& settings, const std::string& P) {
     std::string plain;
-    if (settings.section.empty()) {
+    const std::string section(settings.value("--c-section"));
+    if (section.empty()) {
         plain += define(P + "_STORAGE", "");
     } else {
         plain += "#if defined(__GNUC__)\n";
-        plain += define(P + "_STORAGE", "__attribute__((section(\"" + settings.section + "\")))");
+        plain += define(P + "_STORAGE", "__attribute__((section(\"" + section + "\")))");
         plain += "#else\n";
         plain += define(P + "_STORAGE", "");
         plain += "#endif\n";
     }
     plain += define(P + "_READ_BYTE(address)", "(*(const uint8_t *)(address))");
     plain += define(P + "_READ_CODE(address)", "(*(const uint16_t *)(address))");
-    if (!settings.progmem) {
+    if (!settings.has("--c-progmem")) {
         return plain;
     }
     std::string h = "/* On AVR the tables are in program memory: read a glyph's bytes with " + P +
@@ -207,7 +235,7 @@ void writeGlyphComment(OutputStream& c, const CTableShape& t, const FontGlyph& g
     std::string comment = "    /* U+" + hex4(glyph.code).substr(2);
     // A space or a line break on both sides: the character never joins the comment's own '*' or '/'.
     comment += commentCharacter(glyph.code);
-    if (t.settings.drawings) {
+    if (t.settings.has("--c-drawings")) {
         comment += "\n";
         const GlyphBitmap bitmap = t.model.bitmap(glyph);
         for (int y = 0; y < bitmap.height(); ++y) {
@@ -321,6 +349,7 @@ public:
                                    "C 源文件 (*.c)",
                                    "FontLib.c",
                                    kCOptions,
+                                   kCOwnOptions,
                                    AdvanceMode::Cell,
                                    true,
                                    "C 源文件与头文件 (NAME.c 与 NAME.h), 按码查找字形"};
@@ -331,7 +360,7 @@ public:
         GlyphSelection selection;
         selection.charactersOnly = true;
         selection.fillersOut = !settings.keepFillers;
-        selection.key = settings.key;
+        selection.key = keyOf(settings);
         selection.sortedByKey = true;
         return selection;
     }
@@ -380,7 +409,7 @@ public:
         if (t.glyphBytes == 0) {
             return makeError(ErrorKind::Refused, "字形没有点阵数据，无法写出 C 数组");
         }
-        if (settings.progmem && t.count * t.glyphBytes > kLargestObject) {
+        if (settings.has("--c-progmem") && t.count * t.glyphBytes > kLargestObject) {
             t.chunk = kLargestObject / t.glyphBytes;
         }
         const std::string intro = "/* " + std::to_string(t.count) + " glyphs of " + std::to_string(g.width) +
@@ -410,7 +439,7 @@ public:
         }
         const GlyphGeometry& g = model.geometry();
         const std::size_t bytes = set.entries.size() * laidOutSize(model.layout().scan, g.width, g.height);
-        if (bytes > kLargestObject && !settings.progmem) {
+        if (bytes > kLargestObject && !settings.has("--c-progmem")) {
             notes.push_back("C 字形表有 " + std::to_string(bytes) +
                             " 字节, 超过 32 KB: AVR 等目标不收这么大的数组, 可加 --c-progmem 分成多个数组");
         }

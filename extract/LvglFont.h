@@ -65,6 +65,11 @@ std::vector<LvglCmap> lvglCmaps(std::span<const char16_t> codes);
 // The font of a model's glyph set (ascending by code).
 LvglFont buildLvglFont(const FontModel& model, const GlyphSet& set);
 
+// The LVGL the C file is written for. The file compiles under both (it asks LVGL_VERSION_MAJOR where the
+// structures differ); the version only decides what the file assumes when lvgl.h does not say and what
+// its comment tells the reader. The binary format is the same for both.
+enum class LvglVersion { V8 = 8, V9 = 9 };
+
 // The C file's words that are not in the font: its name, the LVGL it is written for, the advance rule.
 struct LvglSource {
     std::string name;

@@ -11,8 +11,19 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kLvglOptions[] = {"--lvgl-name", "--lvgl-version", "--advance", "--gap",
-                                             "--default-char", "--ascent", "--keep-fillers"};
+constexpr std::string_view kLvglOptions[] = {"--advance", "--gap", "--default-char", "--ascent", "--keep-fillers"};
+
+Result<void> applyVersion(FormatSettings& settings, std::string_view word, std::string_view value) {
+    if (!optionChoice(value, "8|9")) {
+        return notAChoice(word, "8|9", value);
+    }
+    return keepOwnOption(settings, word, value);
+}
+
+constexpr FormatOption kLvglOwnOptions[] = {
+    {"--lvgl-name", "NAME", keepName},
+    {"--lvgl-version", "8|9", applyVersion},
+};
 // The binary font has no place for a default glyph and no C name.
 constexpr std::string_view kLvglBinOptions[] = {"--advance", "--gap", "--ascent", "--keep-fillers"};
 
@@ -46,6 +57,7 @@ public:
                                    "C 源文件 (*.c)",
                                    "FontLib.c",
                                    kLvglOptions,
+                                   kLvglOwnOptions,
                                    AdvanceMode::Auto,
                                    true,
                                    "LVGL 8/9 字体的 C 文件 (const lv_font_t NAME)"};
@@ -69,7 +81,8 @@ public:
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings& settings,
                        OutputPlan& plan, const PlannedFiles& files) const override {
         OutputStream out(plan.file(files.ids.front()));
-        writeLvglC(out, buildLvglFont(model, set), {settings.name, settings.lvglVersion, model.advanceRule()});
+        const LvglVersion version = settings.value("--lvgl-version") == "8" ? LvglVersion::V8 : LvglVersion::V9;
+        writeLvglC(out, buildLvglFont(model, set), {settings.name, version, model.advanceRule()});
         return out.finish();
     }
 
@@ -88,6 +101,7 @@ public:
                                    "LVGL 二进制字体 (*.bin)",
                                    "FontLib_lvgl.bin",
                                    kLvglBinOptions,
+                                   {},
                                    AdvanceMode::Auto,
                                    true,
                                    "LVGL 二进制字体, 供 lv_binfont_create() / lv_font_load() 在运行时读入"};

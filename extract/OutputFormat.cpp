@@ -22,8 +22,9 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
-// One of the words of `choices` ("rows|columns|pages"), in any letter case; its place among them.
-std::optional<std::size_t> choice(std::string_view value, std::string_view choices) {
+} // namespace
+
+std::optional<std::size_t> optionChoice(std::string_view value, std::string_view choices) {
     const std::string word = lowerCase(value);
     std::size_t index = 0;
     for (std::size_t from = 0; from <= choices.size(); ++index) {
@@ -42,8 +43,25 @@ Error notAChoice(std::string_view word, std::string_view choices, std::string_vi
     return usage(std::string(word) + " 应为 " + list + ": " + std::string(value));
 }
 
-Result<void> applyScan(FormatSettings& s, std::string_view value) {
-    auto at = choice(value, "rows|columns|pages");
+Result<void> keepName(FormatSettings& settings, std::string_view, std::string_view value) {
+    settings.name = std::string(value);
+    return {};
+}
+
+Result<void> keepOwnOption(FormatSettings& settings, std::string_view word, std::string_view value) {
+    settings.own.insert_or_assign(std::string(word), std::string(value));
+    return {};
+}
+
+std::string_view FormatSettings::value(std::string_view word) const {
+    const auto found = own.find(word);
+    return found == own.end() ? std::string_view() : std::string_view(found->second);
+}
+
+namespace {
+
+Result<void> applyScan(FormatSettings& s, std::string_view, std::string_view value) {
+    auto at = optionChoice(value, "rows|columns|pages");
     if (!at) {
         return notAChoice("--scan", "rows|columns|pages", value);
     }
@@ -52,8 +70,8 @@ Result<void> applyScan(FormatSettings& s, std::string_view value) {
     return {};
 }
 
-Result<void> applyBitOrder(FormatSettings& s, std::string_view value) {
-    auto at = choice(value, "msb|lsb");
+Result<void> applyBitOrder(FormatSettings& s, std::string_view, std::string_view value) {
+    auto at = optionChoice(value, "msb|lsb");
     if (!at) {
         return notAChoice("--bit-order", "msb|lsb", value);
     }
@@ -61,18 +79,18 @@ Result<void> applyBitOrder(FormatSettings& s, std::string_view value) {
     return {};
 }
 
-Result<void> applyInvert(FormatSettings& s, std::string_view) {
+Result<void> applyInvert(FormatSettings& s, std::string_view, std::string_view) {
     s.layout.ink = Ink::Zero;
     return {};
 }
 
-Result<void> applySorted(FormatSettings& s, std::string_view) {
+Result<void> applySorted(FormatSettings& s, std::string_view, std::string_view) {
     s.sorted = true;
     return {};
 }
 
-Result<void> applyIndex(FormatSettings& s, std::string_view value) {
-    auto at = choice(value, "none|unicode|gb2312");
+Result<void> applyIndex(FormatSettings& s, std::string_view, std::string_view value) {
+    auto at = optionChoice(value, "none|unicode|gb2312");
     if (!at) {
         return notAChoice("--index", "none|unicode|gb2312", value);
     }
@@ -80,16 +98,7 @@ Result<void> applyIndex(FormatSettings& s, std::string_view value) {
     return {};
 }
 
-Result<void> applyCIndex(FormatSettings& s, std::string_view value) {
-    auto at = choice(value, "unicode|gb2312");
-    if (!at) {
-        return notAChoice("--c-index", "unicode|gb2312", value);
-    }
-    s.key = *at == 0 ? GlyphKey::Unicode : GlyphKey::Gb2312;
-    return {};
-}
-
-Result<void> applyAdvance(FormatSettings& s, std::string_view value) {
+Result<void> applyAdvance(FormatSettings& s, std::string_view, std::string_view value) {
     auto mode = parseAdvanceMode(lowerCase(value));
     if (!mode) {
         return notAChoice("--advance", "cell|half|ink|auto", value);
@@ -115,7 +124,7 @@ std::optional<int> decimal(std::string_view text, int low, int high) {
     return value;
 }
 
-Result<void> applyGap(FormatSettings& s, std::string_view value) {
+Result<void> applyGap(FormatSettings& s, std::string_view, std::string_view value) {
     auto gap = decimal(value, 0, kMaxAdvanceGap);
     if (!gap) {
         return usage("--gap 应为 0-" + std::to_string(kMaxAdvanceGap) + " 的整数: " + std::string(value));
@@ -124,7 +133,7 @@ Result<void> applyGap(FormatSettings& s, std::string_view value) {
     return {};
 }
 
-Result<void> applyDefaultChar(FormatSettings& s, std::string_view value) {
+Result<void> applyDefaultChar(FormatSettings& s, std::string_view, std::string_view value) {
     auto code = parseCode(value);
     if (!code) {
         return usage("--default-char: " + code.error().message);
@@ -136,7 +145,7 @@ Result<void> applyDefaultChar(FormatSettings& s, std::string_view value) {
     return {};
 }
 
-Result<void> applyAscent(FormatSettings& s, std::string_view value) {
+Result<void> applyAscent(FormatSettings& s, std::string_view, std::string_view value) {
     auto ascent = decimal(value, 0, 64);
     if (!ascent) {
         return usage("--ascent 应为 0-64 的整数 (至多字形高度): " + std::string(value));
@@ -145,40 +154,8 @@ Result<void> applyAscent(FormatSettings& s, std::string_view value) {
     return {};
 }
 
-Result<void> applyKeepFillers(FormatSettings& s, std::string_view) {
+Result<void> applyKeepFillers(FormatSettings& s, std::string_view, std::string_view) {
     s.keepFillers = true;
-    return {};
-}
-
-Result<void> applyName(FormatSettings& s, std::string_view value) {
-    s.name = std::string(value);
-    return {};
-}
-
-Result<void> applyDrawings(FormatSettings& s, std::string_view) {
-    s.drawings = true;
-    return {};
-}
-
-Result<void> applyProgmem(FormatSettings& s, std::string_view) {
-    s.progmem = true;
-    return {};
-}
-
-Result<void> applySection(FormatSettings& s, std::string_view value) {
-    if (!isCSectionName(value)) {
-        return usage("--c-section 只能由字母、数字、'_'、'.' 和 '$' 组成 (至多 64 个): " + std::string(value));
-    }
-    s.section = std::string(value);
-    return {};
-}
-
-Result<void> applyLvglVersion(FormatSettings& s, std::string_view value) {
-    auto at = choice(value, "8|9");
-    if (!at) {
-        return notAChoice("--lvgl-version", "8|9", value);
-    }
-    s.lvglVersion = *at == 0 ? LvglVersion::V8 : LvglVersion::V9;
     return {};
 }
 
@@ -189,14 +166,6 @@ constexpr FormatOption kOptions[] = {
     {"--invert", "", applyInvert},
     {"--index", "none|unicode|gb2312", applyIndex},
     {"--sorted", "", applySorted},
-    {"--c-name", "PREFIX", applyName},
-    {"--c-drawings", "", applyDrawings},
-    {"--c-index", "unicode|gb2312", applyCIndex},
-    {"--c-progmem", "", applyProgmem},
-    {"--c-section", "NAME", applySection},
-    {"--lvgl-name", "NAME", applyName},
-    {"--lvgl-version", "8|9", applyLvglVersion},
-    {"--u8g2-name", "NAME", applyName},
     {"--advance", "cell|half|ink|auto", applyAdvance},
     {"--gap", "N", applyGap},
     {"--default-char", "C", applyDefaultChar},
@@ -207,11 +176,18 @@ constexpr FormatOption kOptions[] = {
 } // namespace
 
 std::span<const FormatOption> formatOptions() {
-    return kOptions;
+    static const std::vector<FormatOption> options = [] {
+        std::vector<FormatOption> all(std::begin(kOptions), std::end(kOptions));
+        for (const OutputFormat* format : outputFormats()) {
+            all.insert(all.end(), format->row().ownOptions.begin(), format->row().ownOptions.end());
+        }
+        return all;
+    }();
+    return options;
 }
 
 const FormatOption* findFormatOption(std::string_view word) {
-    for (const FormatOption& option : kOptions) {
+    for (const FormatOption& option : formatOptions()) {
         if (option.word == word) {
             return &option;
         }
@@ -258,8 +234,10 @@ const OutputFormat* findFormat(std::string_view option) {
 }
 
 bool takesOption(const OutputFormat& format, std::string_view word) {
-    const auto& options = format.row().options;
-    return std::find(options.begin(), options.end(), word) != options.end();
+    const FormatRow& row = format.row();
+    return std::find(row.options.begin(), row.options.end(), word) != row.options.end() ||
+           std::any_of(row.ownOptions.begin(), row.ownOptions.end(),
+                       [&](const FormatOption& option) { return option.word == word; });
 }
 
 AdvanceMode advanceFor(const OutputFormat& format, const FormatSettings& settings) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,37 +23,45 @@
 
 namespace quillet {
 
-enum class LvglVersion { V8 = 8, V9 = 9 };
-
-// Every choice an output can take, whichever format takes it. A format reads only the fields of the
-// options its row names; the option words are in formatOptions().
+// Every choice an output can take. The fields are the options several formats share; a format's own
+// options (a C file's program memory, the LVGL version) are kept in `own` by their words, for the format
+// to read. A format reads only the options its row names; the option words are in formatOptions().
 struct FormatSettings {
     GlyphLayout layout;                          // --scan, --bit-order, --invert
     bool sorted = false;                         // --sorted: records and entries by key
     IndexEncoding index = IndexEncoding::NoIndex; // --index: the BIN's index
-    GlyphKey key = GlyphKey::Unicode;            // --c-index: what the C table is keyed by
     std::optional<AdvanceMode> advance;          // --advance; the format's default when not given
     std::optional<int> gap;                      // --gap (Ink and Auto; kDefaultAdvanceGap when not given)
     std::optional<char16_t> defaultChar;         // --default-char
     std::optional<int> baseline;                 // --ascent: rows above the base line (else the font's)
     bool keepFillers = false;                    // --keep-fillers: blank private-use units stay in tables
-    std::string name;        // the C identifier (--c-name, --lvgl-name, --u8g2-name); empty: from the file
-    bool drawings = false;   // --c-drawings
-    bool progmem = false;    // --c-progmem
-    std::string section;     // --c-section
-    LvglVersion lvglVersion = LvglVersion::V9; // --lvgl-version
+    std::string name; // the C identifier a format's own name option gives; empty: made from the file name
+    std::map<std::string, std::string, std::less<>> own; // a format's own options: word -> value ("" a flag)
+
+    bool has(std::string_view word) const { return own.find(word) != own.end(); }
+    std::string_view value(std::string_view word) const;
 };
 
 // One option of the formats: its word, whether it takes a value (and what values, for the help), and
 // how it sets the settings. Values are read alike everywhere: words in any letter case, numbers as
 // decimal integers.
 struct FormatOption {
-    std::string_view word; // "--advance"
+    std::string_view word;  // "--advance"
     std::string_view value; // "cell|half|ink|auto"; empty for a flag
-    Result<void> (*apply)(FormatSettings& settings, std::string_view value);
+    Result<void> (*apply)(FormatSettings& settings, std::string_view word, std::string_view value);
 };
+// Every option: those the formats share, then each format's own, in the order of the table.
 std::span<const FormatOption> formatOptions();
 const FormatOption* findFormatOption(std::string_view word);
+
+// For a format's own name option (--c-name): the C identifier, in settings.name.
+Result<void> keepName(FormatSettings& settings, std::string_view word, std::string_view value);
+// For a format's own options: keeps the value in settings.own.
+Result<void> keepOwnOption(FormatSettings& settings, std::string_view word, std::string_view value);
+// One of the words of `choices` ("rows|columns|pages"), in any letter case: its place among them.
+std::optional<std::size_t> optionChoice(std::string_view value, std::string_view choices);
+// The usage error for a value that is none of the choices.
+Error notAChoice(std::string_view word, std::string_view choices, std::string_view value);
 
 // The files one output was given in a plan: one, or C's source and header.
 struct PlannedFiles {
@@ -67,7 +76,8 @@ struct FormatRow {
     std::string_view outputName;      // in notes: "C 文件"
     std::string_view fileFilter;      // the save dialog's filter: "C 源文件 (*.c)"
     std::string_view defaultFileName; // "FontLib.c"
-    std::span<const std::string_view> options; // the option words it takes
+    std::span<const std::string_view> options;  // the shared options it takes
+    std::span<const FormatOption> ownOptions;   // the options only it takes
     AdvanceMode defaultAdvance = AdvanceMode::Cell;
     bool usesLibraryFont = false; // needs the library font's base line, spaces or family
     std::string_view help;        // one line for --help

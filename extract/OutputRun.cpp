@@ -68,6 +68,19 @@ private:
     std::map<std::tuple<int, int, int, int>, std::unique_ptr<FontModel>> m_models;
 };
 
+// The options that name what two formats define ("--c-name 或 --u8g2-name").
+std::string nameOptions(const OutputFormat& first, const OutputFormat& second) {
+    std::string words;
+    for (const OutputFormat* format : {&first, &second}) {
+        for (const FormatOption& option : format->row().ownOptions) {
+            if (option.apply == keepName && words.find(option.word) == std::string::npos) {
+                words += (words.empty() ? "" : " 或 ") + std::string(option.word);
+            }
+        }
+    }
+    return words;
+}
+
 void addNote(std::vector<std::string>& notes, std::string note) {
     if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
         notes.push_back(std::move(note));
@@ -94,7 +107,7 @@ Result<void> checkSet(const OutputRequest& request, const FontModel& model, cons
 } // namespace
 
 Result<std::vector<PlannedFiles>> planOutputs(OutputPlan& plan, std::span<OutputRequest> requests) {
-    std::map<std::string, std::string> symbols; // symbol -> the output that defines it
+    std::map<std::string, const OutputRequest*> symbols; // symbol -> the output that defines it
     std::vector<PlannedFiles> files;
     for (OutputRequest& request : requests) {
         const std::string option(request.format->row().option);
@@ -105,10 +118,11 @@ Result<std::vector<PlannedFiles>> planOutputs(OutputPlan& plan, std::span<Output
             return checked.error();
         }
         for (const std::string& symbol : request.format->symbols(request.settings)) {
-            auto [at, added] = symbols.emplace(symbol, option);
+            auto [at, added] = symbols.emplace(symbol, &request);
             if (!added) {
-                return usage(at->second + " 和 " + option + " 都定义了 C 名字 " + symbol +
-                             ", 链接时会冲突: 请用 --c-name、--lvgl-name 或 --u8g2-name 改名");
+                return usage(std::string(at->second->format->row().option) + " 和 " + option +
+                             " 都定义了 C 名字 " + symbol + ", 链接时会冲突: 请用 " +
+                             nameOptions(*at->second->format, *request.format) + " 改名");
             }
         }
         auto planned = request.format->plan(plan, request.path);

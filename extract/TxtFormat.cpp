@@ -22,6 +22,7 @@ public:
                                    "文本文件 (*.txt)",
                                    "FontLib.txt",
                                    kTxtOptions,
+                                   {},
                                    AdvanceMode::Cell,
                                    false,
                                    "C 数组文本, UTF-16LE"};

@@ -10,7 +10,8 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kU8g2Options[] = {"--u8g2-name", "--advance", "--gap", "--ascent", "--keep-fillers"};
+constexpr std::string_view kU8g2Options[] = {"--advance", "--gap", "--ascent", "--keep-fillers"};
+constexpr FormatOption kU8g2OwnOptions[] = {{"--u8g2-name", "NAME", keepName}};
 
 class U8g2Format final : public OutputFormat {
 public:
@@ -21,6 +22,7 @@ public:
                                    "C 源文件 (*.c)",
                                    "FontLib_u8g2.c",
                                    kU8g2Options,
+                                   kU8g2OwnOptions,
                                    AdvanceMode::Auto,
                                    true,
                                    "u8g2 压缩字体的 C 文件 (const uint8_t NAME[])"};
