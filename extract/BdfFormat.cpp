@@ -137,10 +137,9 @@ public:
 
     // Control characters are characters of the encoding; surrogate halves are none.
     GlyphSelection selection(const FormatSettings& settings) const override {
-        GlyphSelection selection;
+        GlyphSelection selection = fontSelection(settings);
+        selection.charactersOnly = false;
         selection.surrogatesOut = true;
-        selection.fillersOut = !settings.keepFillers;
-        selection.sortedByKey = true;
         return selection;
     }
 

@@ -357,16 +357,16 @@ public:
     }
 
     GlyphSelection selection(const FormatSettings& settings) const override {
-        GlyphSelection selection;
-        selection.charactersOnly = true;
-        selection.fillersOut = !settings.keepFillers;
+        GlyphSelection selection = fontSelection(settings);
         selection.key = keyOf(settings);
-        selection.sortedByKey = true;
         return selection;
     }
 
+    // The names are the prefix and more (PREFIX_codes): a keyword as a prefix only gets a warning.
     Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const override {
-        if (!settings.name.empty()) {
+        if (settings.name.empty()) {
+            settings.name = cIdentifierFrom(path.stem().string());
+        } else {
             if (!isCIdentifier(settings.name)) {
                 return makeError(ErrorKind::Usage, "--c-name 应为 C 标识符: " + settings.name);
             }
@@ -375,7 +375,6 @@ public:
                 return makeError(ErrorKind::Usage, "--c-name: " + problem->message);
             }
         }
-        nameFromFile(settings, path);
         return {};
     }
 

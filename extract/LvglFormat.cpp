@@ -27,14 +27,6 @@ constexpr FormatOption kLvglOwnOptions[] = {
 // The binary font has no place for a default glyph and no C name.
 constexpr std::string_view kLvglBinOptions[] = {"--advance", "--gap", "--ascent", "--keep-fillers"};
 
-GlyphSelection lvglSelection(const FormatSettings& settings) {
-    GlyphSelection selection;
-    selection.charactersOnly = true;
-    selection.fillersOut = !settings.keepFillers;
-    selection.sortedByKey = true;
-    return selection;
-}
-
 std::vector<std::string> lvglNotes(const FontModel& model, const GlyphSet& set) {
     std::size_t bytes = 0;
     for (const GlyphSet::Entry& entry : set.entries) {
@@ -64,16 +56,10 @@ public:
         return row;
     }
 
-    GlyphSelection selection(const FormatSettings& settings) const override { return lvglSelection(settings); }
+    GlyphSelection selection(const FormatSettings& settings) const override { return fontSelection(settings); }
 
     Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const override {
-        if (!settings.name.empty()) {
-            if (auto checked = checkCName(settings.name, "--lvgl-name"); !checked) {
-                return checked;
-            }
-        }
-        nameFromFile(settings, path);
-        return {};
+        return prepareCName(settings, path, "--lvgl-name");
     }
 
     std::vector<std::string> symbols(const FormatSettings& settings) const override { return {settings.name}; }
@@ -108,7 +94,7 @@ public:
         return row;
     }
 
-    GlyphSelection selection(const FormatSettings& settings) const override { return lvglSelection(settings); }
+    GlyphSelection selection(const FormatSettings& settings) const override { return fontSelection(settings); }
 
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings&, OutputPlan& plan,
                        const PlannedFiles& files) const override {

@@ -244,20 +244,26 @@ AdvanceMode advanceFor(const OutputFormat& format, const FormatSettings& setting
     return settings.advance.value_or(format.row().defaultAdvance);
 }
 
-Result<void> checkCName(std::string_view name, std::string_view option) {
-    if (!isCIdentifier(name)) {
-        return usage(std::string(option) + " 应为 C 标识符: " + std::string(name));
+Result<void> prepareCName(FormatSettings& settings, const std::filesystem::path& path, std::string_view option) {
+    if (settings.name.empty()) {
+        settings.name = cIdentifierFrom(path.stem().string());
+        return {};
     }
-    if (isCKeyword(name)) {
-        return usage(std::string(option) + " 是 C 的关键字, 不能作名字: " + std::string(name));
+    if (!isCIdentifier(settings.name)) {
+        return usage(std::string(option) + " 应为 C 标识符: " + settings.name);
+    }
+    if (isCKeyword(settings.name)) {
+        return usage(std::string(option) + " 是 C 的关键字, 不能作名字: " + settings.name);
     }
     return {};
 }
 
-void nameFromFile(FormatSettings& settings, const std::filesystem::path& path) {
-    if (settings.name.empty()) {
-        settings.name = cIdentifierFrom(path.stem().string());
-    }
+GlyphSelection fontSelection(const FormatSettings& settings) {
+    GlyphSelection selection;
+    selection.charactersOnly = true;
+    selection.fillersOut = !settings.keepFillers;
+    selection.sortedByKey = true;
+    return selection;
 }
 
 } // namespace quillet

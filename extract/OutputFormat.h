@@ -121,9 +121,13 @@ bool takesOption(const OutputFormat& format, std::string_view word);
 // The advance rule a format's output follows under these settings.
 AdvanceMode advanceFor(const OutputFormat& format, const FormatSettings& settings);
 
-// Shared checks of C names: an identifier that is no keyword.
-[[nodiscard]] Result<void> checkCName(std::string_view name, std::string_view option);
-// A C name made from the file name (see cIdentifierFrom) when the settings have none.
-void nameFromFile(FormatSettings& settings, const std::filesystem::path& path);
+// For a format whose output is named by a C identifier: the name given with `option` must be one and
+// no keyword (ErrorKind::Usage); without one, a name is made from the file name (cIdentifierFrom).
+[[nodiscard]] Result<void> prepareCName(FormatSettings& settings, const std::filesystem::path& path,
+                                        std::string_view option);
+
+// What a font looked up by Unicode holds: the characters (no control character, no surrogate half), the
+// blank private-use fillers only when asked, in code order.
+GlyphSelection fontSelection(const FormatSettings& settings);
 
 } // namespace quillet

@@ -29,22 +29,10 @@ public:
         return row;
     }
 
-    GlyphSelection selection(const FormatSettings& settings) const override {
-        GlyphSelection selection;
-        selection.charactersOnly = true;
-        selection.fillersOut = !settings.keepFillers;
-        selection.sortedByKey = true;
-        return selection;
-    }
+    GlyphSelection selection(const FormatSettings& settings) const override { return fontSelection(settings); }
 
     Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const override {
-        if (!settings.name.empty()) {
-            if (auto checked = checkCName(settings.name, "--u8g2-name"); !checked) {
-                return checked;
-            }
-        }
-        nameFromFile(settings, path);
-        return {};
+        return prepareCName(settings, path, "--u8g2-name");
     }
 
     std::vector<std::string> symbols(const FormatSettings& settings) const override { return {settings.name}; }
