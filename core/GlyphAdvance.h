@@ -1,7 +1,7 @@
 #pragma once
 
 // How far the pen moves after a glyph, and how wide its bitmap is, for the outputs that carry a width
-// per glyph (BDF DWIDTH and BBX, the C file's advance table, u8g2 fonts).
+// per glyph (through the font model, which every such output reads).
 //
 //   Cell  every glyph by the cell width.
 //   Half  characters of East Asian Width N, Na and H (ASCII, Latin, digits, half-width kana) by half the

@@ -123,7 +123,7 @@ class BdfFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--bdf",
-                                   "BDF 点阵字体",
+                                   "BDF 字体",
                                    "BDF 字体",
                                    "BDF 字体 (*.bdf)",
                                    "FontLib.bdf",

@@ -33,7 +33,7 @@ class BinFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--bin",
-                                   "点阵二进制 (BIN)",
+                                   "BIN 文件",
                                    "BIN 文件",
                                    "二进制文件 (*.bin)",
                                    "FontLib.bin",

@@ -344,7 +344,7 @@ class CFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--c",
-                                   "C 源文件和头文件",
+                                   "C 源文件",
                                    "C 文件",
                                    "C 源文件 (*.c)",
                                    "FontLib.c",

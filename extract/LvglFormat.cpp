@@ -44,7 +44,7 @@ class LvglFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--lvgl",
-                                   "LVGL 字体 (C 文件)",
+                                   "LVGL (C)",
                                    "LVGL 字体",
                                    "C 源文件 (*.c)",
                                    "FontLib.c",
@@ -82,7 +82,7 @@ class LvglBinFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--lvgl-bin",
-                                   "LVGL 字体 (二进制)",
+                                   "LVGL (BIN)",
                                    "LVGL 二进制字体",
                                    "LVGL 二进制字体 (*.bin)",
                                    "FontLib_lvgl.bin",

@@ -17,7 +17,7 @@ class TxtFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--txt",
-                                   "点阵文本 (TXT)",
+                                   "TXT 文本",
                                    "TXT 文件",
                                    "文本文件 (*.txt)",
                                    "FontLib.txt",

@@ -17,7 +17,7 @@ class U8g2Format final : public OutputFormat {
 public:
     const FormatRow& row() const override {
         static const FormatRow row{"--u8g2",
-                                   "u8g2 字体 (C 文件)",
+                                   "u8g2 (C)",
                                    "u8g2 字体",
                                    "C 源文件 (*.c)",
                                    "FontLib_u8g2.c",

@@ -227,10 +227,12 @@ void CPickUpDlg::OnInitDialog() {
     {
         const QSignalBlocker blocker(m_formatCombo);
         for (const OutputFormat* format : outputFormats()) {
-            m_formatCombo->addItem(QString::fromUtf8(format->row().label.data(),
-                                                     static_cast<qsizetype>(format->row().label.size())),
-                                   QString::fromUtf8(format->row().option.data(),
-                                                     static_cast<qsizetype>(format->row().option.size())));
+            const FormatRow& row = format->row();
+            m_formatCombo->addItem(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())),
+                                   QString::fromUtf8(row.option.data(), static_cast<qsizetype>(row.option.size())));
+            m_formatCombo->setItemData(m_formatCombo->count() - 1,
+                                       QString::fromUtf8(row.help.data(), static_cast<qsizetype>(row.help.size())),
+                                       Qt::ToolTipRole);
         }
         m_formatCombo->setCurrentIndex(m_formatCombo->findData(QStringLiteral("--c")));
     }
