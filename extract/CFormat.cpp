@@ -26,10 +26,10 @@ namespace {
 // The largest object some targets take (AVR refuses any one over 32 KB) and what a 16-bit int holds.
 constexpr std::size_t kLargestObject = 32767;
 
-constexpr std::string_view kCOptions[] = {"--scan",       "--bit-order", "--invert",  "--sorted",
-                                          "--c-name",     "--c-drawings", "--c-index", "--c-progmem",
-                                          "--c-section",  "--default-char", "--advance", "--gap",
-                                          "--ascent",     "--keep-fillers"};
+constexpr std::string_view kCOptions[] = {"--scan",      "--bit-order",    "--invert",  "--sorted",
+                                          "--c-name",    "--c-drawings",   "--c-index", "--c-progmem",
+                                          "--c-section", "--default-char", "--advance", "--gap",
+                                          "--ascent",    "--keep-fillers"};
 
 std::string upperCase(std::string text) {
     for (char& c : text) {
@@ -112,9 +112,9 @@ std::string layoutMacros(const CTableShape& t) {
     const std::string& P = t.P;
     const GlyphLayout& layout = t.model.layout();
     const AdvanceMode advance = advanceFor(cFormat(), t.settings);
-    std::string h = "\n/* The layout, for #if and static assertions: " + P + "_SCAN is one of the three " + P +
-                    "_SCAN_ values,\n   " + P + "_MSB_FIRST 1 when a byte's first pixel is in bit 7, " + P +
-                    "_INK the value of an ink bit\n   (bits that hold no pixel are always blank). */\n";
+    std::string h = "\n/* The layout, for #if and static assertions: " + P + "_SCAN is one of the three " +
+                    P + "_SCAN_ values,\n   " + P + "_MSB_FIRST 1 when a byte's first pixel is in bit 7, " +
+                    P + "_INK the value of an ink bit\n   (bits that hold no pixel are always blank). */\n";
     h += define(P + "_SCAN_ROWS", "0");
     h += define(P + "_SCAN_COLUMNS", "1");
     h += define(P + "_SCAN_PAGES", "2");
@@ -162,9 +162,10 @@ std::string headerText(const CTableShape& t, const std::string& intro) {
         }
     }
     h += "\n" + storageMacros(t.settings, P) + "\n";
-    h += t.gb2312() ? "/* The characters' GB2312 codes, lead byte high (0xB0A1 for the bytes B0 A1), ASCII as "
-                      "itself;\n   ascending and distinct. */\n"
-                    : "/* The characters' UTF-16 code units, ascending and distinct. */\n";
+    h += t.gb2312()
+             ? "/* The characters' GB2312 codes, lead byte high (0xB0A1 for the bytes B0 A1), ASCII as "
+               "itself;\n   ascending and distinct. */\n"
+             : "/* The characters' UTF-16 code units, ascending and distinct. */\n";
     h += "extern const uint16_t " + p + "_codes[" + P + "_COUNT];\n";
     if (t.split()) {
         h += "/* The glyphs are in " + std::to_string(t.chunks()) + " arrays of at most " +
@@ -175,10 +176,11 @@ std::string headerText(const CTableShape& t, const std::string& intro) {
         h += "extern const uint8_t " + p + "_glyphs[" + P + "_TABLE_BYTES];\n";
     }
     h += "\n";
-    h += t.gb2312() ? "/* The glyph of a GB2312 code, found by binary search; NULL when the table does not hold "
-                      "it. */\n"
-                    : "/* The glyph of a code point, found by binary search; NULL when the table does not hold "
-                      "it (always\n   above U+FFFF). */\n";
+    h += t.gb2312()
+             ? "/* The glyph of a GB2312 code, found by binary search; NULL when the table does not hold "
+               "it. */\n"
+             : "/* The glyph of a code point, found by binary search; NULL when the table does not hold "
+               "it (always\n   above U+FFFF). */\n";
     if (t.advances()) {
         h += "/* How far the pen moves after " + p + "_codes[i], in pixels. */\n";
         h += "extern const uint8_t " + p + "_advance[" + P + "_COUNT];\n\n";
@@ -307,7 +309,8 @@ void writeLookup(OutputStream& c, const CTableShape& t) {
         }
         c << "\nconst uint8_t *" << p << "_glyph_or_default(uint32_t code)\n{\n";
         c << "    const uint8_t *glyph = " << p << "_glyph(code);\n";
-        c << "    return glyph != NULL ? glyph : " << glyphAddress(t, std::to_string(position) + "u") << ";\n";
+        c << "    return glyph != NULL ? glyph : " << glyphAddress(t, std::to_string(position) + "u")
+          << ";\n";
         c << "}\n";
     }
 }
@@ -345,6 +348,11 @@ public:
                 problem && problem->kind == CPrefixProblem::Kind::Refused) {
                 return makeError(ErrorKind::Usage, "--c-name: " + problem->message);
             }
+        }
+        // The option checks it too, but settings may come from elsewhere: the name goes into the header.
+        if (!settings.section.empty() && !isCSectionName(settings.section)) {
+            return makeError(ErrorKind::Usage,
+                             "--c-section 只能由字母、数字、'_'、'.' 和 '$' 组成: " + settings.section);
         }
         nameFromFile(settings, path);
         return {};
