@@ -422,6 +422,15 @@ public:
             notes.push_back("C 字形表有 " + std::to_string(bytes) +
                             " 字节, 超过 32 KB: AVR 等目标不收这么大的数组, 可加 --c-progmem 分成多个数组");
         }
+        // pgm_read_byte takes a 16-bit address: a table the linker puts past the first 64 KB of flash
+        // reads as other bytes, and tables of more than 64 KB cannot all lie below it.
+        const std::size_t tables =
+            bytes + set.entries.size() * (2 + (advanceFor(cFormat(), settings) != AdvanceMode::Cell ? 1 : 0));
+        if (settings.progmem && tables > 65535) {
+            notes.push_back("C 表共 " + std::to_string(tables) +
+                            " 字节, 超过 64 KB: AVR 的 pgm_read_byte 只读得到程序存储器的前 64 KB, "
+                            "放在其后的字形读出来是错的");
+        }
         if (set.entries.size() * 2 > kLargestObject) {
             notes.push_back("C 码表有 " + std::to_string(set.entries.size() * 2) +
                             " 字节, 超过 32 KB: AVR 等目标不收这么大的数组");
