@@ -1,7 +1,6 @@
-#include "COutput.h"
 #include "ExtractionEngine.h"
-#include "ExtractionOutput.h"
-#include "LvglFont.h"
+#include "FormatTesting.h"
+#include "OutputFormat.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 
@@ -67,25 +66,31 @@ TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
     std::map<std::string, Bytes> actual;
     actual["library-header"] = Bytes(library.begin(), library.begin() + 140);
     actual["library-record-0041"] = Bytes(library.begin() + 140 + 0x41 * 8, library.begin() + 140 + 0x42 * 8);
-    ASSERT_TRUE(writeTxtFile(dir / "a.txt", result).ok());
-    actual["txt"] = test::readBytes(dir / "a.txt");
-    ASSERT_TRUE(writeBinFile(dir / "gb.bin", result, IndexEncoding::Gb2312).ok());
-    actual["bin-gb2312"] = test::readBytes(dir / "gb.bin");
-    ASSERT_TRUE(writeBinFile(dir / "none.bin", result, IndexEncoding::NoIndex).ok());
-    actual["bin-no-index"] = test::readBytes(dir / "none.bin");
+    // Each example written through its row of the formats table, as `quillet extract` writes it.
+    const auto written = [&](std::string_view option, const std::string& file,
+                             const FormatSettings& settings) {
+        auto notes = test::writeFormat(option, result, dir / file, settings);
+        EXPECT_TRUE(notes.ok()) << file << ": " << (notes.ok() ? "" : notes.error().message);
+        return test::readBytes(dir / file);
+    };
+    actual["txt"] = written("--txt", "a.txt", {});
+    FormatSettings gb2312;
+    gb2312.index = IndexEncoding::Gb2312;
+    actual["bin-gb2312"] = written("--bin", "gb.bin", gb2312);
+    actual["bin-no-index"] = written("--bin", "none.bin", {});
     result.layout = {ScanLayout::Columns, BitOrder::Lsb, Ink::One};
-    ASSERT_TRUE(writeBinFile(dir / "col.bin", result, IndexEncoding::Unicode, RecordOrder::ByCode).ok());
-    actual["bin-unicode-columns-sorted"] = test::readBytes(dir / "col.bin");
+    FormatSettings unicodeSorted;
+    unicodeSorted.index = IndexEncoding::Unicode;
+    unicodeSorted.sorted = true;
+    actual["bin-unicode-columns-sorted"] = written("--bin", "col.bin", unicodeSorted);
     result.layout = {ScanLayout::Pages, BitOrder::Msb, Ink::Zero};
-    ASSERT_TRUE(writeBinFile(dir / "pages.bin", result, IndexEncoding::NoIndex).ok());
-    actual["bin-pages-msb-inverted"] = test::readBytes(dir / "pages.bin");
-    LvglOptions lvgl;
+    actual["bin-pages-msb-inverted"] = written("--bin", "pages.bin", {});
+    result.layout = {};
+    FormatSettings lvgl;
     lvgl.name = "font";
     lvgl.baseline = 7;
     lvgl.advance = AdvanceMode::Cell;
-    auto font = buildLvglFont(result, lvgl);
-    ASSERT_TRUE(font.ok());
-    actual["lvgl-bin"] = formatLvglBin(*font, lvgl);
+    actual["lvgl-bin"] = written("--lvgl-bin", "font.bin", lvgl);
 
     const std::map<std::string, Bytes> documented = hexBlocks();
     for (const auto& [name, bytes] : actual) {
