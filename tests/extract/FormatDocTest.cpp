@@ -19,10 +19,30 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+std::string docText() {
+    const Bytes doc = test::readBytes(std::filesystem::path(QUILLET_SOURCE_DIR) / "docs" / "format.md");
+    return std::string(doc.begin(), doc.end());
+}
+
+// The document's "## " sections: heading line, then the text up to the next one.
+std::vector<std::pair<std::string, std::string>> sections() {
+    const std::string text = docText();
+    std::vector<std::pair<std::string, std::string>> found;
+    const std::string mark = "\n## ";
+    for (std::size_t at = text.find(mark); at != std::string::npos;) {
+        const std::size_t headingEnd = text.find('\n', at + 1);
+        const std::size_t next = text.find(mark, headingEnd);
+        found.emplace_back(
+            text.substr(at + 1, headingEnd - at - 1),
+            text.substr(headingEnd, next == std::string::npos ? std::string::npos : next - headingEnd));
+        at = next;
+    }
+    return found;
+}
+
 // The hex blocks of the document by name.
 std::map<std::string, Bytes> hexBlocks() {
-    const Bytes doc = test::readBytes(std::filesystem::path(QUILLET_SOURCE_DIR) / "docs" / "format.md");
-    const std::string text(doc.begin(), doc.end());
+    const std::string text = docText();
     std::map<std::string, Bytes> blocks;
     const std::string fence = "```hex ";
     for (std::size_t at = text.find(fence); at != std::string::npos; at = text.find(fence, at)) {
@@ -102,6 +122,30 @@ TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
         EXPECT_EQ(it->second, bytes) << name << ": Quillet writes\n" << dump(bytes);
     }
     EXPECT_EQ(documented.size(), actual.size());
+}
+
+// Every row of the formats table has a section whose heading names its option word, and that section
+// names every option the row takes, so that the document cannot fall behind the table.
+TEST(FormatDocTest, EveryFormatHasASectionNamingItsOptions) {
+    const auto all = sections();
+    ASSERT_FALSE(all.empty());
+    for (const OutputFormat* format : outputFormats()) {
+        const FormatRow& row = format->row();
+        SCOPED_TRACE(std::string(row.option));
+        // In backquotes, so that `--lvgl` is not found in the heading of `--lvgl-bin`.
+        const std::string word = "`" + std::string(row.option) + "`";
+        std::vector<const std::string*> bodies;
+        for (const auto& [heading, body] : all) {
+            if (heading.find(word) != std::string::npos) {
+                bodies.push_back(&body);
+            }
+        }
+        ASSERT_EQ(bodies.size(), 1u) << "docs/format.md needs one section headed with " << word;
+        for (std::string_view option : row.options) {
+            EXPECT_NE(bodies[0]->find("`" + std::string(option)), std::string::npos)
+                << "the section of " << word << " does not name " << option;
+        }
+    }
 }
 
 } // namespace
