@@ -27,8 +27,9 @@ namespace {
 constexpr std::size_t kLargestObject = 32767;
 
 // --sorted changes nothing: the table is always in code order, so that PREFIX_glyph can search it.
-constexpr std::string_view kCOptions[] = {"--scan",    "--bit-order", "--invert", "--sorted",      "--default-char",
-                                          "--advance", "--gap",       "--ascent", "--keep-fillers"};
+constexpr std::string_view kCOptions[] = {"--scan",   "--bit-order",    "--invert",
+                                          "--sorted", "--default-char", "--advance",
+                                          "--gap",    "--ascent",       "--keep-fillers"};
 
 Result<void> applyIndex(FormatSettings& settings, std::string_view word, std::string_view value) {
     if (!optionChoice(value, "unicode|gb2312")) {
@@ -40,7 +41,8 @@ Result<void> applyIndex(FormatSettings& settings, std::string_view word, std::st
 Result<void> applySection(FormatSettings& settings, std::string_view word, std::string_view value) {
     if (!isCSectionName(value)) {
         return makeError(ErrorKind::Usage,
-                         std::string(word) + " 只能由字母、数字、'_'、'.' 和 '$' 组成 (至多 64 个): " + std::string(value));
+                         std::string(word) +
+                             " 只能由字母、数字、'_'、'.' 和 '$' 组成 (至多 64 个): " + std::string(value));
     }
     return keepOwnOption(settings, word, value);
 }
@@ -55,7 +57,8 @@ constexpr FormatOption kCOwnOptions[] = {
 
 // What the table is keyed by: --c-index.
 GlyphKey keyOf(const FormatSettings& settings) {
-    return optionChoice(settings.value("--c-index"), "unicode|gb2312") == 1 ? GlyphKey::Gb2312 : GlyphKey::Unicode;
+    return optionChoice(settings.value("--c-index"), "unicode|gb2312") == 1 ? GlyphKey::Gb2312
+                                                                            : GlyphKey::Unicode;
 }
 
 std::string upperCase(std::string text) {
@@ -140,9 +143,9 @@ std::string layoutMacros(const CTableShape& t) {
     const std::string& P = t.P;
     const GlyphLayout& layout = t.model.layout();
     const AdvanceMode advance = advanceFor(cFormat(), t.settings);
-    std::string h = "\n/* The layout, for #if and static assertions: " + P + "_SCAN is one of the three " + P +
-                    "_SCAN_ values,\n   " + P + "_MSB_FIRST 1 when a byte's first pixel is in bit 7, " + P +
-                    "_INK the value of an ink bit\n   (bits that hold no pixel are always blank). */\n";
+    std::string h = "\n/* The layout, for #if and static assertions: " + P + "_SCAN is one of the three " +
+                    P + "_SCAN_ values,\n   " + P + "_MSB_FIRST 1 when a byte's first pixel is in bit 7, " +
+                    P + "_INK the value of an ink bit\n   (bits that hold no pixel are always blank). */\n";
     h += define(P + "_SCAN_ROWS", "0");
     h += define(P + "_SCAN_COLUMNS", "1");
     h += define(P + "_SCAN_PAGES", "2");
@@ -190,9 +193,10 @@ std::string headerText(const CTableShape& t, const std::string& intro) {
         }
     }
     h += "\n" + storageMacros(t.settings, P) + "\n";
-    h += t.gb2312() ? "/* The characters' GB2312 codes, lead byte high (0xB0A1 for the bytes B0 A1), ASCII as "
-                      "itself;\n   ascending and distinct. */\n"
-                    : "/* The characters' UTF-16 code units, ascending and distinct. */\n";
+    h += t.gb2312()
+             ? "/* The characters' GB2312 codes, lead byte high (0xB0A1 for the bytes B0 A1), ASCII as "
+               "itself;\n   ascending and distinct. */\n"
+             : "/* The characters' UTF-16 code units, ascending and distinct. */\n";
     h += "extern const uint16_t " + p + "_codes[" + P + "_COUNT];\n";
     if (t.split()) {
         h += "/* The glyphs are in " + std::to_string(t.chunks()) + " arrays of at most " +
@@ -203,10 +207,11 @@ std::string headerText(const CTableShape& t, const std::string& intro) {
         h += "extern const uint8_t " + p + "_glyphs[" + P + "_TABLE_BYTES];\n";
     }
     h += "\n";
-    h += t.gb2312() ? "/* The glyph of a GB2312 code, found by binary search; NULL when the table does not hold "
-                      "it. */\n"
-                    : "/* The glyph of a code point, found by binary search; NULL when the table does not hold "
-                      "it (always\n   above U+FFFF). */\n";
+    h += t.gb2312()
+             ? "/* The glyph of a GB2312 code, found by binary search; NULL when the table does not hold "
+               "it. */\n"
+             : "/* The glyph of a code point, found by binary search; NULL when the table does not hold "
+               "it (always\n   above U+FFFF). */\n";
     if (t.advances()) {
         h += "/* How far the pen moves after " + p + "_codes[i], in pixels. */\n";
         h += "extern const uint8_t " + p + "_advance[" + P + "_COUNT];\n\n";
@@ -335,7 +340,8 @@ void writeLookup(OutputStream& c, const CTableShape& t) {
         }
         c << "\nconst uint8_t *" << p << "_glyph_or_default(uint32_t code)\n{\n";
         c << "    const uint8_t *glyph = " << p << "_glyph(code);\n";
-        c << "    return glyph != NULL ? glyph : " << glyphAddress(t, std::to_string(position) + "u") << ";\n";
+        c << "    return glyph != NULL ? glyph : " << glyphAddress(t, std::to_string(position) + "u")
+          << ";\n";
         c << "}\n";
     }
 }
@@ -343,16 +349,11 @@ void writeLookup(OutputStream& c, const CTableShape& t) {
 class CFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
-        static const FormatRow row{"--c",
-                                   "C 源文件",
-                                   "C 文件",
-                                   "C 源文件 (*.c)",
-                                   "FontLib.c",
-                                   kCOptions,
-                                   kCOwnOptions,
-                                   AdvanceMode::Cell,
-                                   true,
-                                   "C 源文件与头文件 (NAME.c 与 NAME.h), 按码查找字形"};
+        static const FormatRow row{"--c",        "C 源文件",
+                                   "C 文件",     "C 源文件 (*.c)",
+                                   "FontLib.c",  kCOptions,
+                                   kCOwnOptions, AdvanceMode::Cell,
+                                   true,         "C 源文件与头文件 (NAME.c 与 NAME.h), 按码查找字形"};
         return row;
     }
 
@@ -374,6 +375,12 @@ public:
                 problem && problem->kind == CPrefixProblem::Kind::Refused) {
                 return makeError(ErrorKind::Usage, "--c-name: " + problem->message);
             }
+        }
+        // The option checks it too, but settings may come from elsewhere: the name goes into the header.
+        if (const std::string_view section = settings.value("--c-section");
+            !section.empty() && !isCSectionName(section)) {
+            return makeError(ErrorKind::Usage,
+                             "--c-section 只能由字母、数字、'_'、'.' 和 '$' 组成: " + std::string(section));
         }
         return {};
     }
@@ -441,6 +448,15 @@ public:
         if (bytes > kLargestObject && !settings.has("--c-progmem")) {
             notes.push_back("C 字形表有 " + std::to_string(bytes) +
                             " 字节, 超过 32 KB: AVR 等目标不收这么大的数组, 可加 --c-progmem 分成多个数组");
+        }
+        // pgm_read_byte takes a 16-bit address: a table the linker puts past the first 64 KB of flash
+        // reads as other bytes, and tables of more than 64 KB cannot all lie below it.
+        const std::size_t tables =
+            bytes + set.entries.size() * (2 + (advanceFor(cFormat(), settings) != AdvanceMode::Cell ? 1 : 0));
+        if (settings.has("--c-progmem") && tables > 65535) {
+            notes.push_back("C 表共 " + std::to_string(tables) +
+                            " 字节, 超过 64 KB: AVR 的 pgm_read_byte 只读得到程序存储器的前 64 KB, "
+                            "放在其后的字形读出来是错的");
         }
         if (set.entries.size() * 2 > kLargestObject) {
             notes.push_back("C 码表有 " + std::to_string(set.entries.size() * 2) +

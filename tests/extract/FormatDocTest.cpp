@@ -1,7 +1,6 @@
-#include "COutput.h"
 #include "ExtractionEngine.h"
-#include "ExtractionOutput.h"
-#include "LvglFont.h"
+#include "FormatTesting.h"
+#include "OutputFormat.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 
@@ -20,10 +19,30 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+std::string docText() {
+    const Bytes doc = test::readBytes(std::filesystem::path(QUILLET_SOURCE_DIR) / "docs" / "format.md");
+    return std::string(doc.begin(), doc.end());
+}
+
+// The document's "## " sections: heading line, then the text up to the next one.
+std::vector<std::pair<std::string, std::string>> sections() {
+    const std::string text = docText();
+    std::vector<std::pair<std::string, std::string>> found;
+    const std::string mark = "\n## ";
+    for (std::size_t at = text.find(mark); at != std::string::npos;) {
+        const std::size_t headingEnd = text.find('\n', at + 1);
+        const std::size_t next = text.find(mark, headingEnd);
+        found.emplace_back(
+            text.substr(at + 1, headingEnd - at - 1),
+            text.substr(headingEnd, next == std::string::npos ? std::string::npos : next - headingEnd));
+        at = next;
+    }
+    return found;
+}
+
 // The hex blocks of the document by name.
 std::map<std::string, Bytes> hexBlocks() {
-    const Bytes doc = test::readBytes(std::filesystem::path(QUILLET_SOURCE_DIR) / "docs" / "format.md");
-    const std::string text(doc.begin(), doc.end());
+    const std::string text = docText();
     std::map<std::string, Bytes> blocks;
     const std::string fence = "```hex ";
     for (std::size_t at = text.find(fence); at != std::string::npos; at = text.find(fence, at)) {
@@ -67,25 +86,31 @@ TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
     std::map<std::string, Bytes> actual;
     actual["library-header"] = Bytes(library.begin(), library.begin() + 140);
     actual["library-record-0041"] = Bytes(library.begin() + 140 + 0x41 * 8, library.begin() + 140 + 0x42 * 8);
-    ASSERT_TRUE(writeTxtFile(dir / "a.txt", result).ok());
-    actual["txt"] = test::readBytes(dir / "a.txt");
-    ASSERT_TRUE(writeBinFile(dir / "gb.bin", result, IndexEncoding::Gb2312).ok());
-    actual["bin-gb2312"] = test::readBytes(dir / "gb.bin");
-    ASSERT_TRUE(writeBinFile(dir / "none.bin", result, IndexEncoding::NoIndex).ok());
-    actual["bin-no-index"] = test::readBytes(dir / "none.bin");
+    // Each example written through its row of the formats table, as `quillet extract` writes it.
+    const auto written = [&](std::string_view option, const std::string& file,
+                             const FormatSettings& settings) {
+        auto notes = test::writeFormat(option, result, dir / file, settings);
+        EXPECT_TRUE(notes.ok()) << file << ": " << (notes.ok() ? "" : notes.error().message);
+        return test::readBytes(dir / file);
+    };
+    actual["txt"] = written("--txt", "a.txt", {});
+    FormatSettings gb2312;
+    gb2312.index = IndexEncoding::Gb2312;
+    actual["bin-gb2312"] = written("--bin", "gb.bin", gb2312);
+    actual["bin-no-index"] = written("--bin", "none.bin", {});
     result.layout = {ScanLayout::Columns, BitOrder::Lsb, Ink::One};
-    ASSERT_TRUE(writeBinFile(dir / "col.bin", result, IndexEncoding::Unicode, RecordOrder::ByCode).ok());
-    actual["bin-unicode-columns-sorted"] = test::readBytes(dir / "col.bin");
+    FormatSettings unicodeSorted;
+    unicodeSorted.index = IndexEncoding::Unicode;
+    unicodeSorted.sorted = true;
+    actual["bin-unicode-columns-sorted"] = written("--bin", "col.bin", unicodeSorted);
     result.layout = {ScanLayout::Pages, BitOrder::Msb, Ink::Zero};
-    ASSERT_TRUE(writeBinFile(dir / "pages.bin", result, IndexEncoding::NoIndex).ok());
-    actual["bin-pages-msb-inverted"] = test::readBytes(dir / "pages.bin");
-    LvglOptions lvgl;
+    actual["bin-pages-msb-inverted"] = written("--bin", "pages.bin", {});
+    result.layout = {};
+    FormatSettings lvgl;
     lvgl.name = "font";
     lvgl.baseline = 7;
     lvgl.advance = AdvanceMode::Cell;
-    auto font = buildLvglFont(result, lvgl);
-    ASSERT_TRUE(font.ok());
-    actual["lvgl-bin"] = formatLvglBin(*font, lvgl);
+    actual["lvgl-bin"] = written("--lvgl-bin", "font.bin", lvgl);
 
     const std::map<std::string, Bytes> documented = hexBlocks();
     for (const auto& [name, bytes] : actual) {
@@ -97,6 +122,30 @@ TEST(FormatDocTest, WorkedExamplesAreWhatQuilletWrites) {
         EXPECT_EQ(it->second, bytes) << name << ": Quillet writes\n" << dump(bytes);
     }
     EXPECT_EQ(documented.size(), actual.size());
+}
+
+// Every row of the formats table has a section whose heading names its option word, and that section
+// names every option the row takes, so that the document cannot fall behind the table.
+TEST(FormatDocTest, EveryFormatHasASectionNamingItsOptions) {
+    const auto all = sections();
+    ASSERT_FALSE(all.empty());
+    for (const OutputFormat* format : outputFormats()) {
+        const FormatRow& row = format->row();
+        SCOPED_TRACE(std::string(row.option));
+        // In backquotes, so that `--lvgl` is not found in the heading of `--lvgl-bin`.
+        const std::string word = "`" + std::string(row.option) + "`";
+        std::vector<const std::string*> bodies;
+        for (const auto& [heading, body] : all) {
+            if (heading.find(word) != std::string::npos) {
+                bodies.push_back(&body);
+            }
+        }
+        ASSERT_EQ(bodies.size(), 1u) << "docs/format.md needs one section headed with " << word;
+        for (std::string_view option : row.options) {
+            EXPECT_NE(bodies[0]->find("`" + std::string(option)), std::string::npos)
+                << "the section of " << word << " does not name " << option;
+        }
+    }
 }
 
 } // namespace
