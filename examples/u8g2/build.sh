@@ -5,8 +5,8 @@
 #
 # QUILLET      the quillet program (default: build/quillet)
 # U8G2_DIR     u8g2's sources (default: ../shared/third_party/u8g2-2.37.1 beside the project)
-# LIBRARY      the library to take the glyphs from (default: one generated from AR PL UMing CN, 16 x 16,
-#              whose Latin letters are half the cell wide, as --advance half expects)
+# LIBRARY      the library to take the glyphs from (default: one generated from AR PL UMing CN, 16 x 16;
+#              the default --advance auto gives Latin half the cell where it fits and its ink where not)
 # WORK         where the font, the program and the library go (default: a temporary folder)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -731,7 +731,7 @@ TEST_F(CFormatTest, RefusesWhatCannotBeWritten) {
     const FormatOption* section = findFormatOption("--c-section");
     ASSERT_NE(section, nullptr);
     EXPECT_FALSE(section->apply(badSection, "x\")))").ok());
-    badSection.section = "x\"))) int y; //";
+    badSection.own["--c-section"] = "x\"))) int y; //";
     EXPECT_FALSE(writeC(result, "a.c", badSection).ok());
     // A default character the extraction lacks, or one the table leaves out.
     FormatSettings absentDefault;

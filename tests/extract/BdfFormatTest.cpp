@@ -1,9 +1,11 @@
-// The BDF a library exports, read back by FreeType's own BDF driver: every exported code is there under
-// its Unicode code, the whole cell, each dot as the record has it; nothing else is there.
+// The BDF output (`quillet export … --bdf` and the --bdf row of extract), read back by FreeType's own BDF
+// driver: every exported code is there under its Unicode code, the whole cell, each dot as the record has
+// it; nothing else is there.
 
-#include "BdfExport.h"
 #include "CliRun.h"
 #include "CodeText.h"
+#include "FormatTesting.h"
+#include "LibraryFont.h"
 #include "TestLibrary.h"
 
 #include <ft2build.h>
@@ -15,12 +17,8 @@
 #include <algorithm>
 #include <set>
 
-// fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it (the export
-// asks it for the header's font to find the base line); the leak checker of the sanitizer build is told
-// to look past that one library.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
+// The export asks fontconfig for the header's font: U8g2FontTest.cpp tells the sanitizer build's leak
+// checker to look past what fontconfig never frees, for the whole test program.
 
 namespace quillet::test {
 namespace {
@@ -38,7 +36,7 @@ void PrintTo(const ExportCase& c, std::ostream* os) {
     *os << c.width << "x" << c.height << (c.range ? std::string(" --range ") + c.range : "");
 }
 
-class BdfExportTest : public ::testing::TestWithParam<ExportCase> {};
+class BdfFormatTest : public ::testing::TestWithParam<ExportCase> {};
 
 TestLibrary sparseLibrary(int width, int height) {
     TestLibrary library(width, height, leaveBlank);
@@ -72,7 +70,7 @@ struct FreeTypeFace {
     }
 };
 
-TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
+TEST_P(BdfFormatTest, FreeTypeReadsEveryGlyphBitForBit) {
     const ExportCase c = GetParam();
     TempDir dir;
     const TestLibrary library = sparseLibrary(c.width, c.height);
@@ -156,14 +154,14 @@ TEST_P(BdfExportTest, FreeTypeReadsEveryGlyphBitForBit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Geometries, BdfExportTest,
+INSTANTIATE_TEST_SUITE_P(Geometries, BdfFormatTest,
                          ::testing::Values(ExportCase{8, 8, nullptr, "7"}, ExportCase{13, 15, nullptr, "12"},
                                            ExportCase{24, 24, nullptr, nullptr},
                                            ExportCase{1, 64, nullptr, "0"}, ExportCase{64, 64, nullptr, "64"},
                                            ExportCase{16, 16, "0041-0043,4E00-4E02", "14"},
                                            ExportCase{16, 16, "0020", nullptr}));
 
-TEST(BdfExportRuleTest, BaselineFollowsTheCellHeightWhenTheFontIsUnknown) {
+TEST(BdfFormatRuleTest, BaselineFollowsTheCellHeightWhenTheFontIsUnknown) {
     struct Case {
         int height;
         int lfHeight;
@@ -176,12 +174,11 @@ TEST(BdfExportRuleTest, BaselineFollowsTheCellHeightWhenTheFontIsUnknown) {
         params.setSize(c.height, c.height);
         params.logFont.lfHeight = c.lfHeight;
         params.yOffset = c.yOffset;
-        EXPECT_EQ(interchange::baselineByRule(params), c.baseline)
-            << c.height << " " << c.lfHeight << " " << c.yOffset;
+        EXPECT_EQ(baselineByRule(params), c.baseline) << c.height << " " << c.lfHeight << " " << c.yOffset;
     }
 }
 
-TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
+TEST(BdfFormatCommandTest, RefusesWhatItCannotExport) {
     TempDir dir;
     TestLibrary(8, 8, leaveBlank).write(dir / "lib.bin");
     TestLibrary(0, 0, leaveBlank).write(dir / "empty.bin");
@@ -214,8 +211,10 @@ TEST(BdfExportCommandTest, RefusesWhatItCannotExport) {
 // With --advance ink each glyph advances by its ink's right edge plus the gap, a blank space by a third
 // of the cell (no font is installed under the library's face name) and the ideographic space by the whole
 // cell, the bitmaps staying whole; with --advance half the half-width characters advance by half the cell
-// and their bitmaps are that wide. Either way the font says it is proportional and names the mode.
-TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
+// and their bitmaps are that wide, W losing its right half; auto gives half the cell where the ink fits it
+// and the ink where it does not (W keeps its whole bitmap). Any rule but cell makes the font proportional;
+// the font names its rule.
+TEST(BdfFormatAdvanceTest, AdvancesAsFreeTypeReadsThem) {
     TempDir dir;
     TestLibrary library(16, 16, leaveBlank);
     library.faceName = u"No Such Face Anywhere"; // the blank glyphs' advance by the rule, not by a font
@@ -227,22 +226,38 @@ TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
     };
     withDotAt(u'i', 0);
     withDotAt(u'A', 7);
+    withDotAt(u'W', 12);
     withDotAt(u'字', 15);
     library.write(dir / "lib.bin");
+    struct Expected {
+        char32_t code;
+        int advance;
+        int bitmapWidth;
+    };
     struct Case {
         std::vector<std::string> options;
-        std::vector<std::pair<char32_t, int>> advances;
+        std::vector<Expected> glyphs;
         const char* spacing;
-        int halfBitmapWidth; // the bitmap's width for the half-width characters i, A and the space
     };
     const Case cases[] = {
-        {{}, {{'i', 16}, {'A', 16}, {u'字', 16}, {' ', 16}, {0x3000, 16}}, "C", 16},
-        {{"--advance", "ink"}, {{'i', 2}, {'A', 9}, {u'字', 17}, {' ', 6}, {0x3000, 16}}, "P", 16},
+        {{},
+         {{'i', 16, 16}, {'A', 16, 16}, {'W', 16, 16}, {u'字', 16, 16}, {' ', 16, 16}, {0x3000, 16, 16}},
+         "C"},
+        {{"--advance", "ink"},
+         {{'i', 2, 16}, {'A', 9, 16}, {'W', 14, 16}, {u'字', 17, 16}, {' ', 6, 16}, {0x3000, 16, 16}},
+         "P"},
         {{"--advance", "ink", "--gap", "0"},
-         {{'i', 1}, {'A', 8}, {u'字', 16}, {' ', 6}, {0x3000, 16}},
-         "P",
-         16},
-        {{"--advance", "half"}, {{'i', 8}, {'A', 8}, {u'字', 16}, {' ', 8}, {0x3000, 16}}, "P", 8},
+         {{'i', 1, 16}, {'A', 8, 16}, {'W', 13, 16}, {u'字', 16, 16}, {' ', 6, 16}, {0x3000, 16, 16}},
+         "P"},
+        {{"--advance", "half"},
+         {{'i', 8, 8}, {'A', 8, 8}, {'W', 8, 8}, {u'字', 16, 16}, {' ', 8, 8}, {0x3000, 16, 16}},
+         "P"},
+        {{"--advance", "auto"},
+         {{'i', 8, 8}, {'A', 8, 8}, {'W', 14, 16}, {u'字', 16, 16}, {' ', 8, 8}, {0x3000, 16, 16}},
+         "P"},
+        {{"--advance", "auto", "--gap", "2"},
+         {{'i', 8, 8}, {'A', 8, 8}, {'W', 15, 16}, {u'字', 16, 16}, {' ', 8, 8}, {0x3000, 16, 16}},
+         "P"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -251,17 +266,18 @@ TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const cli::RunResult run = cli::run(args);
         ASSERT_EQ(run.status, 0) << run.err;
+        // Only the strict half cuts ink (W's), and says so.
+        const bool half = c.options.size() >= 2 && c.options[1] == "half";
+        EXPECT_EQ(run.err.find("不截): U+0057") != std::string::npos, half) << run.err;
         FreeTypeFace ft;
         ASSERT_EQ(FT_Init_FreeType(&ft.library), 0);
         ASSERT_EQ(FT_New_Face(ft.library, (dir / "out.bdf").string().c_str(), 0, &ft.face), 0);
         ASSERT_EQ(FT_Select_Size(ft.face, 0), 0);
         ASSERT_EQ(FT_Select_Charmap(ft.face, FT_ENCODING_UNICODE), 0);
-        for (const auto& [code, advance] : c.advances) {
-            ASSERT_EQ(FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT), 0) << int(code);
-            EXPECT_EQ(ft.face->glyph->advance.x, advance * 64) << int(code);
-            const bool half = code == 'i' || code == 'A' || code == ' ';
-            EXPECT_EQ(static_cast<int>(ft.face->glyph->bitmap.width), half ? c.halfBitmapWidth : 16)
-                << int(code);
+        for (const Expected& e : c.glyphs) {
+            ASSERT_EQ(FT_Load_Char(ft.face, e.code, FT_LOAD_DEFAULT), 0) << int(e.code);
+            EXPECT_EQ(ft.face->glyph->advance.x, e.advance * 64) << int(e.code);
+            EXPECT_EQ(static_cast<int>(ft.face->glyph->bitmap.width), e.bitmapWidth) << int(e.code);
         }
         BDF_PropertyRec property{};
         ASSERT_EQ(FT_Get_BDF_Property(ft.face, "SPACING", &property), 0);
@@ -271,26 +287,93 @@ TEST(BdfExportAdvanceTest, InkAdvancesAsFreeTypeReadsThem) {
     }
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--advance", "wide"},
                                                 {"--gap", "1"},
+                                                {"--advance", "half", "--gap", "1"},
                                                 {"--advance", "ink", "--gap", "65"}}) {
         std::vector<std::string> args = {"export", (dir / "lib.bin").string(), "--bdf",
                                          (dir / "x.bdf").string()};
         args.insert(args.end(), bad.begin(), bad.end());
         EXPECT_EQ(cli::run(args).status, 2) << bad.back();
     }
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.bdf"));
+}
+
+// `extract … --bdf` is the same output as `export … --bdf` of the same characters, but as the other keyed
+// tables it leaves blank private-use fillers out unless --keep-fillers; export keeps every code asked for.
+TEST(BdfFormatCommandTest, ExtractWritesTheSameFont) {
+    TempDir dir;
+    TestLibrary library(16, 16, leaveBlank);
+    library.faceName = u"No Such Face Anywhere";
+    for (char16_t code : {u'A', u'B', u'字', u'\xE001'}) {
+        GlyphBitmap glyph(16, 16);
+        glyph.setDot(code % 16, 5, true);
+        library.records[code] = std::vector<std::uint8_t>(glyph.bytes().begin(), glyph.bytes().end());
+    }
+    library.write(dir / "lib.bin");
+    const std::string lib = (dir / "lib.bin").string();
+
+    cli::RunResult run =
+        cli::run({"export", lib, "--bdf", (dir / "exported.bdf").string(), "--range", "0041-0042,5B57,E001"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = cli::run({"extract", lib, "--text", "字BA\uE001", "--bdf", (dir / "extracted.bdf").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string exported = test::readWholeText(dir / "exported.bdf");
+    EXPECT_NE(exported.find("CHARS 4\n"), std::string::npos);
+    EXPECT_EQ(test::readWholeText(dir / "extracted.bdf"), exported);
+
+    // E000 is blank: a filler.
+    run = cli::run({"extract", lib, "--text", "A\uE000", "--bdf", (dir / "fillers.bdf").string(), "--advance",
+                    "auto", "--default-char", "A"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("BDF 字体不收空白的私用区字符 (GB2312 的空位), 略去 1 个: U+E000"),
+              std::string::npos)
+        << run.err;
+    std::string text = test::readWholeText(dir / "fillers.bdf");
+    EXPECT_NE(text.find("CHARS 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("QUILLET_ADVANCE \"auto\"\n"), std::string::npos);
+    EXPECT_NE(text.find("DEFAULT_CHAR 65\n"), std::string::npos);
+    run = cli::run(
+        {"extract", lib, "--text", "A\uE000", "--bdf", (dir / "fillers.bdf").string(), "--keep-fillers"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    text = test::readWholeText(dir / "fillers.bdf");
+    EXPECT_NE(text.find("CHARS 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ENCODING 57344\n"), std::string::npos);
+    run = cli::run({"export", lib, "--bdf", (dir / "fillers.bdf").string(), "--range", "E000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(test::readWholeText(dir / "fillers.bdf").find("CHARS 1\n"), std::string::npos);
+
+    // A default character the output does not hold, and options the BDF does not take.
+    for (const std::vector<std::string>& bad : {
+             std::vector<std::string>{"extract", lib, "--text", "A", "--bdf", (dir / "x.bdf").string(),
+                                      "--default-char", "B"},
+             {"extract", lib, "--text", "A", "--bdf", (dir / "x.bdf").string(), "--invert"},
+             {"extract", lib, "--text", "A", "--bdf", (dir / "x.bdf").string(), "--u8g2-name", "f"},
+         }) {
+        run = cli::run(bad);
+        EXPECT_NE(run.status, 0) << bad.back();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.bdf"));
 }
 
 // A face name is the library's to choose: a line break in it stays inside its quoted property, and
 // FAMILY_NAME keeps only what ASCII readers take.
-TEST(BdfExportRuleTest, FaceNameCannotBreakAProperty) {
+TEST(BdfFormatRuleTest, FaceNameCannotBreakAProperty) {
+    TempDir dir;
     GlyphParams params;
     params.setSize(8, 8);
     params.logFont.setFaceName(u"No Such Face\nENDPROPERTIES\r\"x");
-    const std::string family = interchange::bdfFamilyName(params, {});
-    EXPECT_EQ(family, "No Such FaceENDPROPERTIESx");
-    const std::string text = interchange::formatBdf(params, {7, family, std::nullopt}, {});
+    GlyphBitmap glyph(8, 8);
+    glyph.setDot(1, 1, true);
+    const ExtractionResult result = resultOf(8, 8, {{u'A', glyph}});
+    FormatSettings settings;
+    settings.baseline = 7;
+    auto written = writeFormat("--bdf", result, dir / "out.bdf", settings, params);
+    ASSERT_TRUE(written) << written.error().message;
+    const std::string text = readWholeText(dir / "out.bdf");
+    EXPECT_NE(text.find("FAMILY_NAME \"No Such FaceENDPROPERTIESx\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("QUILLET_FACE_NAME \"No Such Face ENDPROPERTIES \"\"x\"\n"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("\nENDPROPERTIES\n"), text.rfind("\nENDPROPERTIES\n")) << text;
+    EXPECT_NE(text.find("FONT_ASCENT 7\nFONT_DESCENT 1\n"), std::string::npos) << text;
 }
 
 } // namespace
