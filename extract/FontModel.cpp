@@ -119,10 +119,12 @@ Result<FontModel> FontModel::build(const ExtractionResult& result, const FontSet
         shareDigitAdvance(model.m_glyphs, g.width);
     }
     std::sort(model.m_cutByAdvance.begin(), model.m_cutByAdvance.end());
-    if (settings.defaultChar && (!model.m_defaultGlyph || isControlCharacter(*settings.defaultChar) ||
-                                 isSurrogate(*settings.defaultChar))) {
+    if (settings.defaultChar && !model.m_defaultGlyph) {
+        return makeError(ErrorKind::Refused, "默认字符 " + formatCode(*settings.defaultChar) + " 不在提取的字符中");
+    }
+    if (settings.defaultChar && (isControlCharacter(*settings.defaultChar) || isSurrogate(*settings.defaultChar))) {
         return makeError(ErrorKind::Refused,
-                         "默认字符 " + formatCode(*settings.defaultChar) + " 不在提取的字符中");
+                         "默认字符 " + formatCode(*settings.defaultChar) + " 是控制字符或代理项, 不能代替缺少的字符");
     }
     return model;
 }
@@ -209,8 +211,15 @@ std::vector<std::string> leftOutNotes(const GlyphSet& set, std::string_view outp
     return notes;
 }
 
-std::optional<std::string> cutByAdvanceWarning(const FontModel& model) {
-    const std::vector<std::uint16_t>& cut = model.cutByAdvance();
+std::optional<std::string> cutByAdvanceWarning(const FontModel& model, const GlyphSet& set) {
+    std::vector<std::uint16_t> cut;
+    for (const GlyphSet::Entry& entry : set.entries) {
+        const FontGlyph& glyph = model.glyph(entry.glyph);
+        if (std::binary_search(model.cutByAdvance().begin(), model.cutByAdvance().end(), glyph.code)) {
+            cut.push_back(glyph.code);
+        }
+    }
+    std::sort(cut.begin(), cut.end());
     if (cut.empty()) {
         return std::nullopt;
     }

@@ -148,7 +148,7 @@ private:
 // naming the output as `outputName` ("C 文件", "LVGL 字体").
 std::vector<std::string> leftOutNotes(const GlyphSet& set, std::string_view outputName);
 
-// The warning for the characters whose ink the advance rule cut off, when there are any.
-std::optional<std::string> cutByAdvanceWarning(const FontModel& model);
+// The warning for the characters of the set whose ink the advance rule cut off, when there are any.
+std::optional<std::string> cutByAdvanceWarning(const FontModel& model, const GlyphSet& set);
 
 } // namespace quillet

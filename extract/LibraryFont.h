@@ -30,8 +30,8 @@ struct LibraryFont {
 int baselineByRule(const GlyphParams& params);
 
 // The facts for a library's header. The family is the installed family the header's font maps to (the
-// font that made the glyphs), else the ASCII letters, digits and spaces of the face name, else
-// "Unknown". The font is looked up once; a library whose outputs need none of it need not call this.
+// font that made the glyphs), else the printable ASCII of the face name but '-' and '"' (which XLFD and
+// BDF strings reserve), else "Unknown". The font is looked up once; a library whose outputs need none of it need not call this.
 LibraryFont lookUpLibraryFont(const GlyphParams& params, const std::filesystem::path& libraryFolder);
 
 // The facts of a library whose font is not to be looked up: the rules alone.

@@ -183,7 +183,7 @@ Result<std::vector<WrittenOutput>> writeOutputs(const ExtractionResult& result, 
         for (std::string& note : leftOutNotes(set, request.format->row().outputName)) {
             addNote(notes, std::move(note));
         }
-        if (auto cut = cutByAdvanceWarning(**model)) {
+        if (auto cut = cutByAdvanceWarning(**model, set)) {
             addNote(notes, std::move(*cut));
         }
         for (std::string& note : request.format->notes(**model, set, request.settings)) {
