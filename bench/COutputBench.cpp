@@ -1,11 +1,11 @@
 // Speed of the C output against the text output for the whole GB2312 source (8,178 characters) of a
-// 24 × 24 library: the goal is under a second, and under twice the time of the text file (its text built
-// and written). Also the C output in the page layout, and with drawings. Built with -DQUILLET_BENCH=ON.
+// 24 × 24 library: the goal is under a second, and under twice the time of the text file. Also the C
+// output in the page layout, and with drawings. Both are written through the formats table, as the page
+// and the command line write them. Built with -DQUILLET_BENCH=ON.
 
 #include "BenchSupport.h"
-#include "COutput.h"
 #include "ExtractionEngine.h"
-#include "ExtractionOutput.h"
+#include "FormatTesting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,13 +46,12 @@ Gb2312Extraction& extraction() {
     return instance;
 }
 
-// The text file as a generation and a save make it: the text built, then written.
+// The text file, its text streamed from the records.
 void BM_TxtOutput(benchmark::State& state) {
     ExtractionResult& result = extraction().result();
-    relayOut(result, {});
+    result.layout = {};
     for (auto _ : state) {
-        result.text = buildExtractionText(result);
-        if (!writeTxtFile(extraction().output("gb.txt"), result)) {
+        if (!test::writeFormat("--txt", result, extraction().output("gb.txt"))) {
             state.SkipWithError("write failed");
             return;
         }
@@ -64,9 +63,11 @@ void BM_COutput(benchmark::State& state) {
     ExtractionResult& result = extraction().result();
     result.layout = GlyphLayout{static_cast<ScanLayout>(state.range(0)),
                                 defaultBitOrder(ScanLayout(state.range(0))), Ink::One};
-    const COptions options{"gb24", static_cast<CDrawings>(state.range(1))};
+    FormatSettings settings;
+    settings.name = "gb24";
+    settings.drawings = state.range(1) != 0;
     for (auto _ : state) {
-        if (!writeCFiles(extraction().output("gb24.c"), result, options)) {
+        if (!test::writeFormat("--c", result, extraction().output("gb24.c"), settings)) {
             state.SkipWithError("write failed");
             return;
         }

@@ -1,10 +1,14 @@
 // Speed of extracting every character of the Unicode source from 16 × 16 and 24 × 24 libraries: reading
-// the records, building the array text (27 million code units for 24 × 24) and writing both files.
-// The goal is well under a second for the whole extraction. Built with -DQUILLET_BENCH=ON.
+// the records, building the array text (27 million code units for 24 × 24) and writing both files, as the
+// page does. The goal is well under a second for the whole extraction. Also every character into the C
+// source and header as `quillet extract LIB --source unicode --c F` does it, up to 64 × 64 (a C file of
+// some 190 MB), which must stream: its memory stays near the records' (32 MiB at 64 × 64; run it alone,
+// with --benchmark_filter, for max_rss_MiB to be its own). Built with -DQUILLET_BENCH=ON.
 
 #include "BenchSupport.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "FormatTesting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,8 +64,10 @@ void BM_ExtractUnicodeSource(benchmark::State& state) {
             return;
         }
         units = result->text.size();
-        if (!writeTxtFile(libraries().output("FontLib.txt"), *result) ||
-            !writeBinFile(libraries().output("FontLib.bin"), *result, IndexEncoding::Gb2312)) {
+        FormatSettings bin;
+        bin.index = IndexEncoding::Gb2312;
+        if (!test::writeFormat("--txt", *result, libraries().output("FontLib.txt")) ||
+            !test::writeFormat("--bin", *result, libraries().output("FontLib.bin"), bin)) {
             state.SkipWithError("save failed");
             return;
         }
@@ -70,6 +76,27 @@ void BM_ExtractUnicodeSource(benchmark::State& state) {
     state.counters["max_rss_MiB"] = bench::peakResidentMegabytes();
 }
 BENCHMARK(BM_ExtractUnicodeSource)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// Every character into the C source and header, as the command line does it: the records read without
+// the text, then the C output streamed from them.
+void BM_ExtractUnicodeToC(benchmark::State& state) {
+    const SelectedLibrary& library = libraries().library(static_cast<int>(state.range(0)));
+    const std::u16string text = buildCharacterSet(ExtractSource::Unicode);
+    for (auto _ : state) {
+        auto result = runExtraction(library, text, {}, {}, ResultText::Skipped);
+        if (!result) {
+            state.SkipWithError(result.error().message.c_str());
+            return;
+        }
+        if (!test::writeFormat("--c", *result, libraries().output("FontLib.c"), {}, library.header.params)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(libraries().output("FontLib.c")));
+    state.counters["max_rss_MiB"] = bench::peakResidentMegabytes();
+}
+BENCHMARK(BM_ExtractUnicodeToC)->Arg(24)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts on their own: reading the records with the text, and building the text alone.
 void BM_RunExtraction(benchmark::State& state) {

@@ -144,13 +144,35 @@ Result<void> checkOptionTaken(const FormatOption& option, const std::vector<cons
                       joinOptions(takers) + ")");
 }
 
-// The outputs asked for, each with the settings of the options it takes.
-Result<std::vector<OutputRequest>> outputRequests(const ParsedArguments& parsed) {
+// The outputs asked for, each with the settings of the options it takes. Without an output the text goes
+// to standard output as the TXT output holds it, so the options of that output apply to it.
+Result<std::vector<OutputRequest>> outputRequests(const ParsedArguments& parsed, GlyphLayout& printedLayout) {
     std::vector<const OutputFormat*> asked;
     for (const OutputFormat* format : outputFormats()) {
         if (parsed.has(format->row().option)) {
             asked.push_back(format);
         }
+    }
+    if (asked.empty()) {
+        OutputRequest printed{findFormat("--txt"), {}, {}};
+        for (const FormatOption& option : formatOptions()) {
+            if (parsed.has(option.word) && takesOption(*printed.format, option.word)) {
+                if (auto applied = option.apply(printed.settings, option.word, parsed.value(option.word).value_or(""));
+                    !applied) {
+                    return applied.error();
+                }
+            }
+        }
+        printedLayout = printed.settings.layout;
+        asked.push_back(printed.format);
+        for (const FormatOption& option : formatOptions()) {
+            if (parsed.has(option.word)) {
+                if (auto taken = checkOptionTaken(option, asked); !taken) {
+                    return taken.error();
+                }
+            }
+        }
+        return std::vector<OutputRequest>{};
     }
     std::vector<OutputRequest> requests;
     for (const OutputFormat* format : asked) {
@@ -188,14 +210,15 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
     if (!source) {
         return source.error();
     }
-    auto outputs = outputRequests(*parsed);
+    GlyphLayout printedLayout;
+    auto outputs = outputRequests(*parsed, printedLayout);
     if (!outputs) {
         return outputs.error();
     }
     ExtractOptions options{parsed->positional[0], parsed->value("--text"), parsed->value("--text-file"),
-                           *source, {}, std::move(*outputs)};
-    // Printed, the text is laid out as --scan, --bit-order and --invert say; without an output they are
-    // refused above, so the layout of the outputs that take them is the one to show.
+                           *source, printedLayout, std::move(*outputs)};
+    // The records go out laid out as --scan, --bit-order and --invert say: the outputs that take them
+    // share one layout, and without an output the printed text has it.
     for (const OutputRequest& request : options.outputs) {
         if (takesOption(*request.format, "--scan")) {
             options.layout = request.settings.layout;

@@ -12,8 +12,8 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kBinOptions[] = {"--scan", "--bit-order", "--invert", "--index", "--sorted",
-                                            "--keep-fillers"};
+constexpr std::string_view kBinOptions[] = {"--scan",  "--bit-order", "--invert",
+                                            "--index", "--sorted",    "--keep-fillers"};
 
 void putInt32(std::string& out, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);

@@ -1,6 +1,7 @@
 #include "GlyphLayout.h"
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "FormatTesting.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 
@@ -43,6 +44,16 @@ bool laidOutInk(std::span<const std::uint8_t> bytes, int w, int h, const GlyphLa
     const int bit = layout.bitOrder == BitOrder::Msb ? 7 - n : n;
     const bool one = ((bytes[at] >> bit) & 1) != 0;
     return layout.ink == Ink::One ? one : !one;
+}
+
+// The text file's bytes for a text: UTF-16LE.
+std::string utf16le(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
 }
 
 std::vector<GlyphLayout> everyLayout() {
@@ -148,7 +159,7 @@ TEST(GlyphLayoutTest, EveryGlyphOfA13x11LibraryRoundTripsInEveryLayout) {
 
     for (const GlyphLayout& layout : everyLayout()) {
         result.layout = layout;
-        ASSERT_TRUE(writeBinFile(dir / "out.bin", result, IndexEncoding::NoIndex).ok());
+        ASSERT_TRUE(test::writeFormat("--bin", result, dir / "out.bin").ok());
         const Bytes file = test::readBytes(dir / "out.bin");
         const std::size_t size = laidOutSize(layout.scan, w, h);
         ASSERT_EQ(file.size(), result.codes.size() * size) << describe(layout);
@@ -205,8 +216,13 @@ TEST(GlyphLayoutTest, TextFollowsTheLayout) {
         columns += x == 1 ? u"0x80,0x00,\r\n" : u"0x00,0x00,\r\n";
     }
     EXPECT_EQ(run->text, columns);
+    // The text file holds the same text as the result, in the result's layout.
+    ASSERT_TRUE(test::writeFormat("--txt", *run, dir / "a.txt").ok());
+    EXPECT_EQ(test::readWholeText(dir / "a.txt"), utf16le(columns));
     relayOut(*run, {});
     EXPECT_EQ(run->text, formatGlyphText(u'A', record, 9, 2));
+    ASSERT_TRUE(test::writeFormat("--txt", *run, dir / "a.txt").ok());
+    EXPECT_EQ(test::readWholeText(dir / "a.txt"), utf16le(run->text));
 }
 
 // Sorted, the binary file's index and records follow the entry values; the header gives the laid-out size.
@@ -219,7 +235,10 @@ TEST(GlyphLayoutTest, SortedBinaryFileFollowsItsIndex) {
     // 啊 is B0A1 in GB2312 (entry 0xA1B0), 阿 is B0A2 (0xA2B0); A keeps 0x0041.
     auto run = runExtraction(library, u"阿A啊", {}, {ScanLayout::Columns, BitOrder::Lsb, Ink::One});
     ASSERT_TRUE(run.ok());
-    ASSERT_TRUE(writeBinFile(dir / "gb.bin", *run, IndexEncoding::Gb2312, RecordOrder::ByCode).ok());
+    FormatSettings settings;
+    settings.index = IndexEncoding::Gb2312;
+    settings.sorted = true;
+    ASSERT_TRUE(test::writeFormat("--bin", *run, dir / "gb.bin", settings).ok());
     const Bytes file = test::readBytes(dir / "gb.bin");
     ASSERT_EQ(file.size(), 20u + 6 + 3 * 18);
     EXPECT_EQ(file[12], 18);
@@ -228,7 +247,8 @@ TEST(GlyphLayoutTest, SortedBinaryFileFollowsItsIndex) {
     const Bytes records = layOutRecords(*run, order);
     EXPECT_TRUE(std::equal(records.begin(), records.end(), file.begin() + 26));
 
-    ASSERT_TRUE(writeBinFile(dir / "u.bin", *run, IndexEncoding::Unicode, RecordOrder::ByCode).ok());
+    settings.index = IndexEncoding::Unicode;
+    ASSERT_TRUE(test::writeFormat("--bin", *run, dir / "u.bin", settings).ok());
     const Bytes u = test::readBytes(dir / "u.bin");
     EXPECT_EQ(Bytes(u.begin() + 20, u.begin() + 26), (Bytes{0x41, 0x00, 0x4A, 0x55, 0x3F, 0x96}));
 }

@@ -1,5 +1,6 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
+#include "FormatTesting.h"
 #include "GlyphLayout.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
@@ -35,6 +36,16 @@ std::string hex(std::span<const std::uint8_t> bytes) {
 std::string readText(const std::filesystem::path& path) {
     const Bytes bytes = test::readBytes(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The BIN format with this index, sorted by its entries for ByCode.
+Result<std::vector<std::string>> writeBinFile(const std::filesystem::path& path,
+                                              const ExtractionResult& result, IndexEncoding index,
+                                              RecordOrder order = RecordOrder::Selection) {
+    FormatSettings settings;
+    settings.index = index;
+    settings.sorted = order == RecordOrder::ByCode;
+    return test::writeFormat("--bin", result, path, settings);
 }
 
 class ReferenceReaderTest : public ::testing::TestWithParam<int> {
