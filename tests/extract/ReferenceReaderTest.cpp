@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,11 +213,14 @@ TEST_P(ReferenceReaderTest, TakesGb2312CodesLeadByteHigh) {
         char16_t character; // 0: not found
     };
     const Probe probes[] = {
-        {0xD7D6, u'字'}, {0xD6D7, u'肿'}, {0xB0A1, u'啊'}, {0x0041, u'A'}, // ASCII as its one byte
-        {0x4E02, u'丂'},                                                   // GBK, not GB2312: its code unit
-        {0xA1B0, 0}, // 啊's stored entry is the code of “, which the file lacks
-        {0x5B57, 0}, // 字's code unit
-        {0x8140, 0}, // 丂's GBK code
+        {0xD7D6, u'字'}, // the bytes D7 D6
+        {0xD6D7, u'肿'}, // the bytes D6 D7
+        {0xB0A1, u'啊'}, // the bytes B0 A1
+        {0x0041, u'A'},  // ASCII as its one byte
+        {0x4E02, u'丂'}, // GBK, not GB2312: its code unit
+        {0xA1B0, 0},     // 啊's stored entry, the code of “, which the file lacks
+        {0x5B57, 0},     // 字's code unit
+        {0x8140, 0},     // 丂's GBK code
     };
     for (RecordOrder order : {RecordOrder::Selection, RecordOrder::ByCode}) {
         ASSERT_TRUE(writeBinFile(work / "gb.bin", result, IndexEncoding::Gb2312, order).ok());
