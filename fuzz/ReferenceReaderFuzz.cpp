@@ -29,6 +29,16 @@ bool sameAsFile(const Memory& memory, std::uint64_t offset, const std::vector<st
     return offset + size <= memory.size && std::memcmp(memory.bytes + offset, glyph.data(), size) == 0;
 }
 
+// The entry an index holds for a code as a program gives it: a GB2312 index stores a GB2312 code (given
+// lead byte high) with its lead byte first in the file, that is low in the entry.
+std::uint16_t storedEntry(const qf_bin& bin, std::uint16_t code) {
+    const unsigned lead = code >> 8;
+    const unsigned trail = code & 0xFFu;
+    const bool gb =
+        bin.index == QF_INDEX_GB2312 && lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
+    return gb ? static_cast<std::uint16_t>(trail << 8 | lead) : code;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint32_t position = 0;
         if (qf_bin_find(&bin, wanted, &position) == QF_OK) {
             FUZZ_CHECK(position < bin.count);
-            FUZZ_CHECK((data[20 + position * 2] | (data[21 + position * 2] << 8)) == wanted);
+            FUZZ_CHECK((data[20 + position * 2] | (data[21 + position * 2] << 8)) ==
+                       storedEntry(bin, wanted));
             FUZZ_CHECK(qf_bin_glyph(&bin, wanted, glyph.data(), 65536) == QF_OK);
             FUZZ_CHECK(sameAsFile(memory, bin.records_at + std::uint64_t{position} * bin.glyph_size, glyph,
                                   bin.glyph_size));

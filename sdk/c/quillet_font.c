@@ -164,10 +164,24 @@ static qf_status qf_entry(const qf_bin* bin, uint32_t position, uint16_t* entry)
     return status;
 }
 
+/* The entry a BIN's index holds for a code as the caller gives it. A GB2312 index stores a code with its
+ * bytes in file order, lead byte first (the value has it low); the caller gives it lead byte high, as a
+ * string's bytes build it. Everything else is stored as given. The search compares stored entries, so a
+ * file sorted by them stays sorted for it. */
+static uint16_t qf_stored_entry(const qf_bin* bin, uint16_t code) {
+    const unsigned lead = (unsigned)code >> 8;
+    const unsigned trail = (unsigned)code & 0xFFu;
+    if (bin->index == QF_INDEX_GB2312 && lead >= 0xA1u && lead <= 0xF7u && trail >= 0xA1u && trail <= 0xFEu) {
+        return (uint16_t)((trail << 8) | lead);
+    }
+    return code;
+}
+
 qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
     uint8_t chunk[QF_ENTRY_CHUNK * 2];
     uint32_t first;
     uint16_t entry = 0;
+    uint16_t wanted;
     qf_status status;
     if (bin == NULL || position == NULL) {
         return QF_ERR_ARGUMENT;
@@ -175,6 +189,7 @@ qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
     if (bin->index == QF_INDEX_NONE) {
         return QF_ERR_NOT_FOUND;
     }
+    wanted = qf_stored_entry(bin, code);
     if (bin->order == QF_BIN_SORTED) {
         /* The first entry not below the code. */
         uint32_t low = 0;
@@ -185,7 +200,7 @@ qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
             if (status != QF_OK) {
                 return status;
             }
-            if (entry < code) {
+            if (entry < wanted) {
                 low = middle + 1;
             } else {
                 high = middle;
@@ -196,7 +211,7 @@ qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
             if (status != QF_OK) {
                 return status;
             }
-            if (entry == code) {
+            if (entry == wanted) {
                 *position = low;
                 return QF_OK;
             }
@@ -211,7 +226,7 @@ qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position) {
             return status;
         }
         for (i = 0; i < n; ++i) {
-            if (qf_u16(chunk + i * 2) == code) {
+            if (qf_u16(chunk + i * 2) == wanted) {
                 *position = first + i;
                 return QF_OK;
             }

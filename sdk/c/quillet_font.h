@@ -8,6 +8,12 @@
  * columns or pages, bit order, ink): the firmware must know the options it was written with. qf_pixel
  * reads one pixel of a glyph in any of those layouts.
  *
+ * A GB2312 code is given lead byte high, as firmware builds it from a string's bytes and as the C table of
+ * `quillet extract --c-index gb2312` keys its glyphs: U+5B57, the bytes D7 D6, is 0xD7D6; ASCII is its
+ * one byte.
+ * A BIN's GB2312 index stores the bytes in file order (D7 then D6, the little-endian value 0xD6D7); the
+ * reader turns the code round itself, so the caller never passes the stored value.
+ *
  * Every shift of a byte is done on an unsigned type, so targets with a 16-bit int (AVR, MSP430, 8051) read
  * the same as 32-bit ones. The reader calls the source through a function pointer: SDCC for the 8051
  * needs --stack-auto (or the callback declared __reentrant) for a function called that way.
@@ -89,9 +95,13 @@ qf_status qf_bin_open(qf_bin* bin, const qf_source* source, qf_bin_order order);
 qf_status qf_bin_open_raw(qf_bin* bin, const qf_source* source, int32_t width, int32_t height,
                           uint32_t glyph_size);
 
-/* The position of the glyph whose index entry is `code`: a UTF-16 code unit for a UNICODE index; for a
- * GB2312 index the GB2312 code value (lead byte in the low byte, so 0xA1B0 for the bytes B0 A1), or the
- * code unit of a character GB2312 lacks. Linear search, or by halves when opened QF_BIN_SORTED. */
+/* The position of the glyph of `code`: for a UNICODE index a UTF-16 code unit; for a GB2312 index the
+ * GB2312 code lead byte high (0xD7D6 for the bytes D7 D6), ASCII as its one byte, and the code unit of
+ * any other character GB2312 lacks. A code whose high byte is 0xA1..0xF7 and low byte 0xA1..0xFE is always
+ * a GB2312 code there, so a character GB2312 lacks with a code unit of that shape (a Hangul syllable, a
+ * private-use character) is not found by its code unit in a GB2312 index, whose entry for it reads as a
+ * GB2312 code: give such characters a Unicode index.
+ * Linear search, or by halves when opened QF_BIN_SORTED. */
 qf_status qf_bin_find(const qf_bin* bin, uint16_t code, uint32_t* position);
 
 /* The glyph at a position (0 .. count - 1). */

@@ -1,6 +1,7 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FormatTesting.h"
+#include "Gb2312.h"
 #include "GlyphLayout.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,14 @@ std::string hex(std::span<const std::uint8_t> bytes) {
         text += digits[b & 15];
     }
     return text + "\n";
+}
+
+// The code a program gives the reader for a character: with a GB2312 index its GB2312 code lead byte
+// high, as firmware builds it from a string's bytes; otherwise, and for a character without one, the
+// code unit.
+std::uint16_t readerCode(char16_t unit, IndexEncoding index) {
+    const auto gb = index == IndexEncoding::Gb2312 ? unicodeToGb2312(unit) : std::nullopt;
+    return gb ? static_cast<std::uint16_t>((*gb & 0xFFu) << 8 | *gb >> 8) : std::uint16_t{unit};
 }
 
 std::string readText(const std::filesystem::path& path) {
@@ -175,7 +185,6 @@ TEST_P(ReferenceReaderTest, FindsEveryGlyphOfABinaryFile) {
         test::TestLibrary lib(c.w, c.h);
         const ExtractionResult result = extract(lib, text, c.layout);
         ASSERT_TRUE(writeBinFile(work / "out.bin", result, c.index, c.order).ok());
-        const std::vector<std::uint16_t> entries = indexEntries(result, c.index);
         const std::size_t size = laidOutSize(c.layout.scan, c.w, c.h);
         std::string arguments =
             std::string(c.order == RecordOrder::ByCode ? "sorted " : "bin ") + quoted("out.bin");
@@ -186,7 +195,7 @@ TEST_P(ReferenceReaderTest, FindsEveryGlyphOfABinaryFile) {
         std::string probes;
         for (std::size_t i = 0; i < result.codes.size(); ++i) {
             std::ostringstream code;
-            code << std::hex << entries[i];
+            code << std::hex << readerCode(result.codes[i], c.index);
             probes += " " + code.str();
             Bytes glyph(size);
             layOutGlyph(lib.record(result.codes[i]), c.w, c.h, c.layout, glyph);
@@ -201,6 +210,41 @@ TEST_P(ReferenceReaderTest, FindsEveryGlyphOfABinaryFile) {
         test::writeBytes(work / "probes", Bytes(probes.begin(), probes.end()));
         EXPECT_EQ(run(arguments + " $(cat " + quoted("probes") + ")"), expected.str())
             << c.w << "x" << c.h << " index " << int(c.index);
+    }
+}
+
+// A GB2312 code is given lead byte high, whatever order the file is in: 字 (bytes D7 D6) is 0xD7D6 and
+// 肿 (D6 D7) is 0xD6D7, although the file stores them the other way round. Sorted, the file is in the
+// order of the stored entries, where 字 comes first although its code is the higher.
+TEST_P(ReferenceReaderTest, TakesGb2312CodesLeadByteHigh) {
+    test::TestLibrary lib(9, 9);
+    const ExtractionResult result = extract(lib, u"A字肿丂啊", {});
+    struct Probe {
+        std::uint16_t code;
+        char16_t character; // 0: not found
+    };
+    const Probe probes[] = {
+        {0xD7D6, u'字'}, // the bytes D7 D6
+        {0xD6D7, u'肿'}, // the bytes D6 D7
+        {0xB0A1, u'啊'}, // the bytes B0 A1
+        {0x0041, u'A'},  // ASCII as its one byte
+        {0x4E02, u'丂'}, // GBK, not GB2312: its code unit
+        {0xA1B0, 0},     // 啊's stored entry, the code of “, which the file lacks
+        {0x5B57, 0},     // 字's code unit
+        {0x8140, 0},     // 丂's GBK code
+    };
+    for (RecordOrder order : {RecordOrder::Selection, RecordOrder::ByCode}) {
+        ASSERT_TRUE(writeBinFile(work / "gb.bin", result, IndexEncoding::Gb2312, order).ok());
+        std::string arguments =
+            std::string(order == RecordOrder::ByCode ? "sorted " : "bin ") + quoted("gb.bin");
+        std::string expected = "open 0\ncount 5 size 18 index 2\n";
+        for (const Probe& probe : probes) {
+            std::ostringstream code;
+            code << std::hex << probe.code;
+            arguments += " " + code.str();
+            expected += probe.character == 0 ? "!5\n" : hex(lib.record(probe.character));
+        }
+        EXPECT_EQ(run(arguments), expected) << (order == RecordOrder::ByCode ? "sorted" : "unsorted");
     }
 }
 
