@@ -65,7 +65,9 @@ void BM_COutput(benchmark::State& state) {
                                 defaultBitOrder(ScanLayout(state.range(0))), Ink::One};
     FormatSettings settings;
     settings.name = "gb24";
-    settings.drawings = state.range(1) != 0;
+    if (state.range(1) != 0) {
+        settings.own["--c-drawings"] = "";
+    }
     for (auto _ : state) {
         if (!test::writeFormat("--c", result, extraction().output("gb24.c"), settings)) {
             state.SkipWithError("write failed");

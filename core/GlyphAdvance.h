@@ -82,5 +82,4 @@ GlyphWidths glyphWidths(int width, int inkRight, char32_t code, const AdvanceRul
 int glyphAdvance(const GlyphBitmap& glyph, char32_t code, AdvanceMode mode, int gap = kDefaultAdvanceGap);
 int glyphAdvance(const GlyphBitmap& glyph, char32_t code, const AdvanceRule& rule);
 
-
 } // namespace quillet

@@ -15,7 +15,8 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kBdfOptions[] = {"--advance", "--gap", "--default-char", "--ascent", "--keep-fillers"};
+constexpr std::string_view kBdfOptions[] = {"--advance", "--gap", "--default-char", "--ascent",
+                                            "--keep-fillers"};
 
 // BDF strings are in double quotes on one line; a quote inside one is written twice, and a control
 // character (a line break would end the property and start a keyword of the face name's choosing)
@@ -55,11 +56,11 @@ std::string properties(const FontModel& model, const GlyphSet& set, long long av
     std::string out = "STARTFONT 2.1\n";
     // Pixel size = the cell height at 72 dots per inch, so that a point is a dot.
     out += "FONT -Quillet-" + xlfdField(font.family) + "-" + weightName + "-" + slant + "-Normal--" +
-           std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-" + (proportional ? "P" : "C") +
-           "-" + std::to_string(averageWidth) + "-ISO10646-1\n";
+           std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-" +
+           (proportional ? "P" : "C") + "-" + std::to_string(averageWidth) + "-ISO10646-1\n";
     out += "SIZE " + std::to_string(height) + " 72 72\n";
-    out += "FONTBOUNDINGBOX " + std::to_string(model.geometry().width) + " " + std::to_string(height) + " 0 " +
-           std::to_string(-model.descent()) + "\n";
+    out += "FONTBOUNDINGBOX " + std::to_string(model.geometry().width) + " " + std::to_string(height) +
+           " 0 " + std::to_string(-model.descent()) + "\n";
     const auto defaultGlyph = model.defaultGlyph();
     out += "STARTPROPERTIES " + std::to_string(defaultGlyph ? 18 : 17) + "\n";
     out += "FOUNDRY \"Quillet\"\n";

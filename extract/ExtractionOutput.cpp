@@ -107,8 +107,8 @@ std::u16string glyphBlockText(char16_t code, std::span<const std::uint8_t> recor
 std::size_t extractionTextUnits(const ExtractionResult& result) {
     const GlyphGeometry& g = result.geometry;
     if (!result.layout.isLibraryLayout()) {
-        return result.codes.size() *
-               blockUnits(laidOutSize(result.layout.scan, g.width, g.height), laidOutLines(g, result.layout.scan));
+        return result.codes.size() * blockUnits(laidOutSize(result.layout.scan, g.width, g.height),
+                                                laidOutLines(g, result.layout.scan));
     }
     const std::size_t rows = rowsOf(g.height);
     std::size_t total = 0;

@@ -25,8 +25,8 @@ std::u16string formatGlyphText(char16_t code, std::span<const std::uint8_t> reco
 
 // One character's block in a layout: formatGlyphText of the record, or in another layout of the laid-out
 // glyph, a line per row, column or page (laidOutLineBytes).
-std::u16string glyphBlockText(char16_t code, std::span<const std::uint8_t> record, const GlyphGeometry& geometry,
-                              const GlyphLayout& layout);
+std::u16string glyphBlockText(char16_t code, std::span<const std::uint8_t> record,
+                              const GlyphGeometry& geometry, const GlyphLayout& layout);
 // The UTF-16 units of the result's text, without building it.
 std::size_t extractionTextUnits(const ExtractionResult& result);
 

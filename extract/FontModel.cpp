@@ -120,11 +120,13 @@ Result<FontModel> FontModel::build(const ExtractionResult& result, const FontSet
     }
     std::sort(model.m_cutByAdvance.begin(), model.m_cutByAdvance.end());
     if (settings.defaultChar && !model.m_defaultGlyph) {
-        return makeError(ErrorKind::Refused, "默认字符 " + formatCode(*settings.defaultChar) + " 不在提取的字符中");
-    }
-    if (settings.defaultChar && (isControlCharacter(*settings.defaultChar) || isSurrogate(*settings.defaultChar))) {
         return makeError(ErrorKind::Refused,
-                         "默认字符 " + formatCode(*settings.defaultChar) + " 是控制字符或代理项, 不能代替缺少的字符");
+                         "默认字符 " + formatCode(*settings.defaultChar) + " 不在提取的字符中");
+    }
+    if (settings.defaultChar &&
+        (isControlCharacter(*settings.defaultChar) || isSurrogate(*settings.defaultChar))) {
+        return makeError(ErrorKind::Refused, "默认字符 " + formatCode(*settings.defaultChar) +
+                                                 " 是控制字符或代理项, 不能代替缺少的字符");
     }
     return model;
 }

@@ -103,7 +103,8 @@ class FontModel {
 public:
     // The font of an extraction result, which must outlive it. Refused for an empty result
     // ("请先转换好字库!") and for a default character that is not among the result's characters.
-    [[nodiscard]] static Result<FontModel> build(const ExtractionResult& result, const FontSettings& settings);
+    [[nodiscard]] static Result<FontModel> build(const ExtractionResult& result,
+                                                 const FontSettings& settings);
 
     const GlyphGeometry& geometry() const { return m_result->geometry; }
     // How the outputs that carry whole cells (TXT, BIN, C) lay their bytes out.

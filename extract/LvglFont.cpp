@@ -101,7 +101,6 @@ std::vector<LvglCmap> cheapestCmaps(std::span<const char16_t> codes, std::size_t
     return cmaps;
 }
 
-
 // What the advance rule means, for the C file's first comment.
 std::string advanceText(const AdvanceRule& rule) {
     std::string text = advanceModeName(rule.mode);
@@ -109,11 +108,13 @@ std::string advanceText(const AdvanceRule& rule) {
     case AdvanceMode::Cell:
         return text + ", every glyph by the cell width";
     case AdvanceMode::Half:
-        return text + ", narrow characters (ASCII, Latin, half-width forms) by half the cell, the rest by the "
-                      "cell;\n   ink right of a glyph's advance is cropped";
+        return text +
+               ", narrow characters (ASCII, Latin, half-width forms) by half the cell, the rest by the "
+               "cell;\n   ink right of a glyph's advance is cropped";
     case AdvanceMode::Auto:
         return text + " (gap " + std::to_string(rule.gap) +
-               "), narrow characters by half the cell where their ink fits it, else by their ink\n   plus the "
+               "), narrow characters by half the cell where their ink fits it, else by their ink\n   plus "
+               "the "
                "gap; the rest by the cell; the digits share one advance";
     case AdvanceMode::Ink:
         break;
@@ -161,7 +162,8 @@ void writeIntro(OutputStream& c, const LvglFont& font, const LvglSource& source)
     const std::string& p = source.name;
     const std::string P = upperCase(p);
     const int version = static_cast<int>(source.version);
-    c << "/* " << p << ": " << std::to_string(font.glyphs.size()) << " glyphs, an LVGL font written by Quillet.\n";
+    c << "/* " << p << ": " << std::to_string(font.glyphs.size())
+      << " glyphs, an LVGL font written by Quillet.\n";
     c << "   Written for LVGL " << std::to_string(version) << "; it compiles under LVGL "
       << (version == 9 ? "8" : "9") << " as well. 1 bit per pixel, no kerning.\n";
     c << "   Line height " << std::to_string(font.lineHeight) << " (the cell), "
@@ -172,7 +174,8 @@ void writeIntro(OutputStream& c, const LvglFont& font, const LvglSource& source)
         c << "   A character the font lacks shows as " << formatCode(font.glyphs[*font.defaultGlyph].code)
           << " (LVGL's placeholder: a fallback font that has\n   the character comes first).\n";
     }
-    c << "   Use: LV_FONT_DECLARE(" << p << "); then lv_obj_set_style_text_font(label, &" << p << ", 0). */\n\n";
+    c << "   Use: LV_FONT_DECLARE(" << p << "); then lv_obj_set_style_text_font(label, &" << p
+      << ", 0). */\n\n";
     c << "#ifdef __has_include\n#if __has_include(\"lvgl.h\")\n#ifndef LV_LVGL_H_INCLUDE_SIMPLE\n"
          "#define LV_LVGL_H_INCLUDE_SIMPLE\n#endif\n#endif\n#endif\n\n";
     c << "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
@@ -212,9 +215,11 @@ void writeGlyphTables(OutputStream& c, const LvglFont& font, const std::string& 
     std::size_t bitmapIndex = 0;
     for (const LvglGlyph& glyph : font.glyphs) {
         c << "    {.bitmap_index = " << std::to_string(bitmapIndex)
-          << ", .adv_w = " << std::to_string(glyph.advance * 16) << ", .box_w = " << std::to_string(glyph.boxWidth)
-          << ", .box_h = " << std::to_string(glyph.boxHeight) << ", .ofs_x = " << std::to_string(glyph.offsetX)
-          << ", .ofs_y = " << std::to_string(glyph.offsetY) << "}, " << glyphComment(glyph.code) << "\n";
+          << ", .adv_w = " << std::to_string(glyph.advance * 16)
+          << ", .box_w = " << std::to_string(glyph.boxWidth)
+          << ", .box_h = " << std::to_string(glyph.boxHeight)
+          << ", .ofs_x = " << std::to_string(glyph.offsetX) << ", .ofs_y = " << std::to_string(glyph.offsetY)
+          << "}, " << glyphComment(glyph.code) << "\n";
         bitmapIndex += glyph.bits.size();
     }
     c << "};\n\n";
@@ -264,15 +269,16 @@ std::pair<std::string, std::string> writeDefaultGlyph(OutputStream& c, const Lvg
          "   nothing. */\n";
     c << "static bool " << glyphDsc
       << "(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter, uint32_t letter_next)\n{\n";
-    c << "    if (lv_font_get_glyph_dsc_fmt_txt(font, dsc, letter, letter_next)) {\n        return true;\n    }\n";
+    c << "    if (lv_font_get_glyph_dsc_fmt_txt(font, dsc, letter, letter_next)) {\n        return true;\n   "
+         " }\n";
     c << "    if (letter < 0x20u || !lv_font_get_glyph_dsc_fmt_txt(font, dsc, " << fallback
       << "u, 0)) {\n        return false;\n    }\n";
     c << "    dsc->is_placeholder = 1;\n    return true;\n}\n\n";
     c << "#if " << P << "_LVGL_MAJOR == 8\n/* LVGL 8 asks for a bitmap by character. */\n";
     c << "static const uint8_t *" << p << "_get_glyph_bitmap(const lv_font_t *font, uint32_t letter)\n{\n";
     c << "    const uint8_t *bitmap = lv_font_get_bitmap_fmt_txt(font, letter);\n";
-    c << "    return bitmap != NULL || letter < 0x20u ? bitmap : lv_font_get_bitmap_fmt_txt(font, " << fallback
-      << "u);\n}\n";
+    c << "    return bitmap != NULL || letter < 0x20u ? bitmap : lv_font_get_bitmap_fmt_txt(font, "
+      << fallback << "u);\n}\n";
     c << "#define " << P << "_GET_GLYPH_BITMAP " << p << "_get_glyph_bitmap\n#else\n";
     c << "#define " << P << "_GET_GLYPH_BITMAP lv_font_get_bitmap_fmt_txt\n#endif\n\n";
     return {glyphDsc, P + "_GET_GLYPH_BITMAP"};
@@ -289,7 +295,8 @@ void writeFontDescription(OutputStream& c, const LvglFont& font, const std::stri
     c << "    .kern_dsc = NULL,\n    .kern_scale = 0,\n";
     c << "    .cmap_num = " << std::to_string(font.cmaps.size()) << ",\n";
     c << "    .bpp = 1,\n    .kern_classes = 0,\n    .bitmap_format = 0,\n";
-    c << "#if " << P << "_LVGL_MAJOR == 8\n    .cache = &" << p << "_cache,\n#else\n    .stride = 0,\n#endif\n};\n\n";
+    c << "#if " << P << "_LVGL_MAJOR == 8\n    .cache = &" << p
+      << "_cache,\n#else\n    .stride = 0,\n#endif\n};\n\n";
 }
 
 } // namespace
@@ -349,7 +356,6 @@ int signedBits(int low, int high) {
     }
     return bits;
 }
-
 
 // Little-endian fields, as LVGL's loader reads them.
 void u8(std::string& out, unsigned value) {
@@ -425,23 +431,23 @@ std::string headSection(const LvglFont& font, const GlyfFields& f, bool longOffs
     u16(h, descent);         // descent: base_line = -descent
     u16(h, ascent);          // typo_ascent
     u16(h, descent);
-    u16(h, 0);                                    // typo_line_gap
-    u16(h, descent);                              // min_y
-    u16(h, ascent);                               // max_y
-    u16(h, 0);                                    // default_advance_width (each glyph has its own)
-    u16(h, 0);                                    // kerning_scale
-    u8(h, longOffsets ? 1 : 0);                   // index_to_loc_format
-    u8(h, font.glyphs.size() + 1 > 255 ? 1 : 0);  // glyph_id_format
-    u8(h, 0);                                     // advance_width_format: whole pixels
-    u8(h, 1);                                     // bits_per_pixel
+    u16(h, 0);                                   // typo_line_gap
+    u16(h, descent);                             // min_y
+    u16(h, ascent);                              // max_y
+    u16(h, 0);                                   // default_advance_width (each glyph has its own)
+    u16(h, 0);                                   // kerning_scale
+    u8(h, longOffsets ? 1 : 0);                  // index_to_loc_format
+    u8(h, font.glyphs.size() + 1 > 255 ? 1 : 0); // glyph_id_format
+    u8(h, 0);                                    // advance_width_format: whole pixels
+    u8(h, 1);                                    // bits_per_pixel
     u8(h, f.xyBits);
     u8(h, f.whBits);
     u8(h, f.advanceBits);
-    u8(h, 0);                                             // compression_id: plain
-    u8(h, 0);                                             // subpixels_mode
-    u8(h, 0);                                             // padding
+    u8(h, 0);                                                            // compression_id: plain
+    u8(h, 0);                                                            // subpixels_mode
+    u8(h, 0);                                                            // padding
     u16(h, static_cast<unsigned>(font.baseLine >= 2 ? -1 : 0) & 0xFFFF); // underline_position
-    u16(h, 1);                                            // underline_thickness
+    u16(h, 1);                                                           // underline_thickness
     return section("head", std::move(h), true);
 }
 

@@ -11,7 +11,8 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kLvglOptions[] = {"--advance", "--gap", "--default-char", "--ascent", "--keep-fillers"};
+constexpr std::string_view kLvglOptions[] = {"--advance", "--gap", "--default-char", "--ascent",
+                                             "--keep-fillers"};
 
 Result<void> applyVersion(FormatSettings& settings, std::string_view word, std::string_view value) {
     if (!optionChoice(value, "8|9")) {
@@ -56,18 +57,23 @@ public:
         return row;
     }
 
-    GlyphSelection selection(const FormatSettings& settings) const override { return fontSelection(settings); }
+    GlyphSelection selection(const FormatSettings& settings) const override {
+        return fontSelection(settings);
+    }
 
     Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const override {
         return prepareCName(settings, path, "--lvgl-name");
     }
 
-    std::vector<std::string> symbols(const FormatSettings& settings) const override { return {settings.name}; }
+    std::vector<std::string> symbols(const FormatSettings& settings) const override {
+        return {settings.name};
+    }
 
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings& settings,
                        OutputPlan& plan, const PlannedFiles& files) const override {
         OutputStream out(plan.file(files.ids.front()));
-        const LvglVersion version = settings.value("--lvgl-version") == "8" ? LvglVersion::V8 : LvglVersion::V9;
+        const LvglVersion version =
+            settings.value("--lvgl-version") == "8" ? LvglVersion::V8 : LvglVersion::V9;
         writeLvglC(out, buildLvglFont(model, set), {settings.name, version, model.advanceRule()});
         return out.finish();
     }
@@ -94,7 +100,9 @@ public:
         return row;
     }
 
-    GlyphSelection selection(const FormatSettings& settings) const override { return fontSelection(settings); }
+    GlyphSelection selection(const FormatSettings& settings) const override {
+        return fontSelection(settings);
+    }
 
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings&, OutputPlan& plan,
                        const PlannedFiles& files) const override {

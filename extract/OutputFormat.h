@@ -27,14 +27,14 @@ namespace quillet {
 // options (a C file's program memory, the LVGL version) are kept in `own` by their words, for the format
 // to read. A format reads only the options its row names; the option words are in formatOptions().
 struct FormatSettings {
-    GlyphLayout layout;                          // --scan, --bit-order, --invert
-    bool sorted = false;                         // --sorted: records and entries by key
+    GlyphLayout layout;                           // --scan, --bit-order, --invert
+    bool sorted = false;                          // --sorted: records and entries by key
     IndexEncoding index = IndexEncoding::NoIndex; // --index: the BIN's index
-    std::optional<AdvanceMode> advance;          // --advance; the format's default when not given
-    std::optional<int> gap;                      // --gap (Ink and Auto; kDefaultAdvanceGap when not given)
-    std::optional<char16_t> defaultChar;         // --default-char
-    std::optional<int> baseline;                 // --ascent: rows above the base line (else the font's)
-    bool keepFillers = false;                    // --keep-fillers: blank private-use units stay in tables
+    std::optional<AdvanceMode> advance;           // --advance; the format's default when not given
+    std::optional<int> gap;                       // --gap (Ink and Auto; kDefaultAdvanceGap when not given)
+    std::optional<char16_t> defaultChar;          // --default-char
+    std::optional<int> baseline;                  // --ascent: rows above the base line (else the font's)
+    bool keepFillers = false;                     // --keep-fillers: blank private-use units stay in tables
     std::string name; // the C identifier a format's own name option gives; empty: made from the file name
     std::map<std::string, std::string, std::less<>> own; // a format's own options: word -> value ("" a flag)
 
@@ -71,13 +71,13 @@ struct PlannedFiles {
 
 // What the table says of a format.
 struct FormatRow {
-    std::string_view option;          // the command line's word for it: "--c", "--lvgl-bin"
-    std::string_view label;           // for the page's list and messages: "C 源文件和头文件"
-    std::string_view outputName;      // in notes: "C 文件"
-    std::string_view fileFilter;      // the save dialog's filter: "C 源文件 (*.c)"
-    std::string_view defaultFileName; // "FontLib.c"
-    std::span<const std::string_view> options;  // the shared options it takes
-    std::span<const FormatOption> ownOptions;   // the options only it takes
+    std::string_view option;                   // the command line's word for it: "--c", "--lvgl-bin"
+    std::string_view label;                    // for the page's list and messages: "C 源文件和头文件"
+    std::string_view outputName;               // in notes: "C 文件"
+    std::string_view fileFilter;               // the save dialog's filter: "C 源文件 (*.c)"
+    std::string_view defaultFileName;          // "FontLib.c"
+    std::span<const std::string_view> options; // the shared options it takes
+    std::span<const FormatOption> ownOptions;  // the options only it takes
     AdvanceMode defaultAdvance = AdvanceMode::Cell;
     bool usesLibraryFont = false; // needs the library font's base line, spaces or family
     std::string_view help;        // one line for --help
@@ -92,11 +92,13 @@ public:
     virtual GlyphSelection selection(const FormatSettings& settings) const = 0;
     // Completes the settings from the path (a C name from the file name) and refuses what needs no glyph
     // to refuse (ErrorKind::Usage).
-    [[nodiscard]] virtual Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const;
+    [[nodiscard]] virtual Result<void> prepare(FormatSettings& settings,
+                                               const std::filesystem::path& path) const;
     // The external C symbols the output defines, so that two outputs of one run never define the same.
     virtual std::vector<std::string> symbols(const FormatSettings& settings) const;
     // Adds the output's files to the plan: one file by default.
-    [[nodiscard]] virtual Result<PlannedFiles> plan(OutputPlan& plan, const std::filesystem::path& path) const;
+    [[nodiscard]] virtual Result<PlannedFiles> plan(OutputPlan& plan,
+                                                    const std::filesystem::path& path) const;
     // The bytes the output will have, where the result alone tells (so that the plan can refuse a file
     // the disk cannot take before anything is written).
     virtual std::optional<std::uint64_t> expectedBytes(const ExtractionResult& result,

@@ -45,14 +45,15 @@ struct WrittenOutput {
 
 // Writes every output into its planned files and commits the plan. `notes` gets what the user should know
 // (what each output left out, ink cut off, a name that should not be used), each line once.
-[[nodiscard]] Result<std::vector<WrittenOutput>> writeOutputs(const ExtractionResult& result, const LibrarySource& library,
-                                        std::span<const OutputRequest> requests,
-                                        std::span<const PlannedFiles> files, OutputPlan& plan,
-                                        std::vector<std::string>& notes);
+[[nodiscard]] Result<std::vector<WrittenOutput>>
+writeOutputs(const ExtractionResult& result, const LibrarySource& library,
+             std::span<const OutputRequest> requests, std::span<const PlannedFiles> files, OutputPlan& plan,
+             std::vector<std::string>& notes);
 
 // One output through a plan of its own, which refuses every path of `inputs` (the page's saves).
 [[nodiscard]] Result<std::vector<std::string>> writeOutput(const ExtractionResult& result,
-                                                           const LibrarySource& library, OutputRequest request,
+                                                           const LibrarySource& library,
+                                                           OutputRequest request,
                                                            std::span<const PlanInput> inputs);
 
 } // namespace quillet

@@ -16,16 +16,9 @@ constexpr std::string_view kTxtOptions[] = {"--scan", "--bit-order", "--invert"}
 class TxtFormat final : public OutputFormat {
 public:
     const FormatRow& row() const override {
-        static const FormatRow row{"--txt",
-                                   "TXT 文本",
-                                   "TXT 文件",
-                                   "文本文件 (*.txt)",
-                                   "FontLib.txt",
-                                   kTxtOptions,
-                                   {},
-                                   AdvanceMode::Cell,
-                                   false,
-                                   "C 数组文本, UTF-16LE"};
+        static const FormatRow row{
+            "--txt", "TXT 文本",        "TXT 文件", "文本文件 (*.txt)",    "FontLib.txt", kTxtOptions,
+            {},      AdvanceMode::Cell, false,      "C 数组文本, UTF-16LE"};
         return row;
     }
 
@@ -42,7 +35,8 @@ public:
         std::string bytes;
         for (const GlyphSet::Entry& entry : set.entries) {
             const FontGlyph& glyph = model.glyph(entry.glyph);
-            const std::u16string block = glyphBlockText(glyph.code, glyph.record, model.geometry(), model.layout());
+            const std::u16string block =
+                glyphBlockText(glyph.code, glyph.record, model.geometry(), model.layout());
             bytes.resize(block.size() * 2);
             for (std::size_t i = 0; i < block.size(); ++i) {
                 bytes[2 * i] = static_cast<char>(block[i] & 0xFF);

@@ -156,11 +156,11 @@ void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) 
     out[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-
 // The field widths for the font's boxes: the fewest that hold every value, and the run-length widths
 // that give the fewest bits over the range u8g2's own converter tries.
 Fields fieldsFor(const std::vector<Box>& boxes) {
-    int maxWidth = 0, maxHeight = 0, lowX = 0, highX = 0, lowY = 0, highY = 0, lowAdvance = 0, highAdvance = 0;
+    int maxWidth = 0, maxHeight = 0, lowX = 0, highX = 0, lowY = 0, highY = 0, lowAdvance = 0,
+        highAdvance = 0;
     for (const Box& b : boxes) {
         maxWidth = std::max(maxWidth, b.width);
         maxHeight = std::max(maxHeight, b.height);
@@ -212,7 +212,9 @@ std::vector<std::uint8_t> headerBytes(const FontModel& model, const std::vector<
     const int descentG = g ? g->y : -descent;
     const int ascentPara = parenthesis ? parenthesis->height + parenthesis->y : ascentA;
     const int descentPara = parenthesis ? parenthesis->y : descentG;
-    const auto signedByte = [](int value) { return static_cast<std::uint8_t>(static_cast<std::int8_t>(value)); };
+    const auto signedByte = [](int value) {
+        return static_cast<std::uint8_t>(static_cast<std::int8_t>(value));
+    };
 
     std::vector<std::uint8_t> out(kHeaderBytes, 0);
     out[0] = static_cast<std::uint8_t>(std::min<std::size_t>(codes.size(), 255));

@@ -29,13 +29,17 @@ public:
         return row;
     }
 
-    GlyphSelection selection(const FormatSettings& settings) const override { return fontSelection(settings); }
+    GlyphSelection selection(const FormatSettings& settings) const override {
+        return fontSelection(settings);
+    }
 
     Result<void> prepare(FormatSettings& settings, const std::filesystem::path& path) const override {
         return prepareCName(settings, path, "--u8g2-name");
     }
 
-    std::vector<std::string> symbols(const FormatSettings& settings) const override { return {settings.name}; }
+    std::vector<std::string> symbols(const FormatSettings& settings) const override {
+        return {settings.name};
+    }
 
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings& settings,
                        OutputPlan& plan, const PlannedFiles& files) const override {

@@ -88,7 +88,8 @@ inline constexpr int kIdScanCaption = 1176;
 inline constexpr int kIdBitOrderCaption = 1177;
 inline constexpr int kIdInkCaption = 1178;
 inline constexpr int kIdOrderCaption = 1179;
-inline constexpr int kIdFormatCombo = 1180; // the format "保存" beside it writes: every row of the formats table
+inline constexpr int kIdFormatCombo =
+    1180; // the format "保存" beside it writes: every row of the formats table
 
 } // namespace quillet::pickup_ids
 

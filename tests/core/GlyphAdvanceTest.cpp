@@ -55,7 +55,7 @@ TEST(GlyphAdvanceTest, WidthsByModeAndInk) {
         GlyphWidths widths;
     };
     const Case cases[] = {
-        {AdvanceMode::Cell, U'W', 9, {11, 11}}, {AdvanceMode::Half, U'W', 9, {6, 6}},
+        {AdvanceMode::Cell, U'W', 9, {11, 11}},  {AdvanceMode::Half, U'W', 9, {6, 6}},
         {AdvanceMode::Half, U'中', 9, {11, 11}}, {AdvanceMode::Ink, U'W', 9, {11, 11}},
         {AdvanceMode::Ink, U'i', 2, {4, 11}},    {AdvanceMode::Auto, U'i', 2, {6, 6}},
         {AdvanceMode::Auto, U'i', 5, {6, 6}},    {AdvanceMode::Auto, U'W', 6, {8, 11}},

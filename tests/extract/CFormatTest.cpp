@@ -730,7 +730,7 @@ TEST_F(CFormatTest, RefusesWhatCannotBeWritten) {
     FormatSettings badSection;
     const FormatOption* section = findFormatOption("--c-section");
     ASSERT_NE(section, nullptr);
-    EXPECT_FALSE(section->apply(badSection, "x\")))").ok());
+    EXPECT_FALSE(section->apply(badSection, "--c-section", "x\")))").ok());
     badSection.own["--c-section"] = "x\"))) int y; //";
     EXPECT_FALSE(writeC(result, "a.c", badSection).ok());
     // A default character the extraction lacks, or one the table leaves out.

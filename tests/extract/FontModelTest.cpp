@@ -214,10 +214,12 @@ TEST(FontModelTest, HalfCutsInkAndSaysSo) {
         "U+0038, U+0057");
     // Only the characters an output holds: a set without W names 8 alone.
     GlyphSet withoutW = half.select({});
-    std::erase_if(withoutW.entries, [&](const GlyphSet::Entry& e) { return half.glyph(e.glyph).code == u'W'; });
-    EXPECT_EQ(cutByAdvanceWarning(half, withoutW),
-              "警告: 1 个半角字符的字形宽于半格, --advance half 截去了右侧的墨迹 (默认的 --advance auto 不截): "
-              "U+0038");
+    std::erase_if(withoutW.entries,
+                  [&](const GlyphSet::Entry& e) { return half.glyph(e.glyph).code == u'W'; });
+    EXPECT_EQ(
+        cutByAdvanceWarning(half, withoutW),
+        "警告: 1 个半角字符的字形宽于半格, --advance half 截去了右侧的墨迹 (默认的 --advance auto 不截): "
+        "U+0038");
     const FontModel automatic = test::modelOf(result, AdvanceMode::Auto, 14);
     EXPECT_EQ(glyphOf(automatic, u'W').ink, (InkBox{0, 3, 16, 10}));
     EXPECT_TRUE(automatic.cutByAdvance().empty());
@@ -460,7 +462,8 @@ TEST(FontModelTest, DefaultGlyph) {
     EXPECT_EQ(model->defaultGlyph(), std::nullopt);
     // A character the result lacks, or one that is no character, cannot be shown in place of another.
     for (const auto& [code, told] : std::vector<std::pair<char16_t, const char*>>{
-             {u'Z', "默认字符 U+005A 不在提取的字符中"}, {u'\x01', "默认字符 U+0001 是控制字符或代理项, 不能代替缺少的字符"}}) {
+             {u'Z', "默认字符 U+005A 不在提取的字符中"},
+             {u'\x01', "默认字符 U+0001 是控制字符或代理项, 不能代替缺少的字符"}}) {
         settings.defaultChar = code;
         model = FontModel::build(result, settings);
         ASSERT_FALSE(model);

@@ -340,7 +340,7 @@ TEST(LvglFont, CFileSaysWhatItHolds) {
     }
     EXPECT_EQ(c.find("LV_FONT_FMT_TXT_LARGE"), std::string::npos);
     EXPECT_EQ(c.find("FORMAT0_FULL"), std::string::npos);
-    settings.lvglVersion = LvglVersion::V8;
+    settings.own["--lvgl-version"] = "8";
     ASSERT_TRUE(test::writeFormat("--lvgl", result, path, settings));
     EXPECT_NE(test::readWholeText(path).find("Written for LVGL 8; it compiles under LVGL 9 as well."),
               std::string::npos);

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +23,8 @@
 namespace quillet::test {
 
 // The extraction result of these glyphs, in this order, as if read from a library of their size.
-inline ExtractionResult resultOf(int width, int height, const std::vector<std::pair<char16_t, GlyphBitmap>>& glyphs,
+inline ExtractionResult resultOf(int width, int height,
+                                 const std::vector<std::pair<char16_t, GlyphBitmap>>& glyphs,
                                  const GlyphLayout& layout = {}) {
     ExtractionResult result;
     GlyphParams params;
@@ -58,14 +59,16 @@ inline FontModel modelOf(const ExtractionResult& result, AdvanceMode advance, in
 // font the library's (params; none by default, so that the base line is the rule's). The notes, or the
 // error.
 inline Result<std::vector<std::string>> writeFormat(std::string_view option, const ExtractionResult& result,
-                                                    const std::filesystem::path& path, FormatSettings settings = {},
+                                                    const std::filesystem::path& path,
+                                                    FormatSettings settings = {},
                                                     const GlyphParams& params = {},
                                                     std::span<const PlanInput> inputs = {}) {
     const OutputFormat* format = findFormat(option);
     if (format == nullptr) {
         return makeError(ErrorKind::Usage, "no format " + std::string(option));
     }
-    return writeOutput(result, LibrarySource{params, {}}, OutputRequest{format, path, std::move(settings)}, inputs);
+    return writeOutput(result, LibrarySource{params, {}}, OutputRequest{format, path, std::move(settings)},
+                       inputs);
 }
 
 inline std::string readWholeText(const std::filesystem::path& path) {
