@@ -148,7 +148,7 @@ public:
 private:
     enum class Mode { Unnamed, Named, WriteThrough, Memory };
     struct Placed;
-    // Each system's own steps (FileIo.cpp, FileIoWindows.cpp): the temporary file or the output written
+    // Each system's own steps (FileIoLinux.cpp, FileIoWindows.cpp): the temporary file or the output written
     // through, and how a flushed file is put at its target.
     static Result<AtomicFile> createOnDisk(const std::filesystem::path& target);
     Result<void> place(Placed& placed);
