@@ -9,17 +9,11 @@
 #include "Messages.h"
 #include "Rasteriser.h"
 
-#include <atomic>
-#include <csignal>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <thread>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace quillet::cli {
 
@@ -32,57 +26,6 @@ constexpr int kBarWidth = 30;
 // Smaller sizes tried when the run cuts more ideographs than the fit's goal allows.
 constexpr int kFitRetries = 3;
 constexpr std::uint64_t kCountedIdeographs = kLastCountedIdeograph - kFirstCountedIdeograph + 1;
-
-// Ctrl-C and SIGTERM stop a run through the generator's cancel flag, so that no temporary file is left
-// behind and an existing library stays as it was.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
-
-#ifdef _WIN32
-// Ctrl+C, Ctrl+Break and closing the console: the run is cancelled as SIGINT cancels it on Linux. Windows
-// calls the handler on a thread of its own; the process ends only once the run has cleaned up.
-BOOL WINAPI onInterrupt(DWORD) {
-    g_interrupted.store(true);
-    return TRUE;
-}
-
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        g_interrupted.store(false);
-        ::SetConsoleCtrlHandler(onInterrupt, TRUE);
-    }
-    ~InterruptGuard() { ::SetConsoleCtrlHandler(onInterrupt, FALSE); }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-};
-#else
-extern "C" void onInterrupt(int) {
-    g_interrupted.store(true);
-}
-
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        g_interrupted.store(false);
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &m_oldInt);
-        ::sigaction(SIGTERM, &action, &m_oldTerm);
-    }
-    ~InterruptGuard() {
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-};
-#endif
 
 // The window's counter text and a bar with the percentage, rewritten in place on the terminal.
 void showProgress(std::ostream& err, std::uint32_t done) {
@@ -184,9 +127,11 @@ Result<GenerateOptions> parseGenerate(std::span<const std::string> args) {
     return options;
 }
 
-// One library written with prepared's parameters; the run's clipping counts in `clipped`.
+// One library written with prepared's parameters; the run's clipping counts in `clipped`. Ctrl+C and
+// SIGTERM stop it through `interrupt`, so that no temporary file is left behind and an existing library
+// stays as it was.
 Result<void> writeOnce(const GenerateOptions& options, const PreparedFont& font, GenerationJob& job,
-                       ClipCounts& clipped, CommandStreams& io) {
+                       ClipCounts& clipped, const InterruptFlag& interrupt, CommandStreams& io) {
     job.params = font.params;
     job.threads = options.threads;
     job.target = options.target.value_or(defaultLibraryName(job.params).string());
@@ -196,7 +141,7 @@ Result<void> writeOnce(const GenerateOptions& options, const PreparedFont& font,
     if (io.errIsTerminal) {
         job.onProgress = [&io](std::uint32_t done) { showProgress(io.err, done); };
     }
-    job.cancel = &g_interrupted;
+    job.cancel = &interrupt.flag();
     auto generated = generateLibrary(job);
     if (io.errIsTerminal) {
         io.err << "\n";
@@ -213,7 +158,7 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
     if (!font) {
         return font.error();
     }
-    InterruptGuard interruptGuard;
+    InterruptFlag interrupt;
     GenerationJob job;
     ClipCounts clipped;
     // Only a plain run suggests the fit, and only when it cuts more ideographs than the fit's goal allows.
@@ -222,7 +167,7 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
         job.onIdeographCut = [&suggestion] { suggestion.start(); };
         job.ideographCutsAllowed = fitIdeographBudget();
     }
-    if (auto generated = writeOnce(options, *font, job, clipped, io); !generated) {
+    if (auto generated = writeOnce(options, *font, job, clipped, interrupt, io); !generated) {
         return generated.error();
     }
     // The fit searched on a sample; the run counted every glyph. When that count misses the goal, a
@@ -240,7 +185,7 @@ Result<Summary> runGenerate(const GenerateOptions& options, CommandStreams& io) 
         }
         ClipCounts again;
         GenerationJob retried;
-        if (auto generated = writeOnce(options, *refit, retried, again, io); !generated) {
+        if (auto generated = writeOnce(options, *refit, retried, again, interrupt, io); !generated) {
             return generated.error();
         }
         font = std::move(refit);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates core/EastAsianWidthTable.cpp, the built-in East Asian Width table of the BMP.
+"""Generates core/library/EastAsianWidthTable.cpp, the built-in East Asian Width table of the BMP.
 
 The classes come from Unicode's EastAsianWidth.txt (Debian package unicode-data installs it as
 /usr/share/unicode/EastAsianWidth.txt), its "@missing" lines included: unassigned code points of the
@@ -9,7 +9,7 @@ unicodedata module, whose Unicode version the table then names.
 The table lists runs of code units whose class is not N (neutral, the class of every unlisted unit), so
 that a lookup is one binary search. The build never needs the file: the generated table is committed.
 
-    scripts/generate-east-asian-width.py                 # rewrites core/EastAsianWidthTable.cpp
+    scripts/generate-east-asian-width.py                 # rewrites core/library/EastAsianWidthTable.cpp
     scripts/generate-east-asian-width.py --check         # exit status 1 when the committed file differs
     scripts/generate-east-asian-width.py --source FILE   # another EastAsianWidth.txt
 """
@@ -20,7 +20,7 @@ import re
 import sys
 
 DEFAULT_SOURCE = pathlib.Path("/usr/share/unicode/EastAsianWidth.txt")
-OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "core" / "EastAsianWidthTable.cpp"
+OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "core" / "library" / "EastAsianWidthTable.cpp"
 CLASSES = {"N": "Neutral", "A": "Ambiguous", "H": "HalfWidth", "W": "Wide", "F": "FullWidth", "Na": "Narrow"}
 LINE = re.compile(r"^\s*(#\s*@missing:\s*)?([0-9A-Fa-f]+)(?:\.\.([0-9A-Fa-f]+))?\s*;\s*(\w+)")
 

@@ -379,5 +379,25 @@ TEST(MemoryFilesTest, AnswerAsTheDiskDoes) {
     EXPECT_FALSE(std::filesystem::exists("/m"));
 }
 
+// Ctrl+C and SIGTERM only raise the flag while one lives, each starting lowered; the handlers they had
+// before come back afterwards.
+TEST(InterruptFlagTest, SignalsRaiseTheFlagAndTheOldHandlersComeBack) {
+    const auto previousInt = std::signal(SIGINT, SIG_IGN);
+    const auto previousTerm = std::signal(SIGTERM, SIG_IGN);
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        InterruptFlag interrupt;
+        EXPECT_FALSE(interrupt.flag().load());
+        ASSERT_EQ(std::raise(signalNumber), 0);
+        EXPECT_TRUE(interrupt.flag().load()) << signalNumber;
+    }
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << signalNumber;
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+}
+
 } // namespace
 } // namespace quillet

@@ -1,7 +1,8 @@
 // The file module on Linux: the steps of FileIoShared.h with POSIX calls. A whole file is written to an
 // unnamed temporary file (O_TMPFILE) where the system offers one, linked in only when complete, else to a
 // named one that every terminating signal removes; a target that exists is exchanged with it
-// (RENAME_EXCHANGE), so that its old file can be put back until the whole commit has succeeded.
+// (RENAME_EXCHANGE), so that its old file can be put back until the whole commit has succeeded. Here too:
+// the limits the system sets on outputs and memory, and SIGINT and SIGTERM turned into a run's cancel flag.
 
 #include "FileIo.h"
 #include "FileIoShared.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +21,10 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 namespace quillet {
@@ -64,6 +69,14 @@ struct CleanupSlot {
 CleanupSlot g_cleanup[kCleanupSlots];
 std::atomic<bool> g_unnamedAllowed{true};
 
+// The cancel flag an InterruptFlag's handlers raise.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+
+extern "C" void onInterrupt(int) {
+    g_interrupted.store(true);
+}
+
 // While a name is being made or files are being put in place, a terminating signal waits: the handler
 // only notes it, and the last step to finish acts on it. Counted, since several threads may hold it.
 std::atomic<int> g_signalHolds{0};
@@ -96,7 +109,7 @@ void installCleanupHandlers() {
         for (int signalNumber : kTerminatingSignals) {
             struct sigaction old {};
             // Only where the signal would end the process as it stands: an ignored signal or someone's
-            // handler (generate's Ctrl-C, which cancels and cleans up itself) stays as it is.
+            // handler (an InterruptFlag's, whose run cancels and cleans up itself) stays as it is.
             if (::sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
                 (old.sa_flags & SA_SIGINFO)) {
                 continue;
@@ -626,6 +639,70 @@ Result<void> AtomicFile::place(Placed& placed) {
 
 fs::path nativePath(const fs::path& path) {
     return path;
+}
+
+std::optional<std::uint64_t> freeSpaceIn(const fs::path& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0 || st.f_frsize == 0) {
+        return std::nullopt;
+    }
+    // Root may also use the blocks kept back for it.
+    return static_cast<std::uint64_t>(::geteuid() == 0 ? st.f_bfree : st.f_bavail) * st.f_frsize;
+}
+
+std::optional<std::uint64_t> fileSizeLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::optional<std::uint64_t> memoryWithinReach() {
+    std::optional<std::uint64_t> reach;
+    struct sysinfo info {};
+    if (::sysinfo(&info) == 0) {
+        reach = (static_cast<std::uint64_t>(info.totalram) + info.totalswap) * info.mem_unit;
+    }
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        // The first number of /proc/self/statm is the address space in use, in pages.
+        std::uint64_t used = 0;
+        if (auto statm = readWholeFile("/proc/self/statm", 4096)) {
+            std::uint64_t pages = 0;
+            const char* text = reinterpret_cast<const char*>(statm->data());
+            if (std::from_chars(text, text + statm->size(), pages).ec == std::errc()) {
+                used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+            }
+        }
+        const std::uint64_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+        reach = reach ? std::min(*reach, left) : left;
+    }
+    return reach;
+}
+
+// SIGINT and SIGTERM only raise the flag; the handlers they had come back afterwards.
+struct InterruptFlag::Saved {
+    struct sigaction interrupt {};
+    struct sigaction terminate {};
+};
+
+InterruptFlag::InterruptFlag() : m_saved(std::make_unique<Saved>()) {
+    g_interrupted.store(false);
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &m_saved->interrupt);
+    ::sigaction(SIGTERM, &action, &m_saved->terminate);
+}
+
+InterruptFlag::~InterruptFlag() {
+    ::sigaction(SIGINT, &m_saved->interrupt, nullptr);
+    ::sigaction(SIGTERM, &m_saved->terminate, nullptr);
+}
+
+const std::atomic<bool>& InterruptFlag::flag() const {
+    return g_interrupted;
 }
 
 } // namespace quillet

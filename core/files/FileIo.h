@@ -27,8 +27,10 @@
 
 #include "Result.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -148,7 +150,7 @@ public:
 private:
     enum class Mode { Unnamed, Named, WriteThrough, Memory };
     struct Placed;
-    // Each system's own steps (FileIo.cpp, FileIoWindows.cpp): the temporary file or the output written
+    // Each system's own steps (FileIoLinux.cpp, FileIoWindows.cpp): the temporary file or the output written
     // through, and how a flushed file is put at its target.
     static Result<AtomicFile> createOnDisk(const std::filesystem::path& target);
     Result<void> place(Placed& placed);
@@ -180,6 +182,33 @@ Error fileError(FileAction action, const std::filesystem::path& path, int errorN
 
 // A path as UTF-8 text for messages.
 std::string displayPath(const std::filesystem::path& path);
+
+// What the system lets an output and a run take, for refusing work up front; nothing where it does not
+// say. The free space new files may take in a folder (this user's share of it):
+std::optional<std::uint64_t> freeSpaceIn(const std::filesystem::path& folder);
+// The largest file the process may write (its file-size limit):
+std::optional<std::uint64_t> fileSizeLimit();
+// The most memory the process can still take: its address-space limit less what it holds now, and no
+// more than the machine's memory and swap together:
+std::optional<std::uint64_t> memoryWithinReach();
+
+// While one lives, the user's request to stop (Ctrl+C or SIGTERM; on Windows Ctrl+C, Ctrl+Break or
+// closing the console) does not end the program but raises flag(), which a long run polls as its cancel
+// flag: the run then stops, its temporary files are removed and every existing file stays as it was. The
+// program's earlier handling of those requests comes back when it ends.
+class InterruptFlag {
+public:
+    InterruptFlag();
+    InterruptFlag(const InterruptFlag&) = delete;
+    InterruptFlag& operator=(const InterruptFlag&) = delete;
+    ~InterruptFlag();
+
+    const std::atomic<bool>& flag() const;
+
+private:
+    struct Saved; // the handling it replaced
+    std::unique_ptr<Saved> m_saved;
+};
 
 // The name the system knows a path by. The program's names are UTF-8 text, and a path made from such
 // text holds its bytes one per unit on Windows (the C++ library widens them rather than decoding them);

@@ -1,7 +1,7 @@
 // AtomicFile's outline, the same on every system: a temporary file is written, flushed to the disk and
 // only then put at its target; several files are put in place together, with requests to end the program
 // held back, and either all of them stay or every old file is put back. How a temporary file is made,
-// flushed and put in place is each system's own (FileIo.cpp, FileIoWindows.cpp).
+// flushed and put in place is each system's own (FileIoLinux.cpp, FileIoWindows.cpp).
 
 #include "FileIo.h"
 #include "FileIoShared.h"

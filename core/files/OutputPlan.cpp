@@ -1,19 +1,8 @@
 #include "OutputPlan.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <utility>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
-#include <unistd.h>
-#endif
 
 namespace quillet {
 
@@ -54,56 +43,7 @@ std::optional<std::uint64_t> freeSpace(const fs::path& target) {
     if (folder.empty()) {
         folder = ".";
     }
-#ifdef _WIN32
-    // What this user may still write there (quotas included).
-    ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(available.QuadPart);
-#else
-    struct statvfs st {};
-    if (::statvfs(folder.c_str(), &st) != 0 || st.f_frsize == 0) {
-        return std::nullopt;
-    }
-    // Root may also use the blocks kept back for it.
-    return static_cast<std::uint64_t>(::geteuid() == 0 ? st.f_bfree : st.f_bavail) * st.f_frsize;
-#endif
-}
-
-// The most memory the process can still take: its address-space limit less what it holds now, and no
-// more than the machine's memory and swap together. nullopt where neither is known.
-std::optional<std::uint64_t> memoryWithinReach() {
-#ifdef _WIN32
-    // Memory and page file together, and no more than the address space left.
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (!::GlobalMemoryStatusEx(&status)) {
-        return std::nullopt;
-    }
-    return std::min<std::uint64_t>(status.ullTotalPageFile, status.ullAvailVirtual);
-#else
-    std::optional<std::uint64_t> reach;
-    struct sysinfo info {};
-    if (::sysinfo(&info) == 0) {
-        reach = (static_cast<std::uint64_t>(info.totalram) + info.totalswap) * info.mem_unit;
-    }
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        // The first number of /proc/self/statm is the address space in use, in pages.
-        std::uint64_t used = 0;
-        if (auto statm = readWholeFile("/proc/self/statm", 4096)) {
-            std::uint64_t pages = 0;
-            const char* text = reinterpret_cast<const char*>(statm->data());
-            if (std::from_chars(text, text + statm->size(), pages).ec == std::errc()) {
-                used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-            }
-        }
-        const std::uint64_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-        reach = reach ? std::min(*reach, left) : left;
-    }
-    return reach;
-#endif
+    return freeSpaceIn(folder);
 }
 
 } // namespace
@@ -223,13 +163,9 @@ Result<void> OutputPlan::check() {
         if (auto id = fileIdentity(path); id && !id->regular) {
             continue;
         }
-#ifndef _WIN32
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-            *output.size > limit.rlim_cur) {
+        if (auto limit = fileSizeLimit(); limit && *output.size > *limit) {
             return fileError(FileAction::Write, path, EFBIG);
         }
-#endif
         if (auto room = freeSpace(path); room && *output.size > *room) {
             return fileError(FileAction::Write, path, ENOSPC);
         }

@@ -10,7 +10,8 @@
 // file is opened with sharing modes that let another program read it and let this one replace it while
 // it is open for reading. Ctrl+C and the console's close button remove temporary files the way the
 // terminating signals do on Linux. Symbolic links are not followed before a replace: the link itself is
-// replaced, as Windows programs do.
+// replaced, as Windows programs do. Here too: the room the system leaves for outputs and memory, and
+// Ctrl+C and the console's close button turned into a run's cancel flag.
 
 #include "FileIo.h"
 #include "FileIoShared.h"
@@ -200,6 +201,16 @@ CleanupSlot g_cleanup[kCleanupSlots];
 // handler notes it and the last step to finish acts on it.
 std::atomic<int> g_signalHolds{0};
 std::atomic<bool> g_heldRequest{false};
+
+// The cancel flag an InterruptFlag's handler raises.
+std::atomic<bool> g_interrupted{false};
+
+// Ctrl+C, Ctrl+Break and closing the console: the run is cancelled as SIGINT cancels it on Linux. Windows
+// calls the handler on a thread of its own; the process ends only once the run has cleaned up.
+BOOL WINAPI onInterrupt(DWORD) {
+    g_interrupted.store(true);
+    return TRUE;
+}
 
 void removeTemporaries() {
     for (CleanupSlot& slot : g_cleanup) {
@@ -723,6 +734,46 @@ Result<void> AtomicFile::place(Placed& placed) {
     m_tempPath.clear();
     placed.oldCopy = kept;
     return {};
+}
+
+std::optional<std::uint64_t> freeSpaceIn(const fs::path& folder) {
+    // What this user may still write there (quotas included).
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(available.QuadPart);
+}
+
+std::optional<std::uint64_t> fileSizeLimit() {
+    // Windows sets no file-size limit on a process.
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> memoryWithinReach() {
+    // Memory and page file together, and no more than the address space left.
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!::GlobalMemoryStatusEx(&status)) {
+        return std::nullopt;
+    }
+    return std::min<std::uint64_t>(status.ullTotalPageFile, status.ullAvailVirtual);
+}
+
+// Console handlers are a stack: removing this one uncovers those before it, so nothing needs keeping.
+struct InterruptFlag::Saved {};
+
+InterruptFlag::InterruptFlag() : m_saved(std::make_unique<Saved>()) {
+    g_interrupted.store(false);
+    ::SetConsoleCtrlHandler(onInterrupt, TRUE);
+}
+
+InterruptFlag::~InterruptFlag() {
+    ::SetConsoleCtrlHandler(onInterrupt, FALSE);
+}
+
+const std::atomic<bool>& InterruptFlag::flag() const {
+    return g_interrupted;
 }
 
 } // namespace quillet

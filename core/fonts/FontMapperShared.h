@@ -3,7 +3,7 @@
 // The font mapper's seam. FontMapperShared.cpp holds the outline of a lookup, the same on every system: a
 // face name that names a font file is that file, looked at every time; any other name is looked up once
 // and remembered, first as a name, then, where that gives nothing, as a request for Chinese text; the
-// command line refuses a name that only the fallback matched. FontMapper.cpp (fontconfig) and
+// command line refuses a name that only the fallback matched. FontMapperFontconfig.cpp and
 // FontMapperWindows.cpp (the Windows font mapper) define the lookups below. Only core/ includes this.
 
 #include "FontFiles.h"

@@ -4,7 +4,7 @@
 // is the same everywhere: the files held in memory while the test switch is on, the texts, reading to
 // the end or at offsets, the in-place write that puts the old bytes back, and the outline of a commit
 // (flush every file, then put each in place with terminating signals held back, then undo it all or
-// clean up). FileIo.cpp (Linux) and FileIoWindows.cpp define the small steps of file_io_system below with
+// clean up). FileIoLinux.cpp and FileIoWindows.cpp define the small steps of file_io_system below with
 // their own calls. Only the file module includes this.
 
 #include "FileIo.h"

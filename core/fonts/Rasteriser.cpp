@@ -243,6 +243,78 @@ template <typename Table> const Table* sfntTable(FT_Face face, FT_Sfnt_Tag tag) 
     return static_cast<const Table*>(FT_Get_Sfnt_Table(face, tag));
 }
 
+// The tables of a face that sizing reads; nullptr for one the face does not have (an OS/2 table of
+// version 0xFFFF is none).
+struct SizingTables {
+    const TT_OS2* os2 = nullptr;
+    const TT_HoriHeader* hhea = nullptr;
+    const TT_Postscript* post = nullptr;
+};
+
+SizingTables sizingTables(FT_Face face) {
+    SizingTables tables;
+    tables.os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2);
+    if (tables.os2 != nullptr && tables.os2->version == 0xFFFF) {
+        tables.os2 = nullptr;
+    }
+    tables.hhea = sfntTable<TT_HoriHeader>(face, FT_SFNT_HHEA);
+    tables.post = sfntTable<TT_Postscript>(face, FT_SFNT_POST);
+    return tables;
+}
+
+// The cell a positive lfHeight measures, in font units: usWinAscent + usWinDescent of the OS/2 table, or
+// the hhea ascender − descender when there is none, or FreeType's own; both 0 when no table sets one.
+struct CellUnits {
+    std::int64_t ascent = 0;
+    std::int64_t descent = 0;
+};
+
+CellUnits cellUnits(FT_Face face, const SizingTables& tables) {
+    const TT_OS2* os2 = tables.os2;
+    const TT_HoriHeader* hhea = tables.hhea;
+    if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+        return {os2->usWinAscent, os2->usWinDescent};
+    }
+    if (hhea != nullptr && hhea->Ascender - hhea->Descender > 0) {
+        return {hhea->Ascender, -hhea->Descender};
+    }
+    if (face->ascender - face->descender > 0) {
+        return {face->ascender, -face->descender};
+    }
+    return {};
+}
+
+// Whole pixels per em for an outline face: `asked` as lfHeight says it (a cell height scaled to the em),
+// `height` what is drawn (a pixel font's grid multiple at or below `asked`), `width` the horizontal
+// pixels per em, which lfWidth scales against the font's xAvgCharWidth.
+struct EmPixels {
+    std::int64_t asked = 0;
+    std::int64_t height = 0;
+    std::int64_t width = 0;
+};
+
+EmPixels emPixels(const LogFontW& request, std::int64_t lfHeight, const CellUnits& cell,
+                  std::int64_t unitsPerEm, int pixelGrid, const TT_OS2* os2) {
+    const std::int64_t cellHeight = cell.ascent + cell.descent;
+    std::int64_t ppem = lfHeight < 0 ? -lfHeight : lfHeight;
+    if (lfHeight > 0 && cellHeight > 0) {
+        ppem = scaleRounded(lfHeight, unitsPerEm, cellHeight);
+    }
+    ppem = std::clamp<std::int64_t>(ppem, 1, kMaxPixelsPerEm);
+    // A pixel font between whole multiples of its grid: the multiple below, centred in the size asked.
+    const std::int64_t asked = ppem;
+    if (pixelGrid > 0 && ppem > pixelGrid && ppem % pixelGrid != 0) {
+        ppem = ppem / pixelGrid * pixelGrid;
+    }
+    std::int64_t ppemX = ppem;
+    if (request.lfWidth != 0 && os2 != nullptr && os2->xAvgCharWidth > 0) {
+        ppemX = std::clamp<std::int64_t>(scaleRounded(std::abs(static_cast<std::int64_t>(request.lfWidth)),
+                                                      unitsPerEm, os2->xAvgCharWidth),
+                                         1, kMaxPixelsPerEm);
+    }
+    return {asked, ppem, ppemX};
+}
+
 } // namespace
 
 // A pixel font drawn in outlines (Unifont): every point of its outlines on a grid of whole pixels at some
@@ -404,6 +476,11 @@ struct Rasteriser::Impl {
     }
 
     Result<void> size(const LogFontW& request);
+    void sizeStrikes(std::int64_t lfHeight);
+    Result<void> sizeOutlines(const LogFontW& request, std::int64_t lfHeight, const SizingTables& tables);
+    void placeOnStrike(const LogFontW& request, const EmPixels& em);
+    void placeLines(const SizingTables& tables, std::int64_t ppem);
+    void chooseStyle(const LogFontW& request, const SizingTables& tables);
     void sizeBitmapFace(std::int64_t lfHeight);
     void enlargeSizing(int scale);
     FT_GlyphSlot renderSlot(char32_t code);
@@ -453,116 +530,113 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     sizing.centring = 0;
     sizing.askedPixels = 0;
     sizing.pixelGrid = 0;
-    const auto* os2 = sfntTable<TT_OS2>(face, FT_SFNT_OS2);
-    if (os2 != nullptr && os2->version == 0xFFFF) {
-        os2 = nullptr;
-    }
-    const auto* hhea = sfntTable<TT_HoriHeader>(face, FT_SFNT_HHEA);
-    const auto* post = sfntTable<TT_Postscript>(face, FT_SFNT_POST);
-    const std::int64_t unitsPerEm = face->units_per_EM;
-
-    std::int64_t ascentUnits = 0;
-    std::int64_t descentUnits = 0;
-    if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
-        ascentUnits = os2->usWinAscent;
-        descentUnits = os2->usWinDescent;
-    } else if (hhea != nullptr && hhea->Ascender - hhea->Descender > 0) {
-        ascentUnits = hhea->Ascender;
-        descentUnits = -hhea->Descender;
-    } else if (face->ascender - face->descender > 0) {
-        ascentUnits = face->ascender;
-        descentUnits = -face->descender;
-    }
-    const std::int64_t cellUnits = ascentUnits + descentUnits;
+    const SizingTables tables = sizingTables(face);
     const std::int64_t lfHeight = request.lfHeight == 0 ? kDefaultCellHeight : request.lfHeight;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM <= 0) {
+        sizeStrikes(lfHeight);
+    } else if (auto sized = sizeOutlines(request, lfHeight, tables); !sized) {
+        return sized;
+    }
+    chooseStyle(request, tables);
+    return {};
+}
 
-    if (!FT_IS_SCALABLE(face) || unitsPerEm <= 0) {
-        if (lfHeight < 0) {
-            std::vector<int> strikes;
-            for (int i = 0; i < face->num_fixed_sizes; ++i) {
-                strikes.push_back(static_cast<int>((face->available_sizes[i].y_ppem + 32) / 64));
-            }
-            const int asked = static_cast<int>(std::min<std::int64_t>(-lfHeight, kMaxPixelsPerEm));
-            const StrikePick pick = pickStrike(strikes, asked);
-            sizeBitmapFace(-pick.pixels);
-            enlargeSizing(pick.scale);
-            if (sizing.pixelHeight > 0 && asked - sizing.pixelHeight > 1) {
-                sizing.centring = (asked - sizing.pixelHeight) / 2;
-                sizing.askedPixels = asked;
-                sizing.ascent += sizing.centring;
-            }
-        } else {
-            sizeBitmapFace(lfHeight);
-        }
-    } else {
-        std::int64_t ppem = lfHeight < 0 ? -lfHeight : lfHeight;
-        if (lfHeight > 0 && cellUnits > 0) {
-            ppem = scaleRounded(lfHeight, unitsPerEm, cellUnits);
-        }
-        ppem = std::clamp<std::int64_t>(ppem, 1, kMaxPixelsPerEm);
-        // A pixel font between whole multiples of its grid: the multiple below, centred in the size asked.
-        std::int64_t asked = ppem;
-        if (pixelGrid > 0 && ppem > pixelGrid && ppem % pixelGrid != 0) {
-            ppem = ppem / pixelGrid * pixelGrid;
-        }
-        std::int64_t ppemX = ppem;
-        if (request.lfWidth != 0 && os2 != nullptr && os2->xAvgCharWidth > 0) {
-            ppemX =
-                std::clamp<std::int64_t>(scaleRounded(std::abs(static_cast<std::int64_t>(request.lfWidth)),
-                                                      unitsPerEm, os2->xAvgCharWidth),
-                                         1, kMaxPixelsPerEm);
-        }
-        // Whole pixels per em, as the platform uses: hinting and embedded bitmaps both need them.
-        if (const FT_Error sized =
-                FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppem));
-            sized != 0) {
-            return fontFileError(font.file, font.faceIndex, sized);
-        }
-        sizing.pixelGrid = pixelGrid;
-        sizing.pixelWidth = static_cast<int>(ppemX);
-        sizing.pixelHeight = static_cast<int>(ppem);
-        sizing.ascent = static_cast<int>(cellUnits > 0 ? scaleRounded(ascentUnits, ppem, unitsPerEm) : ppem);
-        if (asked - ppem > 1) {
-            sizing.centring = static_cast<int>((asked - ppem) / 2);
-            sizing.askedPixels = static_cast<int>(asked);
-            sizing.ascent += sizing.centring;
-        }
-        // FreeType draws an embedded strike when one has exactly this size, and the strike was drawn
-        // against its own ascent, which may differ from the outline's by a row (AR PL UMing at 15 px):
-        // place it by that one. A slanted glyph comes from the outline and keeps the outline's ascent.
-        sizing.strike = false;
-        if (!request.lfItalic || (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0) {
-            for (int i = 0; i < face->num_fixed_sizes; ++i) {
-                const FT_Bitmap_Size& strike = face->available_sizes[i];
-                if ((strike.y_ppem + 32) / 64 == ppem && (strike.x_ppem + 32) / 64 == ppemX) {
-                    sizing.strike = true;
-                    sizing.ascent = static_cast<int>((face->size->metrics.ascender + 32) / 64);
-                    break;
-                }
-            }
-        }
+// A face with bitmaps only. A character height is drawn from the strike pickStrike names, enlarged as it
+// says and centred in the height asked when still smaller by more than a row; a cell height takes the
+// strike whose line height is nearest.
+void Rasteriser::Impl::sizeStrikes(std::int64_t lfHeight) {
+    if (lfHeight >= 0) {
+        sizeBitmapFace(lfHeight);
+        return;
+    }
+    std::vector<int> strikes;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        strikes.push_back(static_cast<int>((face->available_sizes[i].y_ppem + 32) / 64));
+    }
+    const int asked = static_cast<int>(std::min<std::int64_t>(-lfHeight, kMaxPixelsPerEm));
+    const StrikePick pick = pickStrike(strikes, asked);
+    sizeBitmapFace(-pick.pixels);
+    enlargeSizing(pick.scale);
+    if (sizing.pixelHeight > 0 && asked - sizing.pixelHeight > 1) {
+        sizing.centring = (asked - sizing.pixelHeight) / 2;
+        sizing.askedPixels = asked;
+        sizing.ascent += sizing.centring;
+    }
+}
 
-        // The font's own stroke positions: post for the underline, OS/2 for the strike-out, both giving
-        // the top of the stroke. Fonts without them get a thin line below the base line and one at
-        // about half the x-height.
-        if (post != nullptr && post->underlineThickness > 0) {
-            underline.top = scaleRounded(post->underlinePosition, ppem, unitsPerEm);
-            underline.thickness =
-                std::max<std::int64_t>(1, scaleRounded(post->underlineThickness, ppem, unitsPerEm));
-        } else {
-            underline = LineBand{-std::max<std::int64_t>(1, ppem / 10), 1};
-        }
-        if (os2 != nullptr && os2->yStrikeoutSize > 0) {
-            strikeOut.top = scaleRounded(os2->yStrikeoutPosition, ppem, unitsPerEm);
-            strikeOut.thickness =
-                std::max<std::int64_t>(1, scaleRounded(os2->yStrikeoutSize, ppem, unitsPerEm));
-        } else {
-            strikeOut = LineBand{scaleRounded(ppem, 3, 10), underline.thickness};
+// An outline face: sized in whole pixels per em, its ascent scaled from the cell (a pixel font's grid
+// multiple centred in the size asked), then placed by an embedded strike of that size and given its
+// underline and strike-out.
+Result<void> Rasteriser::Impl::sizeOutlines(const LogFontW& request, std::int64_t lfHeight,
+                                            const SizingTables& tables) {
+    const std::int64_t unitsPerEm = face->units_per_EM;
+    const CellUnits cell = cellUnits(face, tables);
+    const EmPixels em = emPixels(request, lfHeight, cell, unitsPerEm, pixelGrid, tables.os2);
+    // Whole pixels per em, as the platform uses: hinting and embedded bitmaps both need them.
+    if (const FT_Error sized =
+            FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em.width), static_cast<FT_UInt>(em.height));
+        sized != 0) {
+        return fontFileError(font.file, font.faceIndex, sized);
+    }
+    sizing.pixelGrid = pixelGrid;
+    sizing.pixelWidth = static_cast<int>(em.width);
+    sizing.pixelHeight = static_cast<int>(em.height);
+    sizing.ascent = static_cast<int>(
+        cell.ascent + cell.descent > 0 ? scaleRounded(cell.ascent, em.height, unitsPerEm) : em.height);
+    if (em.asked - em.height > 1) {
+        sizing.centring = static_cast<int>((em.asked - em.height) / 2);
+        sizing.askedPixels = static_cast<int>(em.asked);
+        sizing.ascent += sizing.centring;
+    }
+    placeOnStrike(request, em);
+    placeLines(tables, em.height);
+    return {};
+}
+
+// FreeType draws an embedded strike when one has exactly this size, and the strike was drawn against its
+// own ascent, which may differ from the outline's by a row (AR PL UMing at 15 px): place it by that one. A
+// slanted glyph comes from the outline and keeps the outline's ascent.
+void Rasteriser::Impl::placeOnStrike(const LogFontW& request, const EmPixels& em) {
+    sizing.strike = false;
+    if (request.lfItalic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) {
+        return;
+    }
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& strike = face->available_sizes[i];
+        if ((strike.y_ppem + 32) / 64 == em.height && (strike.x_ppem + 32) / 64 == em.width) {
+            sizing.strike = true;
+            sizing.ascent = static_cast<int>((face->size->metrics.ascender + 32) / 64);
+            return;
         }
     }
+}
 
-    const bool faceIsBold =
-        (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 || (os2 != nullptr && os2->usWeightClass >= 600);
+// The font's own stroke positions: post for the underline, OS/2 for the strike-out, both giving the top
+// of the stroke. Fonts without them get a thin line below the base line and one at about half the
+// x-height.
+void Rasteriser::Impl::placeLines(const SizingTables& tables, std::int64_t ppem) {
+    const std::int64_t unitsPerEm = face->units_per_EM;
+    const TT_Postscript* post = tables.post;
+    const TT_OS2* os2 = tables.os2;
+    if (post != nullptr && post->underlineThickness > 0) {
+        underline.top = scaleRounded(post->underlinePosition, ppem, unitsPerEm);
+        underline.thickness =
+            std::max<std::int64_t>(1, scaleRounded(post->underlineThickness, ppem, unitsPerEm));
+    } else {
+        underline = LineBand{-std::max<std::int64_t>(1, ppem / 10), 1};
+    }
+    if (os2 != nullptr && os2->yStrikeoutSize > 0) {
+        strikeOut.top = scaleRounded(os2->yStrikeoutPosition, ppem, unitsPerEm);
+        strikeOut.thickness = std::max<std::int64_t>(1, scaleRounded(os2->yStrikeoutSize, ppem, unitsPerEm));
+    } else {
+        strikeOut = LineBand{scaleRounded(ppem, 3, 10), underline.thickness};
+    }
+}
+
+// Bold and italic the face lacks are made by the rasteriser, and the glyphs loaded to suit.
+void Rasteriser::Impl::chooseStyle(const LogFontW& request, const SizingTables& tables) {
+    const bool faceIsBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
+                            (tables.os2 != nullptr && tables.os2->usWeightClass >= 600);
     sizing.syntheticBold = request.lfWeight >= 600 && !faceIsBold;
     sizing.syntheticOblique = request.lfItalic != 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     // FreeType's own emboldening strength, em / 24, in whole pixels and at least one.
@@ -570,7 +644,6 @@ Result<void> Rasteriser::Impl::size(const LogFontW& request) {
     // Hinted for 1-bit output. Embedded bitmaps are used where the face has a strike at exactly this
     // size, except when the glyph must be slanted, which needs the outline.
     loadFlags = FT_LOAD_TARGET_MONO | (sizing.syntheticOblique ? FT_LOAD_NO_BITMAP : 0);
-    return {};
 }
 
 // A face with bitmaps only: the strike whose pixels per em are nearest a character height (negative
