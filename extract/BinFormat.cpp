@@ -55,6 +55,16 @@ public:
         return selection;
     }
 
+    // Without an index every record goes out; with one, what the fillers leave is known only later.
+    std::optional<std::uint64_t> expectedBytes(const ExtractionResult& result,
+                                               const FormatSettings& settings) const override {
+        if (settings.index != IndexEncoding::NoIndex) {
+            return std::nullopt;
+        }
+        const GlyphGeometry& g = result.geometry;
+        return std::uint64_t{result.codes.size()} * laidOutSize(result.layout.scan, g.width, g.height);
+    }
+
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings& settings,
                        OutputPlan& plan, const PlannedFiles& files) const override {
         const IndexEncoding index = settings.index;
