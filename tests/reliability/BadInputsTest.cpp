@@ -8,6 +8,7 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "FileIoTesting.h"
+#include "FormatTesting.h"
 #include "GlyphClipboard.h"
 #include "GlyphDocument.h"
 #include "GlyphFit.h"
@@ -356,7 +357,7 @@ const BadInput kCases[] = {
      }},
     {"save-before-generating",
      [](const fs::path& dir) {
-         auto written = writeTxtFile(dir / "FontLib.txt", ExtractionResult{});
+         auto written = writeFormat("--txt", ExtractionResult{}, dir / "FontLib.txt");
          return written.ok() ? std::string() : written.error().message;
      }},
     {"text-file-too-large",

@@ -5,6 +5,7 @@
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "FormatTesting.h"
 #include "GlyphDocument.h"
 #include "Reliability.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 // fontconfig (behind the generate command) allocates a few bytes when it initialises and never frees
@@ -234,9 +236,12 @@ TEST(RemovedBetweenCommandsTest, ExtractionLibraryAndOutputFolder) {
     const fs::path folder = dir / "out";
     fs::create_directory(folder);
     fs::remove(folder);
-    for (const fs::path& target : {folder / "FontLib.txt", folder / "FontLib.bin"}) {
-        auto written = target.extension() == ".txt" ? writeTxtFile(target, *result)
-                                                    : writeBinFile(target, *result, IndexEncoding::Unicode);
+    FormatSettings indexed;
+    indexed.index = IndexEncoding::Unicode;
+    for (const auto& [option, target, settings] :
+         {std::tuple("--txt", folder / "FontLib.txt", FormatSettings{}),
+          std::tuple("--bin", folder / "FontLib.bin", indexed)}) {
+        auto written = writeFormat(option, *result, target, settings);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.error().message, fileErrorText(FileAction::Create, target, ENOENT));
     }
