@@ -199,7 +199,8 @@ TEST_F(ExtractCommandTest, LvglFonts) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "保存成功! " + path("ui-font.c") + "\n保存成功! " + path("ui.bin") + "\n");
     EXPECT_NE(r.err.find("LVGL 字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("LVGL 二进制字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LVGL 二进制字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos)
+        << r.err;
     const Bytes source = test::readBytes(dir / "ui-font.c");
     const std::string c(source.begin(), source.end());
     EXPECT_NE(c.find("const lv_font_t ui_font = {"), std::string::npos);
@@ -324,7 +325,8 @@ TEST_F(ExtractCommandTest, CNamesThatWouldNotCompile) {
 // anything is written, whether the names were given or made from the file names.
 TEST_F(ExtractCommandTest, SymbolsThatCollideBetweenOutputs) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--c", "cc.c", "--u8g2", "uu.c", "--u8g2-name", "cc_glyph"}, "--c 和 --u8g2 都定义了 C 名字 cc_glyph"},
+        {{"--c", "cc.c", "--u8g2", "uu.c", "--u8g2-name", "cc_glyph"},
+         "--c 和 --u8g2 都定义了 C 名字 cc_glyph"},
         {{"--c", "font.c", "--lvgl", "font_codes.c"}, "--c 和 --lvgl 都定义了 C 名字 font_codes"},
         {{"--lvgl", "a.c", "--u8g2", "b.c", "--lvgl-name", "f", "--u8g2-name", "f"},
          "--lvgl 和 --u8g2 都定义了 C 名字 f,"},
@@ -351,14 +353,18 @@ TEST_F(ExtractCommandTest, OptionsMustBeTakenByAnOutputAskedFor) {
         {{"--lvgl", "a.c", "--invert"}, "--invert 不用于 --lvgl (只用于 --txt、--bin、--c)"},
         {{"--u8g2", "a.c", "--scan", "columns"}, "--scan 不用于 --u8g2 (只用于 --txt、--bin、--c)"},
         {{"--u8g2", "a.c", "--bit-order", "lsb"}, "--bit-order 不用于 --u8g2 (只用于 --txt、--bin、--c)"},
-        {{"--lvgl", "a.c", "--u8g2", "b.c", "--invert"}, "--invert 不用于 --lvgl、--u8g2 (只用于 --txt、--bin、--c)"},
+        {{"--lvgl", "a.c", "--u8g2", "b.c", "--invert"},
+         "--invert 不用于 --lvgl、--u8g2 (只用于 --txt、--bin、--c)"},
         {{"--lvgl-bin", "a.bin", "--default-char", "A"},
          "--default-char 不用于 --lvgl-bin (只用于 --c、--lvgl、--bdf)"},
         {{"--bdf", "a.bdf", "--sorted"}, "--sorted 不用于 --bdf (只用于 --bin、--c)"},
-        {{"--txt", "a.txt", "--advance", "ink"}, "--advance 不用于 --txt (只用于 --c、--lvgl、--lvgl-bin、--u8g2、--bdf)"},
+        {{"--txt", "a.txt", "--advance", "ink"},
+         "--advance 不用于 --txt (只用于 --c、--lvgl、--lvgl-bin、--u8g2、--bdf)"},
         {{"--c", "a.c", "--gap", "2"}, "--gap 只用于 --advance ink 或 auto (--c 的字宽为 cell)"},
-        {{"--bdf", "a.bdf", "--advance", "HALF", "--gap", "1"}, "--gap 只用于 --advance ink 或 auto (--bdf 的字宽为 half)"},
-        {{"--lvgl", "a.c", "--advance", "cell", "--gap", "1"}, "--gap 只用于 --advance ink 或 auto (--lvgl 的字宽为 cell)"},
+        {{"--bdf", "a.bdf", "--advance", "HALF", "--gap", "1"},
+         "--gap 只用于 --advance ink 或 auto (--bdf 的字宽为 half)"},
+        {{"--lvgl", "a.c", "--advance", "cell", "--gap", "1"},
+         "--gap 只用于 --advance ink 或 auto (--lvgl 的字宽为 cell)"},
     };
     for (const auto& [options, message] : refused) {
         std::vector<std::string> args = {lib(), "--text", "A"};
