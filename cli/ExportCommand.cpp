@@ -56,8 +56,8 @@ Result<ExportOptions> parseExport(std::span<const std::string> args) {
     ExportOptions options{parsed->positional[0], *ranges, {&bdf(), *target, {}}};
     for (const FormatOption& option : formatOptions()) {
         if (takesOption(bdf(), option.word) && parsed->has(option.word)) {
-            if (auto applied =
-                    option.apply(options.output.settings, option.word, parsed->value(option.word).value_or(""));
+            if (auto applied = option.apply(options.output.settings, option.word,
+                                            parsed->value(option.word).value_or(""));
                 !applied) {
                 return applied.error();
             }
@@ -79,8 +79,9 @@ Result<ExtractionResult> glyphsToExport(LibraryReader& library, const std::vecto
     result.geometry = GlyphGeometry::of(header);
     const auto& defaultChar = options.output.settings.defaultChar;
     auto read = library.forEach(codes, [&](std::uint16_t code, const GlyphBitmap& glyph) {
-        const bool wanted = code == defaultChar || (options.ranges ? !isSurrogate(code)
-                                                                   : (glyph.hasVisibleInk() || isSpaceCharacter(code)));
+        const bool wanted =
+            code == defaultChar ||
+            (options.ranges ? !isSurrogate(code) : (glyph.hasVisibleInk() || isSpaceCharacter(code)));
         if (wanted) {
             result.codes.push_back(static_cast<char16_t>(code));
             result.glyphs.insert(result.glyphs.end(), glyph.bytes().begin(), glyph.bytes().end());
@@ -126,8 +127,8 @@ Result<Summary> runExport(const ExportOptions& options, CommandStreams& io) {
         return makeError(ErrorKind::Refused, "--range 中没有可导出的字符 (代理项 D800-DFFF 不是字符)");
     }
     std::vector<std::string> notes;
-    auto written = writeOutputs(*result, LibrarySource{params, options.library}, std::span(&output, 1), *files,
-                                plan, notes);
+    auto written = writeOutputs(*result, LibrarySource{params, options.library}, std::span(&output, 1),
+                                *files, plan, notes);
     for (const std::string& note : notes) {
         io.err << note << "\n";
     }
@@ -150,7 +151,8 @@ std::string exportUsage() {
     std::string usage = "quillet export LIBRARY --bdf FILE [--range R]";
     for (const FormatOption& option : formatOptions()) {
         if (takesOption(bdf(), option.word)) {
-            usage += " [" + std::string(option.word) + (option.value.empty() ? "" : " " + std::string(option.value)) + "]";
+            usage += " [" + std::string(option.word) +
+                     (option.value.empty() ? "" : " " + std::string(option.value)) + "]";
         }
     }
     return usage;

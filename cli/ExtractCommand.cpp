@@ -50,8 +50,8 @@ struct ExtractOptions {
     std::optional<std::string> text;     // --text
     std::optional<std::string> textFile; // --text-file, "-" for standard input
     ExtractSource source = ExtractSource::InputBox;
-    GlyphLayout layout;                  // how the result's text is laid out when it is printed
-    std::vector<OutputRequest> outputs;  // in the order of the formats table
+    GlyphLayout layout;                 // how the result's text is laid out when it is printed
+    std::vector<OutputRequest> outputs; // in the order of the formats table
 };
 
 // The characters to extract, as the input box would hold them. "-" as the text file is standard input.
@@ -104,9 +104,9 @@ Result<ExtractSource> sourceOption(const ParsedArguments& parsed) {
         return ExtractSource::InputBox;
     }
     const std::string lower = lowerCase(*name);
-    for (const auto& [word, source] : {std::pair("ascii", ExtractSource::Ascii),
-                                       std::pair("gb2312", ExtractSource::Gb2312),
-                                       std::pair("unicode", ExtractSource::Unicode)}) {
+    for (const auto& [word, source] :
+         {std::pair("ascii", ExtractSource::Ascii), std::pair("gb2312", ExtractSource::Gb2312),
+          std::pair("unicode", ExtractSource::Unicode)}) {
         if (lower == word) {
             return source;
         }
@@ -130,7 +130,8 @@ Result<void> checkOptionTaken(const FormatOption& option, const std::vector<cons
             takers.push_back(std::string(format->row().option));
         }
     }
-    if (std::any_of(asked.begin(), asked.end(), [&](const OutputFormat* f) { return takesOption(*f, option.word); })) {
+    if (std::any_of(asked.begin(), asked.end(),
+                    [&](const OutputFormat* f) { return takesOption(*f, option.word); })) {
         return {};
     }
     if (asked.empty()) {
@@ -157,7 +158,8 @@ Result<std::vector<OutputRequest>> outputRequests(const ParsedArguments& parsed,
         OutputRequest printed{findFormat("--txt"), {}, {}};
         for (const FormatOption& option : formatOptions()) {
             if (parsed.has(option.word) && takesOption(*printed.format, option.word)) {
-                if (auto applied = option.apply(printed.settings, option.word, parsed.value(option.word).value_or(""));
+                if (auto applied =
+                        option.apply(printed.settings, option.word, parsed.value(option.word).value_or(""));
                     !applied) {
                     return applied.error();
                 }
@@ -215,8 +217,9 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
     if (!outputs) {
         return outputs.error();
     }
-    ExtractOptions options{parsed->positional[0], parsed->value("--text"), parsed->value("--text-file"),
-                           *source, printedLayout, std::move(*outputs)};
+    ExtractOptions options{
+        parsed->positional[0], parsed->value("--text"), parsed->value("--text-file"), *source,
+        printedLayout,         std::move(*outputs)};
     // The records go out laid out as --scan, --bit-order and --invert say: the outputs that take them
     // share one layout, and without an output the printed text has it.
     for (const OutputRequest& request : options.outputs) {
@@ -305,8 +308,9 @@ Result<Summary> runExtractOptions(const ExtractOptions& options, CommandStreams&
 } // namespace
 
 std::string extractUsage() {
-    std::string text = "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
-                       "                [输出 FILE]... [选项]...   (不给输出时, C 数组文本写到标准输出)";
+    std::string text =
+        "quillet extract LIBRARY (--text TEXT | --text-file FILE | --source ascii|gb2312|unicode)\n"
+        "                [输出 FILE]... [选项]...   (不给输出时, C 数组文本写到标准输出)";
 
     text += "\n  输出:";
     for (const OutputFormat* format : outputFormats()) {
@@ -326,7 +330,8 @@ std::string extractUsage() {
     }
     text += "\n  选项:";
     for (const FormatOption& option : formatOptions()) {
-        text += "\n    " + std::string(option.word) + (option.value.empty() ? "" : " " + std::string(option.value));
+        text += "\n    " + std::string(option.word) +
+                (option.value.empty() ? "" : " " + std::string(option.value));
     }
     return text;
 }

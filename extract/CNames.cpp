@@ -2,8 +2,10 @@
 
 #include "Utf.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace quillet {
@@ -92,8 +94,21 @@ bool isCKeyword(std::string_view name) {
         "true",         "false",    "nullptr",  "alignas",   "alignof",   "constexpr", "static_assert",
         "thread_local", "typeof",   "class",    "namespace", "template",  "this",      "new",
         "delete",       "operator", "private",  "public",    "protected", "virtual",   "friend"};
-    for (std::string_view keyword : kKeywords) {
-        if (name == keyword) {
+    // The C keywords that begin with '_' and a capital, and the rest of C++'s: the headers are included
+    // from C++ too.
+    static constexpr std::string_view kMoreKeywords[] = {
+        "_Alignas",       "_Alignof",      "_Atomic",      "_BitInt",    "_Bool",      "_Complex",
+        "_Decimal32",     "_Decimal64",    "_Decimal128",  "_Generic",   "_Imaginary", "_Noreturn",
+        "_Static_assert", "_Thread_local", "and",          "and_eq",     "asm",        "bitand",
+        "bitor",          "catch",         "char8_t",      "char16_t",   "char32_t",   "compl",
+        "concept",        "consteval",     "constinit",    "const_cast", "co_await",   "co_return",
+        "co_yield",       "decltype",      "dynamic_cast", "explicit",   "export",     "mutable",
+        "noexcept",       "not",           "not_eq",       "or",         "or_eq",      "reinterpret_cast",
+        "requires",       "static_cast",   "throw",        "try",        "typeid",     "typename",
+        "using",          "wchar_t",       "xor",          "xor_eq"};
+    for (const auto& keywords :
+         {std::span<const std::string_view>(kKeywords), std::span<const std::string_view>(kMoreKeywords)}) {
+        if (std::find(keywords.begin(), keywords.end(), name) != keywords.end()) {
             return true;
         }
     }

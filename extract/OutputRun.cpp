@@ -23,8 +23,8 @@ Result<void> checkSettings(const OutputRequest& request) {
     const OutputFormat& format = *request.format;
     const FormatSettings& s = request.settings;
     if (s.gap && !followsInk(advanceFor(format, s))) {
-        return usage("--gap 只用于 --advance ink 或 auto (" + std::string(format.row().option) + " 的字宽为 " +
-                     advanceModeName(advanceFor(format, s)) + ")");
+        return usage("--gap 只用于 --advance ink 或 auto (" + std::string(format.row().option) +
+                     " 的字宽为 " + advanceModeName(advanceFor(format, s)) + ")");
     }
     return {};
 }
@@ -33,9 +33,8 @@ Result<void> checkSettings(const OutputRequest& request) {
 class Models {
 public:
     Models(const ExtractionResult& result, const LibrarySource& library, bool fontNeeded)
-        : m_result(result),
-          m_font(fontNeeded ? lookUpLibraryFont(library.params, library.path.parent_path())
-                            : libraryFontByRule(library.params)) {}
+        : m_result(result), m_font(fontNeeded ? lookUpLibraryFont(library.params, library.path.parent_path())
+                                              : libraryFontByRule(library.params)) {}
 
     Result<const FontModel*> modelFor(const OutputRequest& request) {
         const FormatSettings& s = request.settings;
@@ -47,9 +46,9 @@ public:
         if (takesOption(*request.format, "--default-char")) {
             settings.defaultChar = s.defaultChar;
         }
-        const auto key = std::make_tuple(static_cast<int>(settings.advance), settings.gap,
-                                         settings.baseline.value_or(-1),
-                                         settings.defaultChar ? int(*settings.defaultChar) : -1);
+        const auto key =
+            std::make_tuple(static_cast<int>(settings.advance), settings.gap, settings.baseline.value_or(-1),
+                            settings.defaultChar ? int(*settings.defaultChar) : -1);
         if (auto found = m_models.find(key); found != m_models.end()) {
             return found->second.get();
         }
@@ -87,6 +86,24 @@ void addNote(std::vector<std::string>& notes, std::string note) {
     }
 }
 
+Error defaultCharMissing(const OutputRequest& request) {
+    return makeError(ErrorKind::Refused, "默认字符 " + formatCode(*request.settings.defaultChar) + " 不在 " +
+                                             std::string(request.format->row().outputName) + "的字符中");
+}
+
+// A default character that was not extracted is refused before the model is built, which would refuse it
+// without naming the output.
+Result<void> checkDefaultExtracted(const OutputRequest& request, const ExtractionResult& result) {
+    const auto& wanted = request.settings.defaultChar;
+    if (!wanted || !takesOption(*request.format, "--default-char")) {
+        return {};
+    }
+    if (std::find(result.codes.begin(), result.codes.end(), *wanted) == result.codes.end()) {
+        return defaultCharMissing(request);
+    }
+    return {};
+}
+
 // What every output's set must hold: some glyph, and the default character where one was asked for.
 Result<void> checkSet(const OutputRequest& request, const FontModel& model, const GlyphSet& set) {
     const FormatRow& row = request.format->row();
@@ -97,8 +114,7 @@ Result<void> checkSet(const OutputRequest& request, const FontModel& model, cons
         const bool held = std::any_of(set.entries.begin(), set.entries.end(),
                                       [&](const GlyphSet::Entry& e) { return e.glyph == *at; });
         if (!held) {
-            return makeError(ErrorKind::Refused, "默认字符 " + formatCode(*request.settings.defaultChar) +
-                                                     " 不在 " + std::string(row.outputName) + "的字符中");
+            return defaultCharMissing(request);
         }
     }
     return {};
@@ -149,8 +165,8 @@ Result<std::vector<WrittenOutput>> writeOutputs(const ExtractionResult& result, 
     });
     for (const OutputRequest& request : requests) {
         if (request.settings.baseline && *request.settings.baseline > result.geometry.height) {
-            return usage("--ascent 应为 0-" + std::to_string(result.geometry.height) + " 的整数: " +
-                         std::to_string(*request.settings.baseline));
+            return usage("--ascent 应为 0-" + std::to_string(result.geometry.height) +
+                         " 的整数: " + std::to_string(*request.settings.baseline));
         }
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -168,6 +184,9 @@ Result<std::vector<WrittenOutput>> writeOutputs(const ExtractionResult& result, 
     std::vector<WrittenOutput> written;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const OutputRequest& request = requests[i];
+        if (auto extracted = checkDefaultExtracted(request, result); !extracted) {
+            return extracted.error();
+        }
         auto model = models.modelFor(request);
         if (!model) {
             return model.error();

@@ -228,11 +228,12 @@ void CPickUpDlg::OnInitDialog() {
         const QSignalBlocker blocker(m_formatCombo);
         for (const OutputFormat* format : outputFormats()) {
             const FormatRow& row = format->row();
-            m_formatCombo->addItem(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())),
-                                   QString::fromUtf8(row.option.data(), static_cast<qsizetype>(row.option.size())));
-            m_formatCombo->setItemData(m_formatCombo->count() - 1,
-                                       QString::fromUtf8(row.help.data(), static_cast<qsizetype>(row.help.size())),
-                                       Qt::ToolTipRole);
+            m_formatCombo->addItem(
+                QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())),
+                QString::fromUtf8(row.option.data(), static_cast<qsizetype>(row.option.size())));
+            m_formatCombo->setItemData(
+                m_formatCombo->count() - 1,
+                QString::fromUtf8(row.help.data(), static_cast<qsizetype>(row.help.size())), Qt::ToolTipRole);
         }
         m_formatCombo->setCurrentIndex(m_formatCombo->findData(QStringLiteral("--c")));
     }
@@ -272,11 +273,17 @@ void CPickUpDlg::OnSaveFormat() {
         return;
     }
     const FormatRow& row = format->row();
-    const QString filter = QString::fromUtf8(row.fileFilter.data(), static_cast<qsizetype>(row.fileFilter.size())) +
-                           QStringLiteral("|所有文件 (*.*)|*.*||");
-    saveFormat(*format,
-               QString::fromUtf8(row.defaultFileName.data(), static_cast<qsizetype>(row.defaultFileName.size())),
-               filter);
+    // The table names a file kind with its pattern in parentheses ("C 源文件 (*.c)"); the dialog's filter
+    // pairs each name with its pattern.
+    const QString kind =
+        QString::fromUtf8(row.fileFilter.data(), static_cast<qsizetype>(row.fileFilter.size()));
+    const qsizetype open = kind.lastIndexOf(QLatin1Char('('));
+    const QString pattern = kind.mid(open + 1, kind.lastIndexOf(QLatin1Char(')')) - open - 1);
+    const QString filter = kind + QLatin1Char('|') + pattern + QStringLiteral("|所有文件 (*.*)|*.*||");
+    saveFormat(
+        *format,
+        QString::fromUtf8(row.defaultFileName.data(), static_cast<qsizetype>(row.defaultFileName.size())),
+        filter);
 }
 
 void CPickUpDlg::saveFormat(const OutputFormat& format, const QString& initialName, const QString& filter) {

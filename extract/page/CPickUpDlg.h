@@ -2,8 +2,9 @@
 
 // The extraction page: the tab " 提取字库 " of the main window, built on template 129. The user selects a
 // standard font library, fills the input box (by typing or from a character source), generates the
-// array text and saves it as a text or binary file, or in any format of the formats table. The page owns the selected library and the
-// extraction result; the work itself is done by the extraction engine and the output writers.
+// array text and saves it as a text or binary file, or in any format of the formats table. The page owns the
+// selected library and the extraction result; the work itself is done by the extraction engine and the output
+// writers.
 //
 // The input box holds exact code units. A character source puts its text in unchanged, control
 // characters included, while the box's document turns CR, LF and CR LF alike into paragraph breaks. So

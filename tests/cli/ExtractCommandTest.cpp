@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "Commands.h"
+#include "FormatTesting.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
 
@@ -61,8 +62,8 @@ TEST_F(ExtractCommandTest, WarnsOfWhatTheOutputsLack) {
     EXPECT_EQ(r.err, "警告: 2 个字符没有字形: U+0100, U+4E00\n");
     r = runExtract({lib(), "--text", "A\x01", "--c", path("a.c"), "--c-name", "_font"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "警告: C 名称前缀 _font 生成的名字属于 C 库的保留名\n"
-                     "C 文件不收控制字符和代理项, 略去 1 个: U+0001\n");
+    EXPECT_EQ(r.err, "C 文件不收控制字符和代理项, 略去 1 个: U+0001\n"
+                     "警告: C 名称前缀 _font 生成的名字属于 C 库的保留名\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "a.h"));
 }
 
@@ -190,14 +191,16 @@ TEST_F(ExtractCommandTest, LayoutsAndCOutput) {
 }
 
 // The LVGL font in C and in LVGL's binary format, written with the others and committed with them; the
-// name comes from the C file's name unless given, the advance from --advance.
+// name comes from the C file's name unless given, the advance from --advance. --default-char goes to the
+// outputs that have a default glyph (the binary font has none).
 TEST_F(ExtractCommandTest, LvglFonts) {
     RunResult r = runExtract({lib(), "--text", "BA\x01", "--lvgl", path("ui-font.c"), "--lvgl-bin",
                               path("ui.bin"), "--advance", "ink", "--gap", "2", "--default-char", "A"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "保存成功! " + path("ui-font.c") + "\n保存成功! " + path("ui.bin") + "\n");
     EXPECT_NE(r.err.find("LVGL 字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("LVGL 二进制字体没有默认字形的位置"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LVGL 二进制字体不收控制字符和代理项, 略去 1 个: U+0001"), std::string::npos)
+        << r.err;
     const Bytes source = test::readBytes(dir / "ui-font.c");
     const std::string c(source.begin(), source.end());
     EXPECT_NE(c.find("const lv_font_t ui_font = {"), std::string::npos);
@@ -214,14 +217,185 @@ TEST_F(ExtractCommandTest, LvglFonts) {
     const std::string xc(x.begin(), x.end());
     EXPECT_NE(xc.find("const lv_font_t big = {"), std::string::npos);
     EXPECT_NE(xc.find("Written for LVGL 8"), std::string::npos);
-    // Without --advance, narrow characters take half the cell.
-    EXPECT_NE(xc.find("Advance: half"), std::string::npos);
+    // Without --advance, narrow characters take half the cell where their ink fits it.
+    EXPECT_NE(xc.find("Advance: auto"), std::string::npos);
 
     // One output the same file as another: nothing is written.
     r = runExtract({lib(), "--text", "A", "--lvgl", path("same.c"), "--c", path("same.c")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("是同一个文件"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "same.c"));
+}
+
+// Every output of the formats table writes through `extract`, all in one run, each reported in the
+// order of the table.
+TEST_F(ExtractCommandTest, EveryOutputOfTheTableWritesInOneRun) {
+    struct Output {
+        std::string option;
+        std::string file;
+        std::string marker; // what the file holds at `at`
+        std::size_t at;
+    };
+    const Output outputs[] = {
+        {"--txt", "a.txt", std::string("/\0/\0", 4), 0},
+        {"--bin", "a.bin", std::string(8, 'A'), 0},
+        {"--c", "all.c", "const uint8_t *all_glyph(uint32_t code)", std::string::npos},
+        {"--lvgl", "lv.c", "const lv_font_t lv = {", std::string::npos},
+        {"--lvgl-bin", "lv.bin", "head", 4},
+        {"--u8g2", "u8.c", "const uint8_t u8[", std::string::npos},
+        {"--bdf", "a.bdf", "STARTFONT 2.1\n", 0},
+    };
+    ASSERT_EQ(std::size(outputs), outputFormats().size());
+    std::vector<std::string> args = {lib(), "--text", "AB"};
+    std::string said;
+    for (const OutputFormat* format : outputFormats()) {
+        const auto output = std::find_if(std::begin(outputs), std::end(outputs),
+                                         [&](const Output& o) { return o.option == format->row().option; });
+        ASSERT_NE(output, std::end(outputs)) << format->row().option;
+        args.insert(args.end(), {output->option, path(output->file)});
+        said += "保存成功! " + path(output->file) + "\n";
+    }
+    RunResult r = runExtract(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, said);
+    for (const Output& output : outputs) {
+        const Bytes bytes = test::readBytes(dir / output.file);
+        const std::string text(bytes.begin(), bytes.end());
+        if (output.at == std::string::npos) {
+            EXPECT_NE(text.find(output.marker), std::string::npos) << output.option;
+        } else {
+            EXPECT_EQ(text.substr(output.at, output.marker.size()), output.marker) << output.option;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "all.h"));
+}
+
+// The help is made from the table: every output with its line and the options it takes, every option.
+TEST_F(ExtractCommandTest, HelpListsEveryRowOfTheTable) {
+    RunResult r = runExtract({"--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const OutputFormat* format : outputFormats()) {
+        const FormatRow& row = format->row();
+        const std::size_t at = r.out.find("\n    " + std::string(row.option) + " FILE");
+        ASSERT_NE(at, std::string::npos) << row.option << "\n" << r.out;
+        const std::string entry = r.out.substr(at, r.out.find("\n    --", at + 1) - at);
+        EXPECT_NE(entry.find(std::string(row.help)), std::string::npos) << row.option;
+        for (std::string_view word : row.options) {
+            EXPECT_NE(entry.find(" " + std::string(word)), std::string::npos) << row.option << " " << word;
+        }
+    }
+    for (const FormatOption& option : formatOptions()) {
+        EXPECT_NE(r.out.find("\n    " + std::string(option.word)), std::string::npos) << option.word;
+    }
+}
+
+// A C name that would not compile is refused before anything is written; one made from a file name is
+// made a name that compiles.
+TEST_F(ExtractCommandTest, CNamesThatWouldNotCompile) {
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--u8g2", "a.c", "--u8g2-name", "static"}, "--u8g2-name 是 C 的关键字, 不能作名字: static"},
+        {{"--lvgl", "a.c", "--lvgl-name", "int"}, "--lvgl-name 是 C 的关键字, 不能作名字: int"},
+        {{"--lvgl", "a.c", "--lvgl-name", "_Bool"}, "--lvgl-name 是 C 的关键字, 不能作名字: _Bool"},
+        {{"--u8g2", "a.c", "--u8g2-name", "class"}, "--u8g2-name 是 C 的关键字, 不能作名字: class"},
+        {{"--u8g2", "a.c", "--u8g2-name", "1st"}, "--u8g2-name 应为 C 标识符: 1st"},
+        {{"--lvgl", "a.c", "--lvgl-name", "my-font"}, "--lvgl-name 应为 C 标识符: my-font"},
+    };
+    for (const auto& [options, message] : refused) {
+        std::vector<std::string> args = {lib(), "--text", "A", options[0], path(options[1])};
+        args.insert(args.end(), options.begin() + 2, options.end());
+        RunResult r = runExtract(args);
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir.entries().size(), 1u);
+
+    const std::pair<std::string, std::string> named[] = {
+        {"--lvgl", "const lv_font_t static_font = {"},
+        {"--u8g2", "const uint8_t static_font["},
+        {"--c", "const uint8_t *static_font_glyph(uint32_t code)"},
+    };
+    for (const auto& [option, declaration] : named) {
+        RunResult r = runExtract({lib(), "--text", "A", option, path("static.c")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(test::readWholeText(dir / "static.c").find(declaration), std::string::npos) << option;
+    }
+}
+
+// Two outputs of one run that define the same external C symbol would not link together: refused before
+// anything is written, whether the names were given or made from the file names.
+TEST_F(ExtractCommandTest, SymbolsThatCollideBetweenOutputs) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--c", "cc.c", "--u8g2", "uu.c", "--u8g2-name", "cc_glyph"},
+         "--c 和 --u8g2 都定义了 C 名字 cc_glyph"},
+        {{"--c", "font.c", "--lvgl", "font_codes.c"}, "--c 和 --lvgl 都定义了 C 名字 font_codes"},
+        {{"--lvgl", "a.c", "--u8g2", "b.c", "--lvgl-name", "f", "--u8g2-name", "f"},
+         "--lvgl 和 --u8g2 都定义了 C 名字 f,"},
+        {{"--lvgl", "ui.c", "--u8g2", "ui-2.c", "--u8g2-name", "ui"}, "--lvgl 和 --u8g2 都定义了 C 名字 ui,"},
+    };
+    for (const auto& [options, message] : cases) {
+        std::vector<std::string> args = {lib(), "--text", "A"};
+        for (std::size_t i = 0; i < options.size(); i += 2) {
+            const bool file = findFormat(options[i]) != nullptr;
+            args.insert(args.end(), {options[i], file ? path(options[i + 1]) : options[i + 1]});
+        }
+        RunResult r = runExtract(args);
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.entries().size(), 1u) << message;
+    }
+}
+
+// An option that no output asked for takes is a usage error naming the option and the outputs; values
+// are words in any letter case.
+TEST_F(ExtractCommandTest, OptionsMustBeTakenByAnOutputAskedFor) {
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--lvgl", "a.c", "--invert"}, "--invert 不用于 --lvgl (只用于 --txt、--bin、--c)"},
+        {{"--u8g2", "a.c", "--scan", "columns"}, "--scan 不用于 --u8g2 (只用于 --txt、--bin、--c)"},
+        {{"--u8g2", "a.c", "--bit-order", "lsb"}, "--bit-order 不用于 --u8g2 (只用于 --txt、--bin、--c)"},
+        {{"--lvgl", "a.c", "--u8g2", "b.c", "--invert"},
+         "--invert 不用于 --lvgl、--u8g2 (只用于 --txt、--bin、--c)"},
+        {{"--lvgl-bin", "a.bin", "--default-char", "A"},
+         "--default-char 不用于 --lvgl-bin (只用于 --c、--lvgl、--bdf)"},
+        {{"--bdf", "a.bdf", "--sorted"}, "--sorted 不用于 --bdf (只用于 --bin、--c)"},
+        {{"--txt", "a.txt", "--advance", "ink"},
+         "--advance 不用于 --txt (只用于 --c、--lvgl、--lvgl-bin、--u8g2、--bdf)"},
+        {{"--c", "a.c", "--gap", "2"}, "--gap 只用于 --advance ink 或 auto (--c 的字宽为 cell)"},
+        {{"--bdf", "a.bdf", "--advance", "HALF", "--gap", "1"},
+         "--gap 只用于 --advance ink 或 auto (--bdf 的字宽为 half)"},
+        {{"--lvgl", "a.c", "--advance", "cell", "--gap", "1"},
+         "--gap 只用于 --advance ink 或 auto (--lvgl 的字宽为 cell)"},
+    };
+    for (const auto& [options, message] : refused) {
+        std::vector<std::string> args = {lib(), "--text", "A"};
+        for (const std::string& option : options) {
+            args.push_back(option.ends_with(".c") || option.ends_with(".bin") || option.ends_with(".bdf") ||
+                                   option.ends_with(".txt")
+                               ? path(option)
+                               : option);
+        }
+        RunResult r = runExtract(args);
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("用法: quillet extract"), std::string::npos);
+    }
+    EXPECT_EQ(dir.entries().size(), 1u);
+
+    const std::vector<std::string> accepted[] = {
+        {"--lvgl", "a.c", "--advance", "INK"},
+        {"--u8g2", "a.c", "--advance", "Auto", "--gap", "0"},
+        {"--c", "a.c", "--scan", "PAGES", "--bit-order", "Lsb", "--c-index", "GB2312"},
+        {"--lvgl", "a.c", "--u8g2", "b.c", "--advance", "ink", "--gap", "2"},
+        {"--bin", "a.bin", "--index", "Unicode"},
+    };
+    for (const auto& options : accepted) {
+        std::vector<std::string> args = {lib(), "--text", "A"};
+        for (const std::string& option : options) {
+            args.push_back(option.find('.') != std::string::npos ? path(option) : option);
+        }
+        RunResult r = runExtract(args);
+        EXPECT_EQ(r.status, 0) << testing::PrintToString(options) << r.err;
+    }
 }
 
 } // namespace

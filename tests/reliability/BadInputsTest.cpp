@@ -8,6 +8,7 @@
 #include "ExtractionOutput.h"
 #include "FileIo.h"
 #include "FileIoTesting.h"
+#include "FormatTesting.h"
 #include "GlyphClipboard.h"
 #include "GlyphDocument.h"
 #include "GlyphFit.h"
@@ -356,7 +357,7 @@ const BadInput kCases[] = {
      }},
     {"save-before-generating",
      [](const fs::path& dir) {
-         auto written = writeTxtFile(dir / "FontLib.txt", ExtractionResult{});
+         auto written = writeFormat("--txt", ExtractionResult{}, dir / "FontLib.txt");
          return written.ok() ? std::string() : written.error().message;
      }},
     {"text-file-too-large",
@@ -567,6 +568,45 @@ const BadInput kCases[] = {
      [](const fs::path& dir) {
          return told(cli::run({"extract", library(dir), "--text", "A\x01", "--c", path(dir, "a.c")}));
      }},
+    {"c-name-a-keyword",
+     [](const fs::path& dir) {
+         const std::string said =
+             toldWithStatus(cli::run({"extract", library(dir), "--text", "A", "--u8g2", path(dir, "a.c"),
+                                      "--u8g2-name", "static"})) +
+             toldWithStatus(cli::run(
+                 {"extract", library(dir), "--text", "A", "--lvgl", path(dir, "a.c"), "--lvgl-name", "_Bool"}));
+         CASE_REQUIRE(entriesOf(dir) == "lib.bin");
+         return said;
+     }},
+    {"c-file-named-as-a-keyword",
+     [](const fs::path& dir) {
+         std::string said;
+         for (const char* output : {"--lvgl", "--u8g2", "--c"}) {
+             said += told(cli::run({"extract", library(dir), "--text", "A", output, path(dir, "static.c")}));
+             said += readWholeText(dir / "static.c");
+         }
+         return said;
+     }},
+    {"c-symbols-collide",
+     [](const fs::path& dir) {
+         const std::string said = toldWithStatus(cli::run({"extract", library(dir), "--text", "A", "--c",
+                                                           path(dir, "cc.c"), "--u8g2", path(dir, "uu.c"),
+                                                           "--u8g2-name", "cc_glyph"}));
+         CASE_REQUIRE(entriesOf(dir) == "lib.bin");
+         return said;
+     }},
+    {"option-for-another-output",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A", "--lvgl", path(dir, "a.c"), "--invert"})) +
+                toldWithStatus(cli::run(
+                    {"extract", library(dir), "--text", "A", "--u8g2", path(dir, "a.c"), "--scan", "columns"}));
+     }},
+    {"gap-without-ink-advance",
+     [](const fs::path& dir) {
+         return told(cli::run({"extract", library(dir), "--text", "A", "--c", path(dir, "a.c"), "--gap", "1"})) +
+                toldWithStatus(cli::run(
+                    {"export", library(dir), "--bdf", path(dir, "a.bdf"), "--advance", "half", "--gap", "1"}));
+     }},
     // The reference C reader
     {"reader-bin-cut-short",
      [](const fs::path& dir) {
@@ -626,7 +666,8 @@ const BadInput kCases[] = {
          }
          writeBytes(dir / "64x64.bin", makePatternedLibrary(64, 64, 0));
          fs::resize_file(dir / "64x64.bin", libraryFileSize(512));
-         return inChild(0, 200ull << 20, dir, [&] {
+         // The glyphs alone take 32 MB; the text is streamed into the file.
+         return inChild(0, 16ull << 20, dir, [&] {
              return told(cli::run(
                  {"extract", path(dir, "64x64.bin"), "--source", "unicode", "--txt", path(dir, "all.txt")}));
          });
@@ -1268,8 +1309,8 @@ struct Row {
 };
 
 // The rows of the table: | `id` | bad input | where | what the user gets |. Quoted texts are those
-// between double quotes in the last column.
-std::map<std::string, Row> readTable() {
+// between double quotes in the last column. `twice` gets the ids of rows after the first of their id.
+std::map<std::string, Row> readTable(std::vector<std::string>* twice = nullptr) {
     std::ifstream in(QUILLET_BAD_INPUTS_TABLE);
     std::map<std::string, Row> rows;
     std::string line;
@@ -1289,14 +1330,18 @@ std::map<std::string, Row> readTable() {
             row.quoted.push_back(answer.substr(open + 1, close - open - 1));
             open = answer.find('"', close + 1);
         }
-        rows.emplace(row.id, row);
+        if (!rows.emplace(row.id, row).second && twice != nullptr) {
+            twice->push_back(row.id);
+        }
     }
     return rows;
 }
 
 TEST(BadInputsTableTest, EveryRowIsACaseAndEveryCaseARow) {
-    const std::map<std::string, Row> rows = readTable();
+    std::vector<std::string> twice;
+    const std::map<std::string, Row> rows = readTable(&twice);
     ASSERT_FALSE(rows.empty()) << "no table in " << QUILLET_BAD_INPUTS_TABLE;
+    EXPECT_EQ(twice, std::vector<std::string>{}) << "rows of the same case";
     std::set<std::string> ids;
     for (const BadInput& c : kCases) {
         EXPECT_TRUE(rows.contains(c.id)) << c.id << " has no row in the table";

@@ -1,10 +1,12 @@
 // Writes that fail part-way or cannot start, for every output the program writes: a generated library,
-// the two extraction files and the editor's in-place save. Whatever the failure, the user gets the file
-// error naming the file, a file that was there keeps every byte, and no temporary file is left beside it.
+// every extraction output of the formats table and the editor's in-place save. Whatever the failure, the user
+// gets the file error naming the file, a file that was there keeps every byte, and no temporary file is left
+// beside it.
 
 #include "ExtractionEngine.h"
 #include "ExtractionOutput.h"
 #include "FileIo.h"
+#include "FormatTesting.h"
 #include "GlyphDocument.h"
 #include "Reliability.h"
 
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 // fontconfig (behind the generate command) allocates a few bytes when it initialises and never frees
@@ -31,13 +34,15 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kDrawing8x8 =
     "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n";
 
-enum class Output { Library, TextFile, BinaryFile, InPlaceSave };
+enum class Output { Library, Extraction, InPlaceSave };
 
 // One output, written by the command a user would run. The target of the in-place save is the library
 // itself; the others write into a folder of their own.
 struct OutputCase {
     const char* name;
     Output output;
+    // For an extraction: the output's option and what else it is given.
+    std::vector<std::string> options;
     // A file-size limit low enough for the write to fail part-way: below every byte the output writes
     // (the in-place save writes the record of U+4E00 at 159,884) or well inside it.
     std::uint64_t sizeLimit;
@@ -48,11 +53,17 @@ void PrintTo(const OutputCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Every output of the formats table but the C pair, whose two files have tests of their own (the
+// bad input c-pair-never-half-written).
 const OutputCase kOutputs[] = {
-    {"library", Output::Library, 64 * 1024},
-    {"text_file", Output::TextFile, 64 * 1024},
-    {"binary_file", Output::BinaryFile, 16 * 1024},
-    {"in_place_save", Output::InPlaceSave, 4096},
+    {"library", Output::Library, {}, 64 * 1024},
+    {"text_file", Output::Extraction, {"--txt"}, 64 * 1024},
+    {"binary_file", Output::Extraction, {"--bin", "--index", "gb2312"}, 16 * 1024},
+    {"lvgl_font", Output::Extraction, {"--lvgl"}, 16 * 1024},
+    {"lvgl_binary_font", Output::Extraction, {"--lvgl-bin"}, 16 * 1024},
+    {"u8g2_font", Output::Extraction, {"--u8g2"}, 16 * 1024},
+    {"bdf_font", Output::Extraction, {"--bdf"}, 16 * 1024},
+    {"in_place_save", Output::InPlaceSave, {}, 4096},
 };
 
 class FailingWriteTest : public ::testing::TestWithParam<OutputCase> {
@@ -68,11 +79,12 @@ protected:
         case Output::Library:
             // Offsets past the glyph give blank glyphs: the write, not the rendering, is under test.
             return {"generate", "--size", "8x8", "--offset", "8,8", "-o", target.string()};
-        case Output::TextFile:
-            return {"extract", library.string(), "--source", "gb2312", "--txt", target.string()};
-        case Output::BinaryFile:
-            return {"extract", library.string(), "--source", "gb2312",
-                    "--bin",   target.string(),  "--index",  "gb2312"};
+        case Output::Extraction: {
+            std::vector<std::string> args = {"extract", library.string(),      "--source",
+                                             "gb2312",  GetParam().options[0], target.string()};
+            args.insert(args.end(), GetParam().options.begin() + 1, GetParam().options.end());
+            return args;
+        }
         case Output::InPlaceSave:
             return {"put", target.string(), "U+4E00"};
         }
@@ -234,9 +246,12 @@ TEST(RemovedBetweenCommandsTest, ExtractionLibraryAndOutputFolder) {
     const fs::path folder = dir / "out";
     fs::create_directory(folder);
     fs::remove(folder);
-    for (const fs::path& target : {folder / "FontLib.txt", folder / "FontLib.bin"}) {
-        auto written = target.extension() == ".txt" ? writeTxtFile(target, *result)
-                                                    : writeBinFile(target, *result, IndexEncoding::Unicode);
+    FormatSettings indexed;
+    indexed.index = IndexEncoding::Unicode;
+    for (const auto& [option, target, settings] :
+         {std::tuple("--txt", folder / "FontLib.txt", FormatSettings{}),
+          std::tuple("--bin", folder / "FontLib.bin", indexed)}) {
+        auto written = writeFormat(option, *result, target, settings);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.error().message, fileErrorText(FileAction::Create, target, ENOENT));
     }

@@ -2,10 +2,12 @@
 #include "CHoverButton.h"
 #include "CLargeTextEdit.h"
 #include "CPickUpDlg.h"
+#include "CliRun.h"
 #include "DialogBuilder.h"
 #include "ExtractTests.h"
 #include "FakePrompter.h"
 #include "LibraryHeader.h"
+#include "OutputFormat.h"
 #include "ResourceIds.h"
 #include "TestFiles.h"
 #include "TestLibrary.h"
@@ -94,6 +96,20 @@ struct Page {
     void saveBin(const std::filesystem::path& path) {
         prompter.saveAnswers.enqueue(qpath(path));
         button(kIdSaveBin)->click();
+    }
+    QComboBox* formats() const { return control<QComboBox>(kIdFormatCombo); }
+    // Chooses the format of `option` ("--lvgl") in the list and presses "保存", the save dialog
+    // answering `path` (cancelled when empty).
+    void saveAs(const QString& option, const std::filesystem::path& path = {}) {
+        const int at = formats()->findData(option);
+        if (at < 0) {
+            qFatal("no format %s in the list", qPrintable(option));
+        }
+        formats()->setCurrentIndex(at);
+        if (!path.empty()) {
+            prompter.saveAnswers.enqueue(qpath(path));
+        }
+        button(kIdSaveC)->click();
     }
     // Empties the box with "<-清空->" and types the text in, as a user would.
     void typeInput(const QString& text) {
@@ -569,21 +585,42 @@ private slots:
         QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
     }
 
-    // "保存为LVGL" writes the result as an LVGL font in C through the save dialog, beside "保存为C" in the
-    // row below the buttons; without a result it answers like the other saves.
+    // The format list offers every row of the formats table, in its order, C chosen first; each item
+    // tells its format's line of help as a tooltip. It sits between the order list and "保存".
+    void formatListOffersEveryFormat() {
+        Page p;
+        QComboBox* list = p.formats();
+        QCOMPARE(list->count(), static_cast<int>(outputFormats().size()));
+        for (int i = 0; i < list->count(); ++i) {
+            const FormatRow& row = outputFormats()[static_cast<std::size_t>(i)]->row();
+            QCOMPARE(list->itemData(i).toString(),
+                     QString::fromUtf8(row.option.data(), qsizetype(row.option.size())));
+            QCOMPARE(list->itemText(i), QString::fromUtf8(row.label.data(), qsizetype(row.label.size())));
+            QCOMPARE(list->itemData(i, Qt::ToolTipRole).toString(),
+                     QString::fromUtf8(row.help.data(), qsizetype(row.help.size())));
+        }
+        QCOMPARE(list->currentData().toString(), QStringLiteral("--c"));
+        QCOMPARE(p.button(kIdSaveC)->text(), QStringLiteral("保存"));
+
+        const QRect r = list->geometry();
+        QVERIFY(p.page->rect().contains(r));
+        QVERIFY(list->isVisible());
+        QVERIFY(r.left() > p.control(kIdOrderCombo)->geometry().right());
+        QVERIFY(r.right() < p.button(kIdSaveC)->geometry().left());
+    }
+
+    // The LVGL font in C from the list: named after the file, the result's glyphs, no header.
     void saveAsLvgl() {
         TempDir dir;
         Page p;
-        QCOMPARE(p.button(kIdSaveLvgl)->text(), QStringLiteral("保存为LVGL"));
-        p.button(kIdSaveLvgl)->click();
+        p.saveAs(QStringLiteral("--lvgl"));
         QCOMPARE(p.prompter.messages(), QStringList{QStringLiteral("请先转换好字库!")});
 
         p.selectLibrary(writeLibrary(dir, "lib.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}}));
         p.typeInput(QStringLiteral("啊A"));
         p.generate();
         p.prompter.clear();
-        p.prompter.saveAnswers.enqueue(qpath(dir / "my font.c"));
-        p.button(kIdSaveLvgl)->click();
+        p.saveAs(QStringLiteral("--lvgl"), dir / "my font.c");
         QCOMPARE(p.prompter.calls.front().text, QStringLiteral("FontLib.c"));
         QCOMPARE(p.prompter.calls.back().text, QStringLiteral("保存成功!"));
         const Bytes bytes = readBytes(dir / "my font.c");
@@ -595,40 +632,141 @@ private slots:
 
         // Cancelling the dialog writes nothing.
         p.prompter.clear();
-        p.button(kIdSaveLvgl)->click();
+        p.saveAs(QStringLiteral("--lvgl"));
         QCOMPARE(p.prompter.messages(), QStringList{});
+    }
 
-        // On the page, in the row, between the order combo and "保存为C", overlapping neither.
-        const QRect r = p.button(kIdSaveLvgl)->geometry();
-        QVERIFY(p.page->rect().contains(r));
-        QVERIFY(p.button(kIdSaveLvgl)->isVisible());
-        QVERIFY(r.left() > p.control(kIdOrderCombo)->geometry().right());
-        QVERIFY(r.right() < p.button(kIdSaveC)->geometry().left());
-        QCOMPARE(r.top(), p.button(kIdSaveC)->geometry().top());
+    // Each format saved from the page writes, byte for byte, the files `quillet extract` writes with the
+    // same characters and the same choices: the page's index and order lists for the BIN, the defaults
+    // otherwise.
+    void everyFormatSavesWhatTheCommandLineWrites_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("options");
+        const std::map<std::string_view, std::pair<QString, QStringList>> names = {
+            {"--txt", {QStringLiteral("font.txt"), {}}},
+            {"--bin", {QStringLiteral("font.bin"), {}}},
+            {"--c", {QStringLiteral("font.c"), {QStringLiteral("font.h")}}},
+            {"--lvgl", {QStringLiteral("font.c"), {}}},
+            {"--lvgl-bin", {QStringLiteral("font.bin"), {}}},
+            {"--u8g2", {QStringLiteral("font.c"), {}}},
+            {"--bdf", {QStringLiteral("font.bdf"), {}}},
+        };
+        for (const OutputFormat* format : outputFormats()) {
+            const std::string_view option = format->row().option;
+            const auto named = names.find(option);
+            QVERIFY2(named != names.end(), option.data());
+            const QString word = QString::fromUtf8(option.data(), qsizetype(option.size()));
+            QTest::newRow(option.data())
+                << word << named->second.first << (QStringList{named->second.first} + named->second.second)
+                << QStringList{};
+        }
+        QTest::newRow("--bin indexed, sorted")
+            << QStringLiteral("--bin") << QStringLiteral("font.bin")
+            << QStringList{QStringLiteral("font.bin")}
+            << QStringList{QStringLiteral("--index"), QStringLiteral("gb2312"), QStringLiteral("--sorted")};
+    }
+    void everyFormatSavesWhatTheCommandLineWrites() {
+        QFETCH(QString, option);
+        QFETCH(QString, file);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, options);
+        TempDir dir;
+        const QString text = QStringLiteral("啊A 1");
+        const std::filesystem::path library =
+            writeLibrary(dir, "lib.bin", 8, {{u'A', kGlyphA}, {u'啊', kGlyphAh}, {u'1', kGlyphA}});
+        std::filesystem::create_directories(dir / "page");
+        std::filesystem::create_directories(dir / "cli");
+
+        Page p;
+        p.selectLibrary(library);
+        p.typeInput(text);
+        p.generate();
+        if (options.contains(QStringLiteral("--index"))) {
+            p.indexes()->setCurrentIndex(2); // GB2312
+        }
+        if (options.contains(QStringLiteral("--sorted"))) {
+            p.control<QComboBox>(kIdOrderCombo)->setCurrentIndex(1);
+        }
+        p.prompter.clear();
+        p.saveAs(option, dir / "page" / file.toStdString());
+        QCOMPARE(p.prompter.calls.back().kind, Kind::Message);
+        QVERIFY2(p.prompter.calls.back().text.startsWith(QStringLiteral("保存成功!")),
+                 qPrintable(p.prompter.calls.back().text));
+
+        std::vector<std::string> args = {
+            "extract",          library.string(),     "--text",
+            text.toStdString(), option.toStdString(), (dir / "cli" / file.toStdString()).string()};
+        for (const QString& word : options) {
+            args.push_back(word.toStdString());
+        }
+        const cli::RunResult r = cli::run(args);
+        QVERIFY2(r.status == 0, r.err.c_str());
+
+        QStringList written;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "page")) {
+            written << QString::fromStdString(entry.path().filename().string());
+        }
+        written.sort();
+        QStringList expected = files;
+        expected.sort();
+        QCOMPARE(written, expected);
+        for (const QString& name : files) {
+            const Bytes fromPage = readBytes(dir / "page" / name.toStdString());
+            QVERIFY(!fromPage.empty());
+            QVERIFY2(fromPage == readBytes(dir / "cli" / name.toStdString()), qPrintable(name));
+        }
     }
 
     // Every save button starts alike: without a result it only says so; with one it asks for a name
     // (its own initial name and filter), writes nothing when cancelled and tells the success.
     void everySaveStartsAlike_data() {
         QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("format"); // the list's choice for "保存"
         QTest::addColumn<QString>("initialName");
         QTest::addColumn<QString>("filter");
         const QString c = QStringLiteral("C 源文件 (*.c)|*.c|所有文件 (*.*)|*.*||");
-        QTest::newRow("TXT") << int(kIdSaveTxt) << QStringLiteral("FontLib.txt")
+        QTest::newRow("TXT") << int(kIdSaveTxt) << QString() << QStringLiteral("FontLib.txt")
                              << QStringLiteral("点阵文件 (*.Txt)|*.txt|所有文件 (*.*)|*.*||");
-        QTest::newRow("BIN") << int(kIdSaveBin) << QStringLiteral("FontLib.bin")
+        QTest::newRow("BIN") << int(kIdSaveBin) << QString() << QStringLiteral("FontLib.bin")
                              << QStringLiteral("点阵文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||");
-        QTest::newRow("C") << int(kIdSaveC) << QStringLiteral("FontLib.c") << c;
-        QTest::newRow("LVGL") << int(kIdSaveLvgl) << QStringLiteral("FontLib.c") << c;
-        QTest::newRow("图片") << int(kIdSavePicture) << QStringLiteral("FontLib.png")
+        const std::map<std::string_view, std::pair<QString, QString>> saved = {
+            {"--txt",
+             {QStringLiteral("FontLib.txt"), QStringLiteral("文本文件 (*.txt)|*.txt|所有文件 (*.*)|*.*||")}},
+            {"--bin",
+             {QStringLiteral("FontLib.bin"),
+              QStringLiteral("二进制文件 (*.bin)|*.bin|所有文件 (*.*)|*.*||")}},
+            {"--c", {QStringLiteral("FontLib.c"), c}},
+            {"--lvgl", {QStringLiteral("FontLib.c"), c}},
+            {"--lvgl-bin",
+             {QStringLiteral("FontLib_lvgl.bin"),
+              QStringLiteral("LVGL 二进制字体 (*.bin)|*.bin|所有文件 (*.*)|*.*||")}},
+            {"--u8g2", {QStringLiteral("FontLib_u8g2.c"), c}},
+            {"--bdf",
+             {QStringLiteral("FontLib.bdf"), QStringLiteral("BDF 字体 (*.bdf)|*.bdf|所有文件 (*.*)|*.*||")}},
+        };
+        for (const OutputFormat* format : outputFormats()) {
+            const std::string_view option = format->row().option;
+            const auto row = saved.find(option);
+            QVERIFY2(row != saved.end(), option.data());
+            QTest::addRow("保存 %s", option.data())
+                << int(kIdSaveC) << QString::fromUtf8(option.data(), qsizetype(option.size()))
+                << row->second.first << row->second.second;
+        }
+        QTest::newRow("图片") << int(kIdSavePicture) << QString() << QStringLiteral("FontLib.png")
                               << QStringLiteral("PNG 图片 (*.png)|*.png|所有文件 (*.*)|*.*||");
     }
     void everySaveStartsAlike() {
         QFETCH(int, id);
+        QFETCH(QString, format);
         QFETCH(QString, initialName);
         QFETCH(QString, filter);
         TempDir dir;
         Page p;
+        if (!format.isEmpty()) {
+            p.formats()->setCurrentIndex(p.formats()->findData(format));
+        }
         p.button(id)->click();
         QCOMPARE(p.prompter.calls.size(), 1);
         QCOMPARE(p.prompter.calls[0].text, QStringLiteral("请先转换好字库!"));
@@ -661,18 +799,28 @@ private slots:
     void noSaveWritesOverTheLibraryTheResultCameFrom_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<bool>("thenALibrary");
-        for (const auto& [name, id] :
-             {std::pair("TXT", kIdSaveTxt), std::pair("BIN", kIdSaveBin), std::pair("C", kIdSaveC),
-              std::pair("LVGL", kIdSaveLvgl), std::pair("图片", kIdSavePicture)}) {
-            QTest::addRow("%s, then another library", name) << id << true;
-            QTest::addRow("%s, then no library", name) << id << false;
+        QTest::addColumn<QString>("format"); // the list's choice for "保存"
+        for (const auto& [name, id] : {std::pair("TXT", kIdSaveTxt), std::pair("BIN", kIdSaveBin),
+                                       std::pair("图片", kIdSavePicture)}) {
+            QTest::addRow("%s, then another library", name) << id << true << QString();
+            QTest::addRow("%s, then no library", name) << id << false << QString();
+        }
+        for (const OutputFormat* format : outputFormats()) {
+            const std::string_view option = format->row().option;
+            const QString word = QString::fromUtf8(option.data(), qsizetype(option.size()));
+            QTest::addRow("保存 %s, then another library", option.data()) << int(kIdSaveC) << true << word;
+            QTest::addRow("保存 %s, then no library", option.data()) << int(kIdSaveC) << false << word;
         }
     }
     void noSaveWritesOverTheLibraryTheResultCameFrom() {
         QFETCH(int, id);
         QFETCH(bool, thenALibrary);
+        QFETCH(QString, format);
         TempDir dir;
         Page p;
+        if (!format.isEmpty()) {
+            p.formats()->setCurrentIndex(p.formats()->findData(format));
+        }
         const std::filesystem::path first = writeLibrary(dir, "first.bin", 8, {{u'A', kGlyphA}});
         const Bytes library = readBytes(first);
         p.selectLibrary(first);
@@ -715,11 +863,9 @@ private slots:
         p.selectLibrary(library("small.bin", 8));
         p.typeInput(QStringLiteral("A"));
         p.generate();
-        p.prompter.saveAnswers.enqueue(qpath(dir / "a" / "font.c"));
-        p.button(kIdSaveLvgl)->click();
+        p.saveAs(QStringLiteral("--lvgl"), dir / "a" / "font.c");
         p.selectLibrary(library("large.bin", 16));
-        p.prompter.saveAnswers.enqueue(qpath(dir / "b" / "font.c"));
-        p.button(kIdSaveLvgl)->click();
+        p.saveAs(QStringLiteral("--lvgl"), dir / "b" / "font.c");
         QCOMPARE(p.prompter.messages(), QStringList(2, QStringLiteral("保存成功!")));
         QCOMPARE(readBytes(dir / "b" / "font.c"), readBytes(dir / "a" / "font.c"));
     }
