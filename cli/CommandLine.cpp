@@ -20,7 +20,7 @@ struct CommandEntry {
     CommandFunction run;
     std::string_view usage;
     std::string_view summary;
-    int failed = kExitFailed;         // the status of an error that is no usage error
+    int failed = kExitFailed;           // the status of an error that is no usage error
     std::string (*usageOf)() = nullptr; // a usage made from a table, in place of `usage`
 };
 

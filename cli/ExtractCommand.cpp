@@ -166,12 +166,9 @@ Result<std::vector<OutputRequest>> outputRequests(const ParsedArguments& parsed,
             }
         }
         printedLayout = printed.settings.layout;
-        asked.push_back(printed.format);
         for (const FormatOption& option : formatOptions()) {
-            if (parsed.has(option.word)) {
-                if (auto taken = checkOptionTaken(option, asked); !taken) {
-                    return taken.error();
-                }
+            if (parsed.has(option.word) && !takesOption(*printed.format, option.word)) {
+                return checkOptionTaken(option, {}).error();
             }
         }
         return std::vector<OutputRequest>{};

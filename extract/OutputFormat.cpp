@@ -209,7 +209,8 @@ Result<PlannedFiles> OutputFormat::plan(OutputPlan& plan, const std::filesystem:
     return files;
 }
 
-std::optional<std::uint64_t> OutputFormat::expectedBytes(const ExtractionResult&, const FormatSettings&) const {
+std::optional<std::uint64_t> OutputFormat::expectedBytes(const ExtractionResult&,
+                                                         const FormatSettings&) const {
     return std::nullopt;
 }
 
@@ -244,7 +245,8 @@ AdvanceMode advanceFor(const OutputFormat& format, const FormatSettings& setting
     return settings.advance.value_or(format.row().defaultAdvance);
 }
 
-Result<void> prepareCName(FormatSettings& settings, const std::filesystem::path& path, std::string_view option) {
+Result<void> prepareCName(FormatSettings& settings, const std::filesystem::path& path,
+                          std::string_view option) {
     if (settings.name.empty()) {
         settings.name = cIdentifierFrom(path.stem().string());
         return {};

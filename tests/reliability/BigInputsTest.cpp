@@ -90,16 +90,17 @@ int report(const char* what, const std::string& detail) {
     return 1;
 }
 
-// Both files and the text on standard output, in less than 1 GiB of address space beyond what the test
-// program already has: the text is built once (354 MB) and written from where it lies.
+// Both files and the text on standard output, in less than 256 MB of address space beyond what the test
+// program already has: the records (32 MB) are held, the text (354 MB) is written as it is made.
 TEST(BigInputsTest, WholeUnicodeSourceOf64x64IsDoneWithinMemory) {
     TempDir dir;
     const fs::path library = makeLargeLibrary(dir);
     const fs::path txt = dir / "all.txt";
     const fs::path bin = dir / "all.bin";
-    const int status = runWithMemoryLimit(1ull << 30, [&] {
-        cli::RunResult files = cli::run({"extract", library.string(), "--source", "unicode", "--txt",
-                                         txt.string(), "--bin", bin.string(), "--index", "unicode"});
+    const int status = runWithMemoryLimit(256ull << 20, [&] {
+        cli::RunResult files =
+            cli::run({"extract", library.string(), "--source", "unicode", "--txt", txt.string(), "--bin",
+                      bin.string(), "--index", "unicode", "--keep-fillers"});
         if (files.status != 0) {
             return report("writing the files failed", files.err);
         }
@@ -135,7 +136,7 @@ TEST(BigInputsTest, WholeUnicodeSourceOf64x64IsDoneWithinMemory) {
     EXPECT_EQ(tail, lastRow);
 }
 
-// With too little memory for the text the run is refused before anything is written, with a message
+// With too little memory for the records the run is refused before anything is written, with a message
 // that says why.
 TEST(BigInputsTest, TooLittleMemoryIsRefusedWithAMessage) {
     if (kSanitized) {
@@ -144,7 +145,7 @@ TEST(BigInputsTest, TooLittleMemoryIsRefusedWithAMessage) {
     TempDir dir;
     const fs::path library = makeLargeLibrary(dir);
     const fs::path txt = dir / "all.txt";
-    const int status = runWithMemoryLimit(200ull << 20, [&] {
+    const int status = runWithMemoryLimit(16ull << 20, [&] {
         cli::RunResult r =
             cli::run({"extract", library.string(), "--source", "unicode", "--txt", txt.string()});
         if (r.status != cli::kExitFailed || r.err != "内存不足，无法提取这么多字符\n") {
