@@ -251,7 +251,7 @@ TEST(LvglFont, Refusals) {
         {"empty", ExtractionResult{}, {}, "请先转换好字库!"},
         {"onlyControls", test::resultOf(8, 8, {{u'\n', blank}}), {}, "没有可写入 LVGL 字体的字符"},
         {"defaultNotExtracted", test::resultOf(8, 8, {{u'A', blank}}), defaultQuestion,
-         "默认字符 U+003F 不在提取的字符中"},
+         "默认字符 U+003F 不在 LVGL 字体的字符中"},
         {"defaultLeftOut", test::resultOf(8, 8, {{u'A', blank}, {0xE000, blank}}), defaultFiller,
          "默认字符 U+E000 不在 LVGL 字体的字符中"},
         {"digitName", test::resultOf(8, 8, {{u'A', blank}}), digitName, ""},
