@@ -29,6 +29,13 @@
 // The fonts are written by the command line from a library file. QUILLET_LVGL_WRITER, when set, names a
 // quillet program that writes them instead (to check the fonts of another build).
 
+// fontconfig allocates a few bytes when it initialises and never frees them, whoever calls it (the fonts'
+// base line comes from the header's font); the leak checker of the sanitizer build is told to look past
+// that one library.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace quillet {
 namespace {
 
