@@ -12,7 +12,6 @@
 #include "Utf.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -38,11 +37,6 @@ std::vector<OptionSpec> extractSpecs() {
         specs.push_back({option.word, option.value.empty() ? OptionKind::Flag : OptionKind::Value});
     }
     return specs;
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 struct ExtractOptions {
@@ -103,13 +97,9 @@ Result<ExtractSource> sourceOption(const ParsedArguments& parsed) {
     if (!name) {
         return ExtractSource::InputBox;
     }
-    const std::string lower = lowerCase(*name);
-    for (const auto& [word, source] :
-         {std::pair("ascii", ExtractSource::Ascii), std::pair("gb2312", ExtractSource::Gb2312),
-          std::pair("unicode", ExtractSource::Unicode)}) {
-        if (lower == word) {
-            return source;
-        }
+    // In the order of ExtractSource.
+    if (auto source = optionChoice(*name, "unicode|ascii|gb2312")) {
+        return static_cast<ExtractSource>(*source);
     }
     return usageError("--source 应为 ascii、gb2312 或 unicode: " + *name);
 }
@@ -227,10 +217,10 @@ Result<ExtractOptions> parseExtract(std::span<const std::string> args) {
     return options;
 }
 
-// The extraction, with its percentage on a watching terminal.
+// The extraction, with its percentage on a watching terminal. Its text is not built: the outputs and the
+// printed text are made a character at a time.
 Result<ExtractionResult> extractWithProgress(SelectedLibrary& library, const std::u16string& text,
-                                             const GlyphLayout& layout, ResultText textWanted,
-                                             CommandStreams& io) {
+                                             const GlyphLayout& layout, CommandStreams& io) {
     ProgressCallback progress;
     if (io.errIsTerminal) {
         // Called before every record; the terminal only hears of a change.
@@ -241,22 +231,23 @@ Result<ExtractionResult> extractWithProgress(SelectedLibrary& library, const std
             }
         };
     }
-    auto result = runExtraction(library, text, progress, layout, textWanted);
+    auto result = runExtraction(library, text, progress, layout, ResultText::Skipped);
     if (io.errIsTerminal) {
         io.err << "\r" << std::string(12, ' ') << "\r" << std::flush;
     }
     return result;
 }
 
-Result<Summary> runExtract(ExtractOptions options, CommandStreams& io) {
+Result<Summary> runExtract(const ExtractOptions& options, CommandStreams& io) {
     // Every file the extraction reads and writes is named before anything is read: an output that is an
-    // input or another output is refused up front.
+    // input or another output is refused up front. Planning completes each output's settings.
     OutputPlan plan(standardOutputSink(io));
     plan.addInput(options.library, "字库文件");
     if (options.textFile) {
         plan.addInput(*options.textFile, "--text-file");
     }
-    auto files = planOutputs(plan, options.outputs);
+    std::vector<OutputRequest> outputs = options.outputs;
+    auto files = planOutputs(plan, outputs);
     if (!files) {
         return files.error();
     }
@@ -268,38 +259,32 @@ Result<Summary> runExtract(ExtractOptions options, CommandStreams& io) {
     if (!text) {
         return text.error();
     }
-    auto result = extractWithProgress(library, *text, options.layout, ResultText::Skipped, io);
+    auto result = extractWithProgress(library, *text, options.layout, io);
     if (!result) {
         return result.error();
     }
     if (auto warning = blankGlyphWarning(*result)) {
         io.err << "警告: " << *warning << "\n";
     }
-    if (options.outputs.empty()) {
+    if (outputs.empty()) {
         printText(io.out, *result);
         return Summary{};
     }
     std::vector<std::string> notes;
     const LibrarySource source{library.header.params, library.path};
-    if (auto written = writeOutputs(*result, source, options.outputs, *files, plan, notes); !written) {
-        for (const std::string& note : notes) {
-            io.err << note << "\n";
-        }
-        return written.error();
-    }
+    const auto written = writeOutputs(*result, source, outputs, *files, plan, notes);
     for (const std::string& note : notes) {
         io.err << note << "\n";
     }
-    for (std::size_t i = 0; i < options.outputs.size(); ++i) {
+    if (!written) {
+        return written.error();
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!plan.toStandardOutput((*files)[i].ids.front())) {
-            io.out << msg::kSaveSucceeded << " " << options.outputs[i].path.string() << "\n";
+            io.out << msg::kSaveSucceeded << " " << outputs[i].path.string() << "\n";
         }
     }
     return Summary{};
-}
-
-Result<Summary> runExtractOptions(const ExtractOptions& options, CommandStreams& io) {
-    return runExtract(options, io);
 }
 
 } // namespace
@@ -334,7 +319,7 @@ std::string extractUsage() {
 }
 
 Result<Summary> extractCommand(std::span<const std::string> args, CommandStreams& io) {
-    return parseThenRun(parseExtract(args), io, runExtractOptions);
+    return parseThenRun(parseExtract(args), io, runExtract);
 }
 
 } // namespace quillet::cli

@@ -9,6 +9,7 @@
 #include "OutputFormat.h"
 #include "OutputText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillet {
@@ -43,6 +44,33 @@ std::string xlfdField(std::string_view text) {
     return out.empty() ? "Unknown" : out;
 }
 
+// The printable ASCII of a name, without '-' and '"' (which XLFD and BDF strings reserve), trimmed.
+std::string asciiName(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '-' && c != '"') {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out.substr(std::min(out.find_first_not_of(' '), out.size()));
+}
+
+// The family FAMILY_NAME and FONT name, in ASCII as other tools read it: the installed family the header's
+// font maps to (the font that made the glyphs) where it is all ASCII, else the ASCII of the face name,
+// else "Unknown".
+std::string familyName(const LibraryFont& font) {
+    const std::string installed = asciiName(font.installedFamily);
+    if (!installed.empty() && installed.size() == font.installedFamily.size()) {
+        return installed;
+    }
+    const std::string face = asciiName(font.faceName);
+    return face.empty() ? "Unknown" : face;
+}
+
 std::string numberLine(const char* key, long long value) {
     return std::string(key) + " " + std::to_string(value) + "\n";
 }
@@ -51,11 +79,12 @@ std::string properties(const FontModel& model, const GlyphSet& set, long long av
     const LibraryFont& font = model.libraryFont();
     const int height = model.lineHeight();
     const bool proportional = model.advanceRule().mode != AdvanceMode::Cell;
+    const std::string family = familyName(font);
     const std::string weightName = font.bold ? "Bold" : "Medium";
     const std::string slant = font.italic ? "I" : "R";
     std::string out = "STARTFONT 2.1\n";
     // Pixel size = the cell height at 72 dots per inch, so that a point is a dot.
-    out += "FONT -Quillet-" + xlfdField(font.family) + "-" + weightName + "-" + slant + "-Normal--" +
+    out += "FONT -Quillet-" + xlfdField(family) + "-" + weightName + "-" + slant + "-Normal--" +
            std::to_string(height) + "-" + std::to_string(height * 10) + "-72-72-" +
            (proportional ? "P" : "C") + "-" + std::to_string(averageWidth) + "-ISO10646-1\n";
     out += "SIZE " + std::to_string(height) + " 72 72\n";
@@ -64,7 +93,7 @@ std::string properties(const FontModel& model, const GlyphSet& set, long long av
     const auto defaultGlyph = model.defaultGlyph();
     out += "STARTPROPERTIES " + std::to_string(defaultGlyph ? 18 : 17) + "\n";
     out += "FOUNDRY \"Quillet\"\n";
-    out += "FAMILY_NAME " + bdfString(font.family) + "\n";
+    out += "FAMILY_NAME " + bdfString(family) + "\n";
     out += "QUILLET_FACE_NAME " + bdfString(font.faceName) + "\n";
     out += "WEIGHT_NAME " + bdfString(weightName) + "\n";
     out += "SLANT " + bdfString(slant) + "\n";

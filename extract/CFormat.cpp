@@ -17,7 +17,6 @@
 #include "Utf.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace quillet {
 
@@ -59,13 +58,6 @@ constexpr FormatOption kCOwnOptions[] = {
 GlyphKey keyOf(const FormatSettings& settings) {
     return optionChoice(settings.value("--c-index"), "unicode|gb2312") == 1 ? GlyphKey::Gb2312
                                                                             : GlyphKey::Unicode;
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 std::string define(const std::string& name, const std::string& value) {
@@ -159,7 +151,7 @@ std::string layoutMacros(const CTableShape& t) {
     h += define(P + "_ADVANCE_INK", "1");
     h += define(P + "_ADVANCE_HALF", "2");
     h += define(P + "_ADVANCE_AUTO", "3");
-    h += define(P + "_ADVANCE", P + "_ADVANCE_" + upperCase(advanceModeName(advance)));
+    h += define(P + "_ADVANCE", P + "_ADVANCE_" + macroCase(advanceModeName(advance)));
     h += "/* The base line lies below row " + P + "_BASELINE - 1: " + P + "_ASCENT rows above it, " + P +
          "_DESCENT below. */\n";
     h += define(P + "_BASELINE", std::to_string(t.model.baseline()));
@@ -409,7 +401,7 @@ public:
     Result<void> write(const FontModel& model, const GlyphSet& set, const FormatSettings& settings,
                        OutputPlan& plan, const PlannedFiles& files) const override {
         const GlyphGeometry& g = model.geometry();
-        CTableShape t{model, set, settings, settings.name, upperCase(settings.name)};
+        CTableShape t{model, set, settings, settings.name, macroCase(settings.name)};
         t.glyphBytes = laidOutSize(model.layout().scan, g.width, g.height);
         t.count = set.entries.size();
         if (t.glyphBytes == 0) {

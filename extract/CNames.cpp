@@ -18,13 +18,6 @@ bool isIdentifierChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 } // namespace
 
 // Whether the unit may stand inside a C comment as itself. Control characters would break the line or
@@ -128,7 +121,7 @@ bool isLower(char c) {
 } // namespace
 
 std::optional<CPrefixProblem> cPrefixProblem(std::string_view prefix) {
-    const std::string upper = upperCase(std::string(prefix));
+    const std::string upper = macroCase(prefix);
     if (isStandardWidthName(upper)) {
         return CPrefixProblem{CPrefixProblem::Kind::Refused,
                               "C 名称前缀 " + std::string(prefix) + " 会重新定义标准宏 " + upper + "_WIDTH"};
@@ -217,6 +210,14 @@ bool isCIdentifier(std::string_view name) {
         }
     }
     return true;
+}
+
+std::string macroCase(std::string_view name) {
+    std::string text(name);
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 } // namespace quillet

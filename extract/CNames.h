@@ -35,6 +35,8 @@ bool isCSectionName(std::string_view name);
 // that 菜单.c and 设置.c do not both declare font_glyph; a keyword, or a prefix whose macros would
 // redefine a standard one, gets "_font" behind.
 std::string cIdentifierFrom(std::string_view stem);
+// The name in upper case, as the macros a C output defines spell it (font -> FONT_WIDTH).
+std::string macroCase(std::string_view name);
 bool isCIdentifier(std::string_view name);
 
 } // namespace quillet

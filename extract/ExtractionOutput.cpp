@@ -1,18 +1,13 @@
 #include "ExtractionOutput.h"
 
 #include "CodeText.h"
-#include "ExtractMessages.h"
-#include "FileIo.h"
-#include "Gb2312.h"
 #include "GlyphBitmap.h"
 #include "LargeBuffer.h"
 #include "Utf.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
-#include <functional>
 
 namespace quillet {
 
@@ -118,40 +113,13 @@ std::size_t extractionTextUnits(const ExtractionResult& result) {
     return total;
 }
 
-std::vector<std::uint8_t> layOutRecords(const ExtractionResult& result, std::span<const std::size_t> order) {
-    const GlyphGeometry& g = result.geometry;
-    const std::size_t size = laidOutSize(result.layout.scan, g.width, g.height);
-    std::vector<std::uint8_t> out(order.size() * size);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        layOutGlyph(result.record(order[i]), g.width, g.height, result.layout,
-                    std::span(out).subspan(i * size, size));
-    }
-    return out;
-}
-
-std::vector<std::size_t> selectionOrder(const ExtractionResult& result, RecordOrder order,
-                                        std::span<const std::uint16_t> keys) {
-    std::vector<std::size_t> positions(result.codes.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        positions[i] = i;
-    }
-    if (order == RecordOrder::ByCode) {
-        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-            return keys.empty() ? result.codes[a] < result.codes[b] : keys[a] < keys[b];
-        });
-    }
-    return positions;
-}
-
 std::u16string buildExtractionText(const ExtractionResult& result) {
     const GlyphGeometry& g = result.geometry;
     if (!result.layout.isLibraryLayout()) {
         const std::size_t lines = laidOutLines(g, result.layout.scan);
         const std::size_t lineBytes = laidOutLineBytes(result.layout.scan, g.width, g.height);
-        const std::size_t size = laidOutSize(result.layout.scan, g.width, g.height);
-        std::vector<std::uint8_t> glyph(size);
-        std::u16string text;
-        text.resize(result.codes.size() * blockUnits(size, lines));
+        std::vector<std::uint8_t> glyph(laidOutSize(result.layout.scan, g.width, g.height));
+        std::u16string text(extractionTextUnits(result), u'\0');
         char16_t* out = text.data();
         for (std::size_t i = 0; i < result.codes.size(); ++i) {
             layOutGlyph(result.record(i), g.width, g.height, result.layout, glyph);
@@ -160,10 +128,7 @@ std::u16string buildExtractionText(const ExtractionResult& result) {
         return text;
     }
     const std::size_t rows = rowsOf(g.height);
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < result.codes.size(); ++i) {
-        total += blockUnits(shownBytes(result.record(i), rows, g.bytesPerRow), rows);
-    }
+    const std::size_t total = extractionTextUnits(result);
     // One allocation for the whole text; for every character of a 24 × 24 library it is 27 million units.
     std::u16string text;
     text.reserve(total);
@@ -179,17 +144,6 @@ std::u16string buildExtractionText(const ExtractionResult& result) {
 void relayOut(ExtractionResult& result, const GlyphLayout& layout) {
     result.layout = layout;
     result.text = buildExtractionText(result);
-}
-
-std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEncoding index) {
-    std::vector<std::uint16_t> entries(result.codes.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const char16_t unit = result.codes[i];
-        // A GB2312 code value holds the lead byte low, so little-endian puts the lead byte first; a
-        // character without one keeps its code unit.
-        entries[i] = index == IndexEncoding::Gb2312 ? unicodeToGb2312(unit).value_or(unit) : unit;
-    }
-    return entries;
 }
 
 std::optional<std::string> blankGlyphWarning(const ExtractionResult& result) {

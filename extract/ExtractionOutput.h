@@ -37,21 +37,6 @@ std::u16string buildExtractionText(const ExtractionResult& result);
 // Gives the result another layout and rebuilds its text; the records stay as read.
 void relayOut(ExtractionResult& result, const GlyphLayout& layout);
 
-// The order the records go out in: as selected, or by code (for the binary file, by index entry).
-enum class RecordOrder { Selection = 0, ByCode = 1 };
-
-// The positions of the result's characters in that order; keys (one per character, or empty for the code
-// units) decide ByCode, ties keeping the selection order.
-std::vector<std::size_t> selectionOrder(const ExtractionResult& result, RecordOrder order,
-                                        std::span<const std::uint16_t> keys = {});
-
-// The records at those positions, one after another, each laid out as the result's layout says.
-std::vector<std::uint8_t> layOutRecords(const ExtractionResult& result, std::span<const std::size_t> order);
-
-// The binary file's index entries, one per character in selection order: the code unit, or for Gb2312
-// its GB2312 code value when it has one.
-std::vector<std::uint16_t> indexEntries(const ExtractionResult& result, IndexEncoding index);
-
 // "N 个字符没有字形: U+4E00-U+4E02, …" for the characters whose glyph is blank although they are no
 // space, control character or surrogate half: the library lacks them, and the outputs would show a gap.
 std::optional<std::string> blankGlyphWarning(const ExtractionResult& result);

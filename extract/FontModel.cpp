@@ -144,6 +144,18 @@ bool FontModel::dot(const FontGlyph& glyph, int x, int y) const {
             GlyphBitmap::columnBit(x)) != 0;
 }
 
+std::vector<bool> FontModel::inkDots(const FontGlyph& glyph) const {
+    const InkBox& box = glyph.ink;
+    std::vector<bool> dots;
+    dots.reserve(static_cast<std::size_t>(box.width) * box.height);
+    for (int y = box.top; y <= box.bottom(); ++y) {
+        for (int x = box.left; x <= box.right(); ++x) {
+            dots.push_back(dot(glyph, x, y));
+        }
+    }
+    return dots;
+}
+
 GlyphSet FontModel::select(const GlyphSelection& selection) const {
     GlyphSet set;
     std::vector<std::uint16_t> left[4];

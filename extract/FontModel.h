@@ -125,6 +125,9 @@ public:
     GlyphBitmap bitmap(const FontGlyph& glyph) const;
     // Whether the glyph has a dot at (x, y) of the cell; nothing outside it.
     bool dot(const FontGlyph& glyph, int x, int y) const;
+    // The dots of the glyph's ink box, row by row from its top-left dot: what the fonts that crop a glyph
+    // to its ink hold.
+    std::vector<bool> inkDots(const FontGlyph& glyph) const;
 
     // The default glyph's place in glyphs(), when one was asked for.
     std::optional<std::size_t> defaultGlyph() const { return m_defaultGlyph; }
@@ -146,7 +149,7 @@ private:
 };
 
 // One line per reason a set left characters out ("C 文件不收控制字符和代理项, 略去 3 个: U+0001-U+0003"),
-// naming the output as `outputName` ("C 文件", "LVGL 字体").
+// naming the output by its row's `outputName`.
 std::vector<std::string> leftOutNotes(const GlyphSet& set, std::string_view outputName);
 
 // The warning for the characters of the set whose ink the advance rule cut off, when there are any.

@@ -8,25 +8,6 @@
 
 namespace quillet {
 
-namespace {
-
-// The printable ASCII of a name, without '-' and '"' (which XLFD and BDF strings reserve), trimmed.
-std::string asciiName(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '-' && c != '"') {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ') {
-        out.pop_back();
-    }
-    return out.substr(std::min(out.find_first_not_of(' '), out.size()));
-}
-
-} // namespace
-
 int baselineByRule(const GlyphParams& params) {
     const int cell = params.logFont.lfHeight > 0 ? params.logFont.lfHeight : params.height;
     const long long baseline =
@@ -38,8 +19,6 @@ LibraryFont libraryFontByRule(const GlyphParams& params) {
     LibraryFont font;
     font.baseline = baselineByRule(params);
     font.faceName = utf16ToUtf8(params.logFont.faceName());
-    const std::string face = asciiName(font.faceName);
-    font.family = face.empty() ? "Unknown" : face;
     font.bold = params.logFont.lfWeight >= 600;
     font.italic = params.logFont.lfItalic != 0;
     return font;
@@ -51,10 +30,7 @@ LibraryFont lookUpLibraryFont(const GlyphParams& params, const std::filesystem::
     if (!choice || choice->match == FontMatch::Fallback) {
         return font;
     }
-    const std::string family = asciiName(choice->family);
-    if (!family.empty() && family.size() == choice->family.size()) {
-        font.family = family;
-    }
+    font.installedFamily = choice->family;
     Rasteriser rasteriser;
     if (!rasteriser.selectFont(params.logFont, *choice) || rasteriser.currentSizing() == nullptr) {
         return font;

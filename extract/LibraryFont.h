@@ -18,9 +18,9 @@ struct LibraryFont {
     // we map, or is a font file (a relative path read against the library's folder, see
     // mapLibraryFont); otherwise baselineByRule.
     int baseline = 0;
-    SpaceAdvances spaces; // the font's advances of its blank space glyphs; empty without the font
-    std::string family;   // in ASCII, as other tools read it (see below)
-    std::string faceName; // the header's face name, UTF-8
+    SpaceAdvances spaces;        // the font's advances of its blank space glyphs; empty without the font
+    std::string installedFamily; // the installed family the header's font maps to, UTF-8; empty without it
+    std::string faceName;        // the header's face name, UTF-8
     bool bold = false;
     bool italic = false;
 };
@@ -29,9 +29,7 @@ struct LibraryFont {
 // when positive, else the glyph height; clamped to 0..height.
 int baselineByRule(const GlyphParams& params);
 
-// The facts for a library's header. The family is the installed family the header's font maps to (the
-// font that made the glyphs), else the printable ASCII of the face name but '-' and '"' (which XLFD and
-// BDF strings reserve), else "Unknown". The font is looked up once; a library whose outputs need none of it
+// The facts for a library's header. The font is looked up once; a library whose outputs need none of it
 // need not call this.
 LibraryFont lookUpLibraryFont(const GlyphParams& params, const std::filesystem::path& libraryFolder);
 

@@ -1,9 +1,9 @@
 #include "LvglFont.h"
 
+#include "CNames.h"
 #include "CodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 namespace quillet {
@@ -14,13 +14,6 @@ namespace {
 constexpr std::size_t kCmapEntryBytes = 24;
 // cmap_num is a 9-bit field.
 constexpr std::size_t kMaxCmaps = 511;
-
-std::string upperCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 std::string glyphComment(char16_t code) {
     return "/* " + formatCode(code) + commentCharacter(code) + " */";
@@ -39,13 +32,11 @@ LvglGlyph lvglGlyph(const FontModel& model, const FontGlyph& glyph) {
     out.boxHeight = box.height;
     out.offsetX = box.left;
     out.offsetY = model.baseline() - (box.bottom() + 1);
-    out.bits.assign((static_cast<std::size_t>(box.width) * box.height + 7) / 8, 0);
-    std::size_t bit = 0;
-    for (int y = box.top; y <= box.bottom(); ++y) {
-        for (int x = box.left; x <= box.right(); ++x, ++bit) {
-            if (model.dot(glyph, x, y)) {
-                out.bits[bit / 8] |= static_cast<std::uint8_t>(0x80u >> (bit % 8));
-            }
+    const std::vector<bool> dots = model.inkDots(glyph);
+    out.bits.assign((dots.size() + 7) / 8, 0);
+    for (std::size_t bit = 0; bit < dots.size(); ++bit) {
+        if (dots[bit]) {
+            out.bits[bit / 8] |= static_cast<std::uint8_t>(0x80u >> (bit % 8));
         }
     }
     return out;
@@ -160,7 +151,7 @@ namespace {
 
 void writeIntro(OutputStream& c, const LvglFont& font, const LvglSource& source) {
     const std::string& p = source.name;
-    const std::string P = upperCase(p);
+    const std::string P = macroCase(p);
     const int version = static_cast<int>(source.version);
     c << "/* " << p << ": " << std::to_string(font.glyphs.size())
       << " glyphs, an LVGL font written by Quillet.\n";
@@ -261,7 +252,7 @@ std::pair<std::string, std::string> writeDefaultGlyph(OutputStream& c, const Lvg
     if (!font.defaultGlyph) {
         return {"lv_font_get_glyph_dsc_fmt_txt", "lv_font_get_bitmap_fmt_txt"};
     }
-    const std::string P = upperCase(p);
+    const std::string P = macroCase(p);
     const std::string fallback = hex4(font.glyphs[*font.defaultGlyph].code);
     const std::string glyphDsc = p + "_get_glyph_dsc";
     c << "/* A character the font lacks gets the default glyph as a placeholder: LVGL looks in the fallback\n"
@@ -285,7 +276,7 @@ std::pair<std::string, std::string> writeDefaultGlyph(OutputStream& c, const Lvg
 }
 
 void writeFontDescription(OutputStream& c, const LvglFont& font, const std::string& p) {
-    const std::string P = upperCase(p);
+    const std::string P = macroCase(p);
     c << "#if " << P << "_LVGL_MAJOR == 8\n/* LVGL 8 remembers the last character looked up here. */\n";
     c << "static lv_font_fmt_txt_glyph_cache_t " << p << "_cache;\n#endif\n\n";
     c << "static const lv_font_fmt_txt_dsc_t " << p << "_dsc = {\n";

@@ -67,7 +67,7 @@ private:
     std::map<std::tuple<int, int, int, int>, std::unique_ptr<FontModel>> m_models;
 };
 
-// The options that name what two formats define ("--c-name 或 --u8g2-name").
+// The options of the two formats that set the name they define (their own options that keep a name).
 std::string nameOptions(const OutputFormat& first, const OutputFormat& second) {
     std::string words;
     for (const OutputFormat* format : {&first, &second}) {

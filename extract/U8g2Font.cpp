@@ -55,12 +55,7 @@ Box boxOf(const FontModel& model, const FontGlyph& glyph) {
     box.height = ink.height;
     box.x = ink.left;
     box.y = model.baseline() - 1 - ink.bottom();
-    box.dots.reserve(static_cast<std::size_t>(ink.width) * ink.height);
-    for (int y = ink.top; y <= ink.bottom(); ++y) {
-        for (int x = ink.left; x <= ink.right(); ++x) {
-            box.dots.push_back(model.dot(glyph, x, y));
-        }
-    }
+    box.dots = model.inkDots(glyph);
     return box;
 }
 

@@ -87,8 +87,8 @@ Error fontFileError(const std::filesystem::path& file, int index, int freeTypeEr
 
 // mapFont for the font a library's header names, from wherever the program runs: a relative font-file
 // path ("./f.ttf", as generate stored it) is read against the library's folder, where generate writes by
-// default, and never against the current folder, so that what is made from the library (a BDF's ascent)
-// does not depend on the folder a command runs in.
+// default, and never against the current folder, so that what is made from the library (an output's base
+// line) does not depend on the folder a command runs in.
 [[nodiscard]] Result<FontChoice> mapLibraryFont(const LogFontW& logFont,
                                                 const std::filesystem::path& libraryFolder);
 

@@ -243,8 +243,13 @@ TEST(GlyphLayoutTest, SortedBinaryFileFollowsItsIndex) {
     ASSERT_EQ(file.size(), 20u + 6 + 3 * 18);
     EXPECT_EQ(file[12], 18);
     EXPECT_EQ(Bytes(file.begin() + 20, file.begin() + 26), (Bytes{0x41, 0x00, 0xB0, 0xA1, 0xB0, 0xA2}));
-    const std::size_t order[] = {1, 2, 0};
-    const Bytes records = layOutRecords(*run, order);
+    // A, 啊, 阿: selection positions 1, 2, 0, each laid out in columns.
+    Bytes records;
+    for (std::size_t at : {1, 2, 0}) {
+        Bytes glyph(18);
+        layOutGlyph(run->record(at), run->geometry.width, run->geometry.height, run->layout, glyph);
+        records.insert(records.end(), glyph.begin(), glyph.end());
+    }
     EXPECT_TRUE(std::equal(records.begin(), records.end(), file.begin() + 26));
 
     settings.index = IndexEncoding::Unicode;

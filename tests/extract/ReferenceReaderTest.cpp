@@ -48,6 +48,9 @@ std::string readText(const std::filesystem::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The order a BIN's records go out in: as selected, or by index entry (--sorted).
+enum class RecordOrder { Selection, ByCode };
+
 // The BIN format with this index, sorted by its entries for ByCode.
 Result<std::vector<std::string>> writeBinFile(const std::filesystem::path& path,
                                               const ExtractionResult& result, IndexEncoding index,
